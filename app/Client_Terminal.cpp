@@ -18,6 +18,7 @@
 #include "data/PriceDataBuffer.h"
 #include "net/SessionFlags.h"
 #include "net/TradeClient.h"
+#include "net/TradeRules.h"
 #include "support/AboutDialog.h"
 #include "support/JournalWidget.h"
 #include "support/Logger.h"
@@ -431,9 +432,9 @@ void Client_Terminal::on_actionAbout_triggered()
 
 bool Client_Terminal::refuseInReadOnlyMode()
 {
-    if (!SessionFlags::investor())
+    if (!TradeRules::tradingRefused())
         return false;
-    QMessageBox::warning(this, tr("Warning"), tr("Trade operations restricted in Read Only Mode."));
+    QMessageBox::warning(this, TradeRules::readOnlyRefusalTitle(), TradeRules::readOnlyRefusalText());
     return true;
 }
 
