@@ -4,3 +4,8 @@ terminal_test(TestChartManager SOURCES TestChartManager.cpp SanitizerSuppression
 terminal_test(TestChartSettings SOURCES TestChartSettings.cpp LIBS terminal_chart)
 terminal_test(TestDateTimeTicker SOURCES TestDateTimeTicker.cpp LIBS terminal_chart)
 terminal_test(TestAxisTag SOURCES TestAxisTag.cpp SanitizerSuppressions.cpp LIBS terminal_chart)
+# The chart widget: its plain rules, the one-click panel and the widget itself.
+terminal_test(TestChartRules SOURCES TestChartRules.cpp LIBS terminal_chart)
+terminal_test(TestSymbolChart SOURCES TestSymbolChart.cpp TemporaryProfile.cpp TemporaryProfile.h
+  SanitizerSuppressions.cpp LIBS terminal_chart)
+terminal_test(TestOneClickPanel SOURCES TestOneClickPanel.cpp ModalAnswerer.cpp ModalAnswerer.h LIBS terminal_chart)
