@@ -2,6 +2,8 @@
 
 #include "chart/CandleAggregation.h"
 
+#include <cmath>
+
 CandlePlottable::CandlePlottable(QCPAxis *keyAxis, QCPAxis *valueAxis) : QCPFinancial(keyAxis, valueAxis) {}
 
 void CandlePlottable::draw(QCPPainter *painter)
@@ -21,15 +23,24 @@ void CandlePlottable::draw(QCPPainter *painter)
     const double pixelsPerKey = keyAxis->coordToPixel(1.0) - origin;
     m_columns.set(CandleAggregation::perPixelColumn(begin, end, origin, pixelsPerKey), true);
 
-    // A one-pixel candle is its high-low line: no body width.
-    const double width = mWidth;
-    const WidthType widthType = mWidthType;
-    mWidth = 0.0;
-    mWidthType = wtAbsolute;
-    if (mChartStyle == csOhlc)
-        drawOhlcPlot(painter, m_columns.constBegin(), m_columns.constEnd(), false);
-    else
-        drawCandlestickPlot(painter, m_columns.constBegin(), m_columns.constEnd(), false);
-    mWidth = width;
-    mWidthType = widthType;
+    // A candle one pixel wide is its high-low line. Each line sits on a pixel
+    // centre, so it needs no antialiasing, and two batched calls draw them all.
+    QCPAxis *valueAxis = mValueAxis.data();
+    const bool horizontal = keyAxis->orientation() == Qt::Horizontal;
+    QVector<QLineF> rising, falling;
+    rising.reserve(m_columns.size());
+    falling.reserve(m_columns.size());
+    for (auto it = m_columns.constBegin(); it != m_columns.constEnd(); ++it) {
+        const double k = std::floor(keyAxis->coordToPixel(it->key)) + 0.5;
+        const double high = valueAxis->coordToPixel(it->high);
+        const double low = valueAxis->coordToPixel(it->low);
+        (it->close >= it->open || !mTwoColored ? rising : falling)
+            .append(horizontal ? QLineF(k, high, k, low) : QLineF(high, k, low, k));
+    }
+    // The outline colours, as a candle's wick is drawn.
+    painter->setAntialiasing(false);
+    painter->setPen(QPen((mTwoColored ? mPenPositive : mPen).color(), 0));
+    painter->drawLines(rising);
+    painter->setPen(QPen(mPenNegative.color(), 0));
+    painter->drawLines(falling);
 }

@@ -58,6 +58,14 @@ QString MyDateTimeTicker::getTickLabel(double tick, const QLocale &locale, QChar
     const double index = std::trunc(tick);
     if (m_times.isEmpty() || !(index >= 0) || index >= m_times.size())
         return QString();
-    const double seconds = m_times.at(int(index));
-    return QDateTime::fromMSecsSinceEpoch(qRound64(seconds * 1000.0)).toString(m_format);
+    const int bar = int(index);
+    const auto cached = m_labels.constFind(bar);
+    if (cached != m_labels.constEnd())
+        return *cached;
+    if (m_labels.size() > 4096)
+        m_labels.clear();
+    const QString label =
+        QDateTime::fromMSecsSinceEpoch(qRound64(m_times.at(bar) * 1000.0)).toString(m_format);
+    m_labels.insert(bar, label);
+    return label;
 }
