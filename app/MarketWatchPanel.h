@@ -96,6 +96,7 @@ public:
     void showSymbolsDialog();
     void showSymbolSpecification(const QString &symbol);
     void clearSelectedSymbol() { m_selectedSymbol.clear(); }
+    void setSelectedSymbol(const QString &symbol) { m_selectedSymbol = symbol; }
 
     QString selectedSymbol() const { return m_selectedSymbol; }
     QString filterText() const { return m_filterText; }
