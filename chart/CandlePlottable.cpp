@@ -16,7 +16,19 @@ void CandlePlottable::draw(QCPPainter *painter)
                    end - begin > pixelColumns && selection().isEmpty();
     if (!m_aggregated) {
         m_columns.clear();
-        QCPFinancial::draw(painter);
+        if (!m_skipsNewest || begin == end) {
+            QCPFinancial::draw(painter);
+            return;
+        }
+        // The newest bar is drawn by the live candle on its own layer.
+        if (end == mDataContainer->constEnd())
+            --end;
+        if (begin == end)
+            return;
+        if (mChartStyle == csOhlc)
+            drawOhlcPlot(painter, begin, end, false);
+        else
+            drawCandlestickPlot(painter, begin, end, false);
         return;
     }
     const double origin = keyAxis->coordToPixel(0.0);

@@ -62,7 +62,8 @@ SymbolChartWidget::SymbolChartWidget(ChartManager *manager, const QString &symbo
 
     m_redrawTimer = new QTimer(this);
     connect(m_redrawTimer, &QTimer::timeout, this, &SymbolChartWidget::onDrawTimer);
-    m_redrawTimer->start(redrawIntervalMs);
+    m_redrawTimer->setInterval(redrawIntervalMs);
+    m_redrawTimer->start();
 
     setupPlot();
     setupLabels();
@@ -95,6 +96,8 @@ void SymbolChartWidget::setupPlot()
 {
     // Ticks only mark the plot dirty; a replot then leaves the repaint to update().
     setPlottingHint(QCP::phImmediateRefresh, false);
+    // The plot fills every pixel itself: nothing behind it needs painting first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     setInteractions(QCP::iRangeDrag | QCP::iRangeZoom);
     plotLayout()->setFillOrder(QCPLayoutGrid::foRowsFirst, false);
     plotLayout()->setRowSpacing(0);
@@ -129,6 +132,12 @@ void SymbolChartWidget::setupPlot()
     m_candles->setChartStyle(QCPFinancial::csCandlestick);
     m_candles->setWidth(0.6);
     m_candles->setTwoColored(true);
+    m_candles->setSkipsNewest(true);
+    m_liveCandle = new QCPFinancial(xAxis, yAxis2);
+    m_liveCandle->setLayer(QStringLiteral("overlay"));
+    m_liveCandle->setChartStyle(QCPFinancial::csCandlestick);
+    m_liveCandle->setWidth(0.6);
+    m_liveCandle->setTwoColored(true);
 
     m_priceTag = new AxisTag(yAxis2);
     m_priceTag->setTagPen(QPen(Qt::white));
@@ -249,13 +258,14 @@ void SymbolChartWidget::setCandleStickData(const QVector<CandleStick> &data)
     xAxis->setTickLabelRotation(0);
     xAxis->setTickLabelPadding(4);
     m_candles->data()->set(plotted, true);
+    syncLiveCandle();
 
     updateIndicators();
     if (n > 0) {
         setLoadingText(false);
         setViewRange(ChartView::rangeForHistory(n));
     }
-    m_replotPending = true;
+    markDirty(true);
 }
 
 // Live ticks ------------------------------------------------------------------
@@ -297,6 +307,7 @@ void SymbolChartWidget::onTick(const TickData &tick)
         last.low = m_forming.low();
         last.close = m_forming.close();
     }
+    syncLiveCandle();
 
     m_priceTag->setTagPen(QPen(m_forming.tagFalling(outcome) ? Qt::red : Qt::green));
     m_priceTag->moveTo(bid);
@@ -305,35 +316,66 @@ void SymbolChartWidget::onTick(const TickData &tick)
     m_priceTag->arrow()->setVisible(true);
 
     const double margin = 5 * std::pow(10.0, -m_digits);
-    QCPRange prices = yAxis2->range();
+    const QCPRange before = yAxis2->range();
+    QCPRange prices = before;
     if (prices.upper < bid)
         prices.upper = bid + margin;
     if (prices.lower > bid)
         prices.lower = bid - margin;
     yAxis2->setRange(prices);
 
-    m_replotPending = true;
+    // Within the same bar and the same price range only the live layer changed.
+    markDirty(!(outcome == FormingBar::Extended && prices == before));
+}
+
+void SymbolChartWidget::markDirty(bool everything)
+{
+    if (everything)
+        m_replotPending = true;
+    else
+        m_liveReplotPending = true;
+    // The timer runs only while there is something to draw: idle charts cost no wake-ups.
+    if (!m_redrawTimer->isActive() && !m_pressHeld)
+        m_redrawTimer->start();
+}
+
+void SymbolChartWidget::syncLiveCandle()
+{
+    const QSharedPointer<QCPFinancialDataContainer> data = m_candles->data();
+    if (data->isEmpty()) {
+        m_liveCandle->data()->clear();
+        return;
+    }
+    m_liveCandle->data()->set(QVector<QCPFinancialData>{*(data->constEnd() - 1)}, true);
 }
 
 void SymbolChartWidget::onDrawTimer()
 {
     // A hidden chart keeps its changes until it is shown again.
-    if (!m_replotPending || !isVisible())
+    if (!replotPending() || !isVisible()) {
+        m_redrawTimer->stop();
         return;
-    replot(rpRefreshHint);
+    }
+    if (m_replotPending) {
+        replot(rpRefreshHint);
+    } else if (m_liveReplotPending) {
+        layer(QStringLiteral("overlay"))->replot();
+    }
     m_replotPending = false;
+    m_liveReplotPending = false;
 }
 
 void SymbolChartWidget::startRedrawTimer()
 {
-    m_redrawTimer->start(redrawIntervalMs);
+    m_pressHeld = false;
+    m_redrawTimer->start();
 }
 
 void SymbolChartWidget::showEvent(QShowEvent *event)
 {
     QCustomPlot::showEvent(event);
-    if (m_replotPending)
-        replot(rpQueuedReplot);
+    if (replotPending())
+        markDirty(true);
 }
 
 // Ranges ------------------------------------------------------------------------
@@ -448,7 +490,10 @@ void SymbolChartWidget::updateIndicators()
 
 void SymbolChartWidget::setChartStyle(int style)
 {
-    m_candles->setChartStyle(style == 0 ? QCPFinancial::csOhlc : QCPFinancial::csCandlestick);
+    const QCPFinancial::ChartStyle chartStyle =
+        style == 0 ? QCPFinancial::csOhlc : QCPFinancial::csCandlestick;
+    m_candles->setChartStyle(chartStyle);
+    m_liveCandle->setChartStyle(chartStyle);
     replot(rpQueuedReplot);
 }
 
@@ -486,7 +531,7 @@ void SymbolChartWidget::setLoadingText(bool shown)
     if (m_loadingText->visible() == shown)
         return;
     m_loadingText->setVisible(shown);
-    m_replotPending = true;
+    markDirty(true);
 }
 
 bool SymbolChartWidget::showsLoadingText() const
@@ -597,6 +642,8 @@ void SymbolChartWidget::chooseColour(ChartColour::Index index)
 
 void SymbolChartWidget::mousePressEvent(QMouseEvent *event)
 {
+    // No timed redraws while a press lasts; the release starts them again.
+    m_pressHeld = true;
     m_redrawTimer->stop();
     if (m_drawMode == CursorMode && event->button() == Qt::RightButton) {
         m_drawMode = VerticalZoomMode;
@@ -706,16 +753,20 @@ void SymbolChartWidget::applyColour(ChartColour::Index index)
         // Drawn lines take it when they are drawn.
         break;
     case ChartColour::BullFill:
-        m_candles->setBrushPositive(QBrush(colour));
+        for (QCPFinancial *candles : {static_cast<QCPFinancial *>(m_candles), m_liveCandle})
+            candles->setBrushPositive(QBrush(colour));
         break;
     case ChartColour::BearFill:
-        m_candles->setBrushNegative(QBrush(colour));
+        for (QCPFinancial *candles : {static_cast<QCPFinancial *>(m_candles), m_liveCandle})
+            candles->setBrushNegative(QBrush(colour));
         break;
     case ChartColour::BullOutline:
-        m_candles->setPenPositive(QPen(colour));
+        for (QCPFinancial *candles : {static_cast<QCPFinancial *>(m_candles), m_liveCandle})
+            candles->setPenPositive(QPen(colour));
         break;
     case ChartColour::BearOutline:
-        m_candles->setPenNegative(QPen(colour));
+        for (QCPFinancial *candles : {static_cast<QCPFinancial *>(m_candles), m_liveCandle})
+            candles->setPenNegative(QPen(colour));
         break;
     case ChartColour::Grid: {
         QPen pen = yAxis2->grid()->pen();

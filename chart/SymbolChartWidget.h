@@ -27,8 +27,8 @@ class QTimer;
 // The candlestick chart of one symbol at one timeframe. The x axis counts bars
 // (the oldest bar held is 0); history comes from the ChartManager, live ticks
 // extend the newest bar or start the next one, completed bars go back to the
-// manager. Ticks never replot: they mark the plot dirty and a 50 ms timer
-// redraws.
+// manager. Ticks never replot: they mark the plot dirty and a 50 ms timer,
+// running only while something waits to be drawn, redraws.
 class SymbolChartWidget : public QCustomPlot
 {
     Q_OBJECT
@@ -103,6 +103,9 @@ public:
     QList<QCPAxisRect *> panes() const;
 
     CandlePlottable *candles() const { return m_candles; }
+    // The newest bar again, on the overlay layer: a tick that moves nothing
+    // else redraws that layer alone.
+    QCPFinancial *liveCandle() const { return m_liveCandle; }
     AxisTag *priceTag() const { return m_priceTag; }
     OneClickTradingButtons *oneClickPanel() const { return m_oneClickPanel; }
     ChartContextMenu *contextMenu() const { return m_contextMenu; }
@@ -112,7 +115,8 @@ public:
     const FormingBar &formingBar() const { return m_forming; }
     qint64 lastIndex() const { return m_forming.index(); }
     int digits() const { return m_digits; }
-    bool replotPending() const { return m_replotPending; }
+    // Whether a redraw (of the whole plot or of the live layer) waits for the timer.
+    bool replotPending() const { return m_replotPending || m_liveReplotPending; }
     // Whether "Loading history…" stands in the middle of the plot.
     bool showsLoadingText() const;
     // The chosen entry of the context menu, as if picked by the user.
@@ -149,6 +153,9 @@ private:
     void setupLabels();
     void applyColour(ChartColour::Index index);
     void setViewRange(const QCPRange &range);
+    void syncLiveCandle();
+    // Something waits to be drawn: the whole plot, or only the live layer.
+    void markDirty(bool everything);
     void fitPane(const Pane &pane, const QCPRange &range);
     void setLoadingText(bool shown);
     void chooseColour(ChartColour::Index index);
@@ -163,6 +170,7 @@ private:
     int m_period;
 
     CandlePlottable *m_candles = nullptr;
+    QCPFinancial *m_liveCandle = nullptr;
     QSharedPointer<MyDateTimeTicker> m_ticker;
     BarSeries m_series;
     FormingBar m_forming;
@@ -171,7 +179,9 @@ private:
     QCPItemText *m_loadingText = nullptr;
     bool m_historyRequested = false;
     bool m_replotPending = false;
+    bool m_liveReplotPending = false;
     QTimer *m_redrawTimer = nullptr;
+    bool m_pressHeld = false;
 
     QLabel *m_infoLabel = nullptr;
     QLabel *m_actionLabel = nullptr;

@@ -319,13 +319,30 @@ void TestSymbolChart::ticksAreCoalescedIntoTimedRedraws()
     auto chart = makeChart(60, history);
     QTRY_VERIFY(!chart->replotPending());
     QSignalSpy replots(chart.get(), &QCustomPlot::afterReplot);
+    const CandleStick newest = history.last();
+    // Ticks inside the bar's own range: the live layer alone is redrawn, once.
     for (int i = 0; i < 200; ++i)
-        chart->onTick(tick(history.last().timestamp + 1 + i % 50, 1.08 + 0.00001 * i));
+        chart->onTick(
+            tick(newest.timestamp + 1 + i % 50, newest.low + (newest.high - newest.low) * (i % 10) / 10));
     QCOMPARE(replots.count(), 0);
     QVERIFY(chart->replotPending());
     QTRY_VERIFY(!chart->replotPending());
+    QCOMPARE(replots.count(), 0);
+    const QCPFinancialData live = *chart->liveCandle()->data()->constBegin();
+    const QCPFinancialData last = *(chart->candles()->data()->constEnd() - 1);
+    QCOMPARE(live.key, last.key);
+    QCOMPARE(live.close, last.close);
+    QCOMPARE(live.high, last.high);
+
+    // A bid outside the price range or a new bar redraws everything, once per timer period.
+    for (int i = 0; i < 50; ++i)
+        chart->onTick(tick(newest.timestamp + 3600 + i, newest.high + 0.01 + 0.0001 * i));
+    QCOMPARE(replots.count(), 0);
+    QTRY_VERIFY(!chart->replotPending());
     QVERIFY(replots.count() >= 1);
     QVERIFY(replots.count() <= 2);
+    QCOMPARE(chart->liveCandle()->data()->size(), 1);
+    QCOMPARE(chart->liveCandle()->data()->constBegin()->key, 50.0);
 }
 
 void TestSymbolChart::tickForAChartWithoutBarsOnlyFeedsThePanel()
