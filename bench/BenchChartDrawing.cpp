@@ -1,6 +1,7 @@
 // Drawing 100,000 bars offscreen at 1600 x 900: a bare QCustomPlot with one
 // financial plottable beside the chart widget, side by side in one run.
-//   live_tick:   the newest 125 bars in view; one tick updates the last candle, then a replot.
+//   live_tick:   the newest 125 bars in view; one tick updates the last candle, then a replot
+//                (for the chart also its own path: onTick and its redraw timer's work).
 //   whole_range: all 100,000 bars in view; a replot.
 // Both widgets replot the same way: every layer drawn into its buffer, the
 // widget repaint left to the event loop (rpQueuedRefresh), as the chart's
@@ -148,6 +149,29 @@ void BM_LiveTick_SymbolChart(benchmark::State &state)
         state.SkipWithError("a tick opened a new bar");
 }
 
+// The chart's own path for a tick: mark the plot dirty, then what its redraw
+// timer does (the newest bar's layer alone while the price stays in range).
+void BM_LiveTick_SymbolChartTimedRedraw(benchmark::State &state)
+{
+    showNewestBars();
+    SymbolChartWidget *chart = g_plots->chart.get();
+    chart->replot();
+    TickData tick;
+    tick.symbol = QStringLiteral("EURUSD");
+    tick.digits = 5;
+    tick.min_vol = 0.01;
+    tick.max_vol = 100;
+    tick.step_vol = 0.01;
+    qint64 i = 0;
+    for (auto _ : state) {
+        tick.timestamp = g_plots->newest.timestamp + 1 + i % 3000;
+        tick.bid = bidFor(i++);
+        tick.ask = tick.bid + 0.00012;
+        chart->onTick(tick);
+        chart->onDrawTimer();
+    }
+}
+
 void BM_WholeRange_BarePlot(benchmark::State &state)
 {
     showEverything();
@@ -165,6 +189,7 @@ void BM_WholeRange_SymbolChart(benchmark::State &state)
 
 BENCHMARK(BM_LiveTick_BarePlot)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LiveTick_SymbolChart)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LiveTick_SymbolChartTimedRedraw)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WholeRange_BarePlot)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WholeRange_SymbolChart)->Unit(benchmark::kMillisecond);
 
@@ -182,16 +207,21 @@ public:
     }
     void printRatios() const
     {
-        for (const char *name : {"BM_LiveTick", "BM_WholeRange"}) {
-            const auto bare = m_ms.find(std::string(name) + "_BarePlot");
-            const auto chart = m_ms.find(std::string(name) + "_SymbolChart");
+        const std::pair<const char *, const char *> cases[] = {{"BM_LiveTick", "_SymbolChart"},
+                                                               {"BM_LiveTick", "_SymbolChartTimedRedraw"},
+                                                               {"BM_WholeRange", "_SymbolChart"}};
+        for (const auto &c : cases) {
+            const std::string name = std::string(c.first) + c.second;
+            const auto bare = m_ms.find(std::string(c.first) + "_BarePlot");
+            const auto chart = m_ms.find(name);
             if (bare == m_ms.end() || chart == m_ms.end() || bare->second.first <= 0 ||
                 bare->second.second <= 0)
                 continue;
-            std::printf("%s real: bare %.3f ms, chart %.3f ms, chart/bare %.3f\n", name, bare->second.first,
-                        chart->second.first, chart->second.first / bare->second.first);
-            std::printf("%s cpu:  bare %.3f ms, chart %.3f ms, chart/bare %.3f\n", name, bare->second.second,
-                        chart->second.second, chart->second.second / bare->second.second);
+            std::printf("%s real: bare %.3f ms, chart %.3f ms, chart/bare %.3f\n", name.c_str(),
+                        bare->second.first, chart->second.first, chart->second.first / bare->second.first);
+            std::printf("%s cpu:  bare %.3f ms, chart %.3f ms, chart/bare %.3f\n", name.c_str(),
+                        bare->second.second, chart->second.second,
+                        chart->second.second / bare->second.second);
         }
     }
 
