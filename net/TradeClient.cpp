@@ -376,7 +376,9 @@ void TradeClient::forceDisconnect()
 {
     if (m_pongPending && m_connected) {
         qDebug() << "force disconnected";
-        m_socket->close(QWebSocketProtocol::CloseCodeAbnormalDisconnection, QString());
+        // Dropped without a close frame: 1006 is reserved for reporting such a drop and
+        // must never be sent. The drop runs through closed() like any other.
+        m_socket->abort();
     }
 }
 

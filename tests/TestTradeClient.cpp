@@ -276,10 +276,20 @@ void TestTradeClient::silentPeerIsDroppedAfterUnansweredPing()
     QVERIFY(client.connectToServer(peer.url(), 1001, "secret", "Demo"));
     QTRY_COMPARE_WITH_TIMEOUT(recorder.loginSuccess, 1, 5000);
     QTRY_COMPARE_WITH_TIMEOUT(recorder.disconnected, 1, 8000);
-    QVERIFY(peer.disconnectedMs() > 0);
+    QTRY_VERIFY(peer.disconnectedMs() > 0);
     const qint64 silence = peer.disconnectedMs() - peer.lastSentMs();
     QVERIFY2(silence >= 4400 && silence < 5800, qPrintable(QString::number(silence)));
+    QCOMPARE(recorder.logCount("Network|Disconnected from Demo"), 1);
+    // The connection is dropped, not closed: no close frame, so no reserved code on the wire.
+    QCOMPARE(peer.protocolErrors(), 0);
+    QCOMPARE(peer.closeCodes(), QList<int>());
+
+    // A drop like any other: the session comes back 3 s later.
+    QTRY_COMPARE_WITH_TIMEOUT(peer.connectionCount(), 2, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.loginSuccess, 2, 5000);
     client.logout();
+    QTRY_COMPARE_WITH_TIMEOUT(peer.closeCodes(), QList<int>{1000}, 5000);
+    QCOMPARE(peer.protocolErrors(), 0);
 }
 
 void TestTradeClient::queueLeavesInRoundsOfFive()
