@@ -7,6 +7,7 @@
 #include "data/SymbolDataStorage.h"
 #include "net/SessionFlags.h"
 #include "net/TradeClient.h"
+#include "net/TradeRules.h"
 #include "support/CompactTableStyle.h"
 #include "support/ShowSymbolDialog.h"
 #include "support/SymbolSpecificationDialog.h"
@@ -339,9 +340,10 @@ void MarketWatchPanel::saveShownSymbols()
 
 bool MarketWatchPanel::refuseInReadOnlyMode()
 {
-    if (!SessionFlags::investor())
+    if (!TradeRules::tradingRefused())
         return false;
-    QMessageBox::warning(m_parts.window, tr("Warning"), tr("Trade operations restricted in Read Only Mode."));
+    QMessageBox::warning(m_parts.window, TradeRules::readOnlyRefusalTitle(),
+                         TradeRules::readOnlyRefusalText());
     return true;
 }
 

@@ -1,5 +1,6 @@
 # Trade session: records, connection and protocol.
 terminal_test(TestRecords SOURCES TestRecords.cpp LIBS terminal_net)
+terminal_test(TestTradeRules SOURCES TestTradeRules.cpp LIBS terminal_net)
 terminal_test(TestTradeClient
   SOURCES TestTradeClient.cpp WebSocketTestPeer.cpp WebSocketTestPeer.h SilentWebSocketPeer.cpp SilentWebSocketPeer.h
   LIBS terminal_net Qt5::WebSockets
