@@ -157,6 +157,8 @@ bool MarketWatchPanel::onPrice(const TickData &tick)
 {
     if (!isAcceptedTick(tick))
         return false;
+    if (m_pricesStale)
+        restoreLiveColours();
     try {
         updateMarketWatchRow(tick);
         if (m_parts.positions)
@@ -170,6 +172,46 @@ bool MarketWatchPanel::onPrice(const TickData &tick)
         return false;
     }
     return true;
+}
+
+namespace {
+// Where a cell keeps its live colour while it is shown grey.
+constexpr int liveColourRole = Qt::UserRole + 7;
+} // namespace
+
+void MarketWatchPanel::markPricesStale()
+{
+    if (m_pricesStale)
+        return;
+    m_pricesStale = true;
+    QTableWidget *table = m_parts.table;
+    const QBrush grey(staleColour());
+    for (int row = 0; row < table->rowCount(); ++row) {
+        for (int column = BidColumn; column < ColumnCount; ++column) {
+            if (QTableWidgetItem *item = table->item(row, column)) {
+                item->setData(liveColourRole, item->foreground());
+                item->setForeground(grey);
+            }
+        }
+    }
+}
+
+void MarketWatchPanel::restoreLiveColours()
+{
+    m_pricesStale = false;
+    QTableWidget *table = m_parts.table;
+    for (int row = 0; row < table->rowCount(); ++row) {
+        for (int column = BidColumn; column < ColumnCount; ++column) {
+            QTableWidgetItem *item = table->item(row, column);
+            if (!item)
+                continue;
+            const QVariant live = item->data(liveColourRole);
+            if (live.isValid()) {
+                item->setForeground(live.value<QBrush>());
+                item->setData(liveColourRole, QVariant());
+            }
+        }
+    }
 }
 
 int MarketWatchPanel::rowOf(const QString &symbol) const
@@ -285,6 +327,13 @@ void MarketWatchPanel::rebuildMarketWatch()
     applyChosenFontSize();
     m_deferFit = false;
     fitColumns();
+    // Rows rebuilt while the link is down are just as stale.
+    if (m_pricesStale && table->rowCount() > 0) {
+        m_pricesStale = false;
+        markPricesStale();
+    } else if (table->rowCount() == 0) {
+        m_pricesStale = false;
+    }
     table->setUpdatesEnabled(true);
 }
 

@@ -102,6 +102,11 @@ public:
     void showSymbolsDialog();
     void showSymbolSpecification(const QString &symbol);
     void clearSelectedSymbol() { m_selectedSymbol.clear(); }
+    // The link is down: the prices stay readable in grey, so nobody takes them
+    // for live ones, until the next tick brings the colours back.
+    void markPricesStale();
+    bool pricesStale() const { return m_pricesStale; }
+    static QColor staleColour() { return QColor(0x9e, 0x9e, 0x9e); }
 
     QString selectedSymbol() const { return m_selectedSymbol; }
     QString filterText() const { return m_filterText; }
@@ -130,6 +135,7 @@ private:
     void widenPanel(int extra);
     void applyChosenFontSize();
     void setRowCells(int row, const TickData &tick, int digits);
+    void restoreLiveColours();
 
     Parts m_parts;
     QStringList m_symbolList;
@@ -145,4 +151,5 @@ private:
     std::array<int, 128> m_advances; // per ASCII character in m_measuredFont; -1 unknown
     QFont m_measuredFont;
     bool m_deferFit = false; // set while a rebuild or a font change fits once at its end
+    bool m_pricesStale = false;
 };

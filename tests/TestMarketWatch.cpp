@@ -115,6 +115,7 @@ private slots:
 
     void rowsInMarketWatchOrder();
     void tickCellsAndColours();
+    void pricesGreyWhileTheLinkIsDown();
     void tickTouchesOnlyItsRow();
     void ignoredAndUnlistedTicks();
     void unchangedListDoesNotRebuild();
@@ -231,6 +232,42 @@ void TestMarketWatch::rowsInMarketWatchOrder()
     // No tick yet: zeros with the symbol's digits.
     QCOMPARE(jpyCells, (QStringList{"0.000", "0.000", "0", "0.000", "0.000", "00:00:00", "0.00%", "0.00%"}));
     QCOMPARE(table()->font().pointSize(), 8);
+}
+
+void TestMarketWatch::pricesGreyWhileTheLinkIsDown()
+{
+    loadSymbols();
+    window->symbolStore()->onUpdatedTicks(
+        {tick("EURUSD", 1.10000, 1.10012), tick("GBPUSD", 1.25000, 1.25020)});
+    window->symbolStore()->onUpdatedTicks({tick("EURUSD", 1.10010, 1.10022)});
+    const int row = panel()->rowOf("EURUSD");
+    QTableWidgetItem *bid = table()->item(row, MarketWatchPanel::BidColumn);
+    QTableWidgetItem *high = table()->item(row, MarketWatchPanel::HighColumn);
+    QCOMPARE(foreground(bid), QColor(Qt::blue));
+
+    emit window->connectionFlow()->connectionLost();
+    QVERIFY(panel()->pricesStale());
+    QCOMPARE(bid->text(), QStringLiteral("1.10010")); // still readable
+    QCOMPARE(foreground(bid), MarketWatchPanel::staleColour());
+    QCOMPARE(foreground(high), MarketWatchPanel::staleColour());
+    QCOMPARE(foreground(table()->item(panel()->rowOf("GBPUSD"), MarketWatchPanel::AskColumn)),
+             MarketWatchPanel::staleColour());
+    // The symbol column is a name, not a price.
+    QVERIFY(foreground(table()->item(row, MarketWatchPanel::SymbolColumn)) !=
+            MarketWatchPanel::staleColour());
+
+    // Rows rebuilt while the link is down stay grey.
+    panel()->onSymbolListChanged(kMarketWatchOrder.mid(0, 2));
+    QCOMPARE(foreground(table()->item(panel()->rowOf("EURUSD"), MarketWatchPanel::BidColumn)),
+             MarketWatchPanel::staleColour());
+
+    // The first tick after the reconnect brings every row's colours back.
+    window->symbolStore()->onUpdatedTicks({tick("GBPUSD", 1.24990, 1.25010)});
+    QVERIFY(!panel()->pricesStale());
+    const int gbp = panel()->rowOf("GBPUSD");
+    QCOMPARE(foreground(table()->item(gbp, MarketWatchPanel::BidColumn)), QColor(Qt::red));
+    QVERIFY(foreground(table()->item(panel()->rowOf("EURUSD"), MarketWatchPanel::BidColumn)) !=
+            MarketWatchPanel::staleColour());
 }
 
 void TestMarketWatch::tickCellsAndColours()
