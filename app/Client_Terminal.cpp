@@ -232,6 +232,7 @@ void Client_Terminal::wireSessionLifecycle()
     connect(flow, &ConnectionFlow::sessionCleared, this, &Client_Terminal::clearUI);
     connect(flow, &ConnectionFlow::sessionCleared, this, [this] { setTitleAccount(SessionAccount()); });
     connect(flow, &ConnectionFlow::accountDisabled, this, &Client_Terminal::onAccountDisabled);
+    connect(flow, &ConnectionFlow::connectionLost, m_marketWatch, &MarketWatchPanel::markPricesStale);
     connect(flow, &ConnectionFlow::accountSelected, this, &Client_Terminal::setTitleAccount);
     connect(flow, &ConnectionFlow::loggedIn, this, &Client_Terminal::setTitleAccount);
     connect(flow, &ConnectionFlow::loggedIn, openDemoDialog, &QWidget::hide);
