@@ -1,0 +1,6 @@
+# Order entry: the order dialog against a scripted trade server and against demo-server.
+terminal_test(TestTickHistory SOURCES TestTickHistory.cpp LIBS terminal_trade)
+terminal_test(TestOrderDialog
+  SOURCES TestOrderDialog.cpp WebSocketTestPeer.cpp WebSocketTestPeer.h
+  LIBS terminal_trade terminal_resources Qt5::WebSockets
+  LABELS threaded TIMEOUT 180)
