@@ -4,3 +4,7 @@ terminal_test(TestOrderDialog
   SOURCES TestOrderDialog.cpp WebSocketTestPeer.cpp WebSocketTestPeer.h
   LIBS terminal_trade terminal_resources Qt5::WebSockets
   LABELS threaded TIMEOUT 180)
+terminal_test(TestOrderDialogLive
+  SOURCES TestOrderDialogLive.cpp DemoServerProcess.cpp DemoServerProcess.h
+  LIBS terminal_trade terminal_resources
+  LABELS threaded TIMEOUT 180 COST 20)
