@@ -87,6 +87,9 @@ void New_Order::setupForm()
         auto *label = new QLabel(
             QStringLiteral("<span style=\"font-size:7pt;\">%1</span>").arg(text.toHtmlEscaped()), this);
         label->setTextFormat(Qt::RichText);
+        // Long labels take two lines, which leaves the fields room for a whole price.
+        label->setWordWrap(true);
+        label->setMaximumWidth(62);
         named(label, name);
         return label;
     };
@@ -162,7 +165,7 @@ void New_Order::setupForm()
     m_ui.expDateTimeEdit = new QDateTimeEdit(this);
     named(m_ui.expDateTimeEdit, "expDateTimeEdit");
     m_ui.expDateTimeEdit->setDisplayFormat(dateTimeFormat);
-    m_ui.expDateTimeEdit->setMinimumWidth(72);
+    m_ui.expDateTimeEdit->setDateTime(QDateTime::currentDateTime());
     m_ui.commentEdit = new QLineEdit(this);
     named(m_ui.commentEdit, "commentEdit");
     m_ui.cmbOppositePositions = new QComboBox(this);
@@ -193,7 +196,7 @@ void New_Order::setupForm()
     m_ui.placeButton = new QPushButton(tr("Place"), this);
     named(m_ui.placeButton, "placeButton");
     for (QPushButton *button : {m_ui.sellButton, m_ui.buyButton, m_ui.placeButton}) {
-        button->setMinimumHeight(30);
+        button->setMinimumHeight(28);
         button->setAutoDefault(false);
     }
 
@@ -203,29 +206,35 @@ void New_Order::setupForm()
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
     int row = 0;
+    // Pairs share a row only where both fields are narrow price boxes; the
+    // combos and the date need the whole width.
     grid->addWidget(gridLabel(tr("Instrument:"), "instrumentLabel"), row, 0);
     grid->addWidget(m_ui.symbolComboBox, row++, 1, 1, 3);
     grid->addWidget(gridLabel(tr("Volume:"), "volumeLabel"), row, 0);
-    grid->addWidget(m_ui.volumeSpinBox, row, 1);
-    grid->addWidget(gridLabel(tr("Type:"), "typeLabel"), row, 2);
-    grid->addWidget(m_ui.orederTypeComboBox, row++, 3);
-    // The pending type and the close-by partners never show together.
+    grid->addWidget(m_ui.volumeSpinBox, row++, 1);
+    grid->addWidget(gridLabel(tr("Type:"), "typeLabel"), row, 0);
+    grid->addWidget(m_ui.orederTypeComboBox, row++, 1, 1, 3);
+    // The pending type and the close-by partners never show together, so they share a row.
     grid->addWidget(m_ui.pendingTypeLabel, row, 0);
-    grid->addWidget(m_ui.pendingOrderTypeBox, row, 1);
-    grid->addWidget(m_ui.lbl_positions, row, 2);
-    grid->addWidget(m_ui.cmbOppositePositions, row++, 3);
+    grid->addWidget(m_ui.pendingOrderTypeBox, row, 1, 1, 3);
+    grid->addWidget(m_ui.lbl_positions, row, 0);
+    grid->addWidget(m_ui.cmbOppositePositions, row++, 1, 1, 3);
     grid->addWidget(m_ui.priceLabel, row, 0);
     grid->addWidget(m_ui.priceSpinBox, row, 1);
     grid->addWidget(m_ui.stopLimitLabel, row, 2);
     grid->addWidget(m_ui.stopLimitPriceSpinBox, row++, 3);
     grid->addWidget(gridLabel(tr("Stop Loss:"), "stopLossLabel"), row, 0);
     grid->addWidget(m_ui.stopLossSpinBox, row, 1);
-    grid->addWidget(gridLabel(tr("Take Profit:"), "takeProfitLabel"), row, 2);
+    QLabel *takeProfitLabel = gridLabel(tr("Take Profit:"), "takeProfitLabel");
+    // A little room between a field and the label of its neighbour.
+    takeProfitLabel->setContentsMargins(6, 0, 0, 0);
+    m_ui.stopLimitLabel->setContentsMargins(6, 0, 0, 0);
+    grid->addWidget(takeProfitLabel, row, 2);
     grid->addWidget(m_ui.takeprofitSpinBox, row++, 3);
     grid->addWidget(m_ui.expTypeLabel, row, 0);
-    grid->addWidget(m_ui.expTypeBox, row, 1);
-    grid->addWidget(m_ui.expDateLabel, row, 2);
-    grid->addWidget(m_ui.expDateTimeEdit, row++, 3);
+    grid->addWidget(m_ui.expTypeBox, row++, 1);
+    grid->addWidget(m_ui.expDateLabel, row, 0);
+    grid->addWidget(m_ui.expDateTimeEdit, row++, 1, 1, 3);
     grid->addWidget(gridLabel(tr("Comment:"), "commentLabel"), row, 0);
     grid->addWidget(m_ui.commentEdit, row++, 1, 1, 3);
     // The quote and the answer share a row: one replaces the other while a request is out.
@@ -418,6 +427,7 @@ void New_Order::on_symbolComboBox_currentIndexChanged(const QString &arg1)
     m_ui.chartTitleLabel->setText(tr("Tick Chart: ") + arg1);
     m_graphStale = true;
 
+    m_ui.expDateTimeEdit->setDateTime(QDateTime::currentDateTime());
     const TickData tick = m_symbolStore->tick(arg1);
     showQuote(tick);
     // Without a tick the volume still gets a usable range.
@@ -431,7 +441,6 @@ void New_Order::on_symbolComboBox_currentIndexChanged(const QString &arg1)
         box->setDecimals(digits);
         box->setSingleStep(std::pow(0.1, digits));
     }
-    m_ui.expDateTimeEdit->setDateTime(QDateTime::currentDateTime());
 }
 
 void New_Order::on_expTypeBox_currentIndexChanged(const QString &arg1)
