@@ -158,6 +158,25 @@ void LoginDialog::setLogin(qint64 login)
     m_form.loginBox->setEditText(QString::number(login));
 }
 
+void LoginDialog::selectAccount(qint64 login, const QString &serverName, const QString &password)
+{
+    const QString number = QString::number(login);
+    int found = -1;
+    for (int i = 0; i < m_form.loginBox->count(); ++i) {
+        if (m_form.loginBox->itemText(i) == number &&
+            m_form.loginBox->itemData(i, serverNameRole).toString() == serverName) {
+            found = i;
+            break;
+        }
+    }
+    if (found >= 0)
+        m_form.loginBox->setCurrentIndex(found);
+    else
+        setLogin(login);
+    setServerName(serverName);
+    setPassword(password);
+}
+
 QString LoginDialog::password() const
 {
     return m_form.passwordLineEdit->text();
@@ -272,6 +291,15 @@ bool LoginDialog::removeSavedAccount(const QString &serverName, qint64 login)
                     QString::number(login));
         if (folder.exists() && !folder.removeRecursively())
             qWarning() << "Could not remove the account folder" << folder.path() << "completely";
+    }
+    // Forgotten in ACCOUNTS too, or the next start would log in to it again
+    // and recreate its folder.
+    SavedAccountsFile().remove(login, serverName);
+    const QString number = QString::number(login);
+    for (int i = m_form.loginBox->count() - 1; i >= 0; --i) {
+        if (m_form.loginBox->itemText(i) == number &&
+            m_form.loginBox->itemData(i, serverNameRole).toString() == serverName)
+            m_form.loginBox->removeItem(i);
     }
     reload();
     // A folder that could not be removed shows up again: then the account is not forgotten.

@@ -24,6 +24,9 @@ public:
 
     qint64 currentLogin() const;
     void setLogin(qint64 login);
+    // Chooses the remembered entry of login on serverName (not merely the first
+    // with that number) and shows password; the box follows when there is none.
+    void selectAccount(qint64 login, const QString &serverName, const QString &password);
     QString password() const;
     void setPassword(const QString &text);
 

@@ -193,6 +193,25 @@ bool SavedAccountsFile::markOnline(qint64 login, const QString &serverName) cons
     return write(array);
 }
 
+bool SavedAccountsFile::remove(qint64 login, const QString &serverName) const
+{
+    QJsonArray array;
+    const ReadResult result = readArray(&array);
+    if (result == ReadResult::Missing)
+        return true;
+    if (result != ReadResult::Ok)
+        return false;
+    const QString gone = identity(QString::number(login), serverName);
+    QJsonArray kept;
+    for (const QJsonValue &value : qAsConst(array)) {
+        if (!(value.isObject() && identityOf(value.toObject()) == gone))
+            kept.append(value);
+    }
+    if (kept.size() == array.size())
+        return true;
+    return write(kept);
+}
+
 std::optional<SavedAccountsFile::OnlineAccount> SavedAccountsFile::firstOnline() const
 {
     QJsonArray array;

@@ -52,6 +52,10 @@ public:
     bool replacePassword(qint64 login, const QString &serverName, bool investor,
                          const QString &password) const;
 
+    // Drops every element of login@serverName. False when the file could not be
+    // read as an array (it is left alone) or not be written.
+    bool remove(qint64 login, const QString &serverName) const;
+
     // Marks the element of login@serverName "online" and every other "offline".
     // Skipped (false) when the file cannot be opened or does not hold an array.
     bool markOnline(qint64 login, const QString &serverName) const;

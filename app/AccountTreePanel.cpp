@@ -117,13 +117,38 @@ void AccountTreePanel::deleteSavedAccount(QTreeWidgetItem *item)
     qint64 login = 0;
     if (!parseLoginItem(item, &server, &login))
         return;
+    // Deleting it would leave a running session without its folder and tree row.
+    const auto isActive = [&] { return login == m_activeLogin && server == m_activeServer; };
+    if (isActive()) {
+        QMessageBox::warning(m_tree, tr("Delete Account"), tr("Log out of this account before deleting it."));
+        return;
+    }
     const auto answer = QMessageBox::question(m_tree, tr("Delete Account"),
                                               tr("Are you sure you want to delete this account?"),
                                               QMessageBox::Yes | QMessageBox::No);
-    if (answer != QMessageBox::Yes)
+    // The session goes on under the box and may rebuild the tree: item is not used again.
+    if (answer != QMessageBox::Yes || isActive())
         return;
-    if (m_loginDialog->removeSavedAccount(server, login)) {
-        m_accountNameCache.remove(SavedAccountsFile::identity(QString::number(login), server));
-        delete item;
+    if (!m_loginDialog->removeSavedAccount(server, login))
+        return;
+    m_accountNameCache.remove(SavedAccountsFile::identity(QString::number(login), server));
+    for (int i = m_tree->topLevelItemCount() - 1; i >= 0; --i) {
+        QTreeWidgetItem *serverItem = m_tree->topLevelItem(i);
+        for (int j = serverItem->childCount() - 1; j >= 0; --j) {
+            QString itemServer;
+            qint64 itemLogin = 0;
+            if (parseLoginItem(serverItem->child(j), &itemServer, &itemLogin) && itemServer == server &&
+                itemLogin == login)
+                delete serverItem->child(j);
+        }
+        // A server with no login left is no longer a row of its own.
+        if (serverItem->childCount() == 0)
+            delete serverItem;
     }
+}
+
+void AccountTreePanel::setActiveAccount(const QString &serverName, qint64 login)
+{
+    m_activeServer = serverName;
+    m_activeLogin = login;
 }

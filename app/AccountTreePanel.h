@@ -18,6 +18,8 @@ public:
     // Rebuilds the tree; accountName names the current account when the file has no name for it.
     void loadAccountTree(const QString &accountName);
     void deleteSavedAccount(QTreeWidgetItem *item);
+    // The account of the running session, which cannot be deleted; 0 for none.
+    void setActiveAccount(const QString &serverName, qint64 login);
 
     QMap<QString, QString> accountNameCache() const { return m_accountNameCache; }
 
@@ -35,4 +37,6 @@ private:
     QTreeWidget *m_tree;
     LoginDialog *m_loginDialog;
     QMap<QString, QString> m_accountNameCache;
+    QString m_activeServer;
+    qint64 m_activeLogin = 0;
 };

@@ -1,7 +1,6 @@
 #include "app/BrokerDirectoryMonitor.h"
 
 #include "accounts/LoginDialog.h"
-#include "app/Client_Terminal.h"
 #include "app/ConnectionFlow.h"
 #include "app/ConnectionStatusWidget.h"
 #include "net/TradeClient.h"
@@ -209,12 +208,12 @@ void BrokerDirectoryMonitor::handleSuspendedServerDisconnection()
     // The box is modal and the timers keep running under it: one box is enough.
     if (m_suspendedBoxOpen)
         return;
-    m_parts.window->disconnectToBroker();
+    m_parts.flow->disconnectToBroker();
     m_suspendedBoxOpen = true;
     QMessageBox::critical(m_parts.window, tr("Server Suspended"),
                           tr("Server Unavailable. Please contact your broker."));
     m_suspendedBoxOpen = false;
-    m_parts.status->setConnectionStatus(tr("Server Suspended"), ConnectionStatusWidget::red);
+    m_parts.status->setState(ConnectionStatusWidget::State::ServerSuspended);
 }
 
 void BrokerDirectoryMonitor::setSuspensionDetection(bool enabled)

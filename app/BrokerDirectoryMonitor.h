@@ -7,7 +7,6 @@
 #include <QObject>
 #include <QUrl>
 
-class Client_Terminal;
 class ConnectionFlow;
 class ConnectionStatusWidget;
 class LoginDialog;
@@ -15,6 +14,7 @@ class QNetworkAccessManager;
 class QNetworkReply;
 class QTimer;
 class QWebSocket;
+class QWidget;
 class TradeClient;
 
 // Keeps the broker's server list current from the broker directory, feeds it
@@ -27,7 +27,7 @@ class BrokerDirectoryMonitor : public QObject
 public:
     struct Parts
     {
-        Client_Terminal *window = nullptr;
+        QWidget *window = nullptr; // parent of the suspension box
         TradeClient *tradeClient = nullptr;
         LoginDialog *loginDialog = nullptr;
         ConnectionStatusWidget *status = nullptr;

@@ -150,7 +150,6 @@ Client_Terminal::Client_Terminal(TradeClient *tradeClient, QWidget *parent)
     connect(openDemoDialog, &OpenDemoDlg::relogin, this, &Client_Terminal::relogin);
     connect(changePasswordDialog, &ChangePasswordDlg::passwordChanged, flow,
             &ConnectionFlow::onPasswordChanged);
-    connect(flow, &ConnectionFlow::loggedIn, openDemoDialog, &QWidget::hide);
 
     connect(ui->copyTradingButton, &QPushButton::clicked, this, &Client_Terminal::openCopyTradingPage);
     connect(ui->calendarButton, &QPushButton::clicked, this, &Client_Terminal::openEconomicCalendarPage);
@@ -159,7 +158,7 @@ Client_Terminal::Client_Terminal(TradeClient *tradeClient, QWidget *parent)
     resizeDocks({ui->marketDockWidget}, {460}, Qt::Horizontal);
 
     // 9. Title.
-    setWindowTitle(ProgramInfo::brokerDisplayName() + QLatin1Char(' ') + tr("Client Terminal"));
+    setTitleAccount(SessionAccount());
 
     // 10. Summary rows use the window's font in bold.
     m_boldFont = font();
@@ -174,7 +173,6 @@ Client_Terminal::Client_Terminal(TradeClient *tradeClient, QWidget *parent)
     connect(ui->actionOpenDemo, &QAction::triggered, this, &Client_Terminal::openDemoAction);
     connect(ui->actionChangePassword, &QAction::triggered, this, &Client_Terminal::changePasswordAction);
     ui->actionChangePassword->setEnabled(false);
-    ui->actionDisconnect->setEnabled(false);
 
     // 13.
     adjustFontAndUI();
@@ -196,11 +194,14 @@ Client_Terminal::Client_Terminal(TradeClient *tradeClient, QWidget *parent)
     connect(tradeClient, &TradeClient::websocketDisconnected, flow,
             &ConnectionFlow::onWebsocketDisconnectedNotice);
 
+    wireSessionLifecycle();
+
     // 16. The latency probe.
     m_latency = new LatencyProbe(this);
-    connect(m_latency, &LatencyProbe::latencyMeasured, m_status, &ConnectionStatusWidget::setLatency);
+    connect(m_latency, &LatencyProbe::latencyMeasured, m_status,
+            &ConnectionStatusWidget::showMeasuredLatency);
     connect(m_latency, &LatencyProbe::latencyUnavailable, m_status,
-            [this] { m_status->setLatencyIdle(QString()); });
+            &ConnectionStatusWidget::showLatencyUnavailable);
     connect(flow, &ConnectionFlow::pingTargetChanged, m_latency, &LatencyProbe::setTarget);
     m_latency->start();
 
@@ -223,6 +224,43 @@ Client_Terminal::~Client_Terminal()
     delete ui;
     delete openDemoDialog;
     delete changePasswordDialog;
+}
+
+void Client_Terminal::wireSessionLifecycle()
+{
+    connect(flow, &ConnectionFlow::sessionActiveChanged, this, &Client_Terminal::updateComponents);
+    connect(flow, &ConnectionFlow::sessionCleared, this, &Client_Terminal::clearUI);
+    connect(flow, &ConnectionFlow::sessionCleared, this, [this] { setTitleAccount(SessionAccount()); });
+    connect(flow, &ConnectionFlow::accountDisabled, this, &Client_Terminal::onAccountDisabled);
+    connect(flow, &ConnectionFlow::accountSelected, this, &Client_Terminal::setTitleAccount);
+    connect(flow, &ConnectionFlow::loggedIn, this, &Client_Terminal::setTitleAccount);
+    connect(flow, &ConnectionFlow::loggedIn, openDemoDialog, &QWidget::hide);
+    connect(flow, &ConnectionFlow::sessionActiveChanged, accountTree, [this](bool active) {
+        const SessionAccount account = flow->account();
+        accountTree->setActiveAccount(account.server, active ? account.login : 0);
+    });
+}
+
+QString Client_Terminal::windowTitleFor(const SessionAccount &account)
+{
+    if (account.login <= 0)
+        return ProgramInfo::brokerDisplayName() + QLatin1Char(' ') + tr("Client Terminal");
+    QString title = QStringLiteral("%1 (%2, %3)").arg(account.name).arg(account.login).arg(account.server);
+    if (account.investor)
+        title += tr(" [READ-ONLY MODE]");
+    return title;
+}
+
+void Client_Terminal::setTitleAccount(const SessionAccount &account)
+{
+    m_titleAccount = account;
+    setWindowTitle(windowTitleFor(account));
+}
+
+void Client_Terminal::onAccountDisabled()
+{
+    showChartWindows(false);
+    clearNetPositions();
 }
 
 void Client_Terminal::buildStatusBar()
@@ -264,7 +302,9 @@ void Client_Terminal::onWebsocketClosed()
 
 void Client_Terminal::updateComponents(bool isLogin)
 {
-    flow->updateComponents(isLogin);
+    ui->actionConnect->setEnabled(!isLogin);
+    ui->actionDisconnect->setEnabled(isLogin);
+    ui->actionChangePassword->setEnabled(isLogin && !SessionFlags::investor());
 }
 
 void Client_Terminal::clearUI()
@@ -275,6 +315,9 @@ void Client_Terminal::clearUI()
         table->setRowCount(0);
     clearNetPositions();
     positions.clear();
+    // No prices of a session that is gone.
+    symbols.clear();
+    m_marketWatch->onSymbolListChanged(QStringList());
     flow->loadAccountTree();
 }
 
@@ -325,7 +368,7 @@ void Client_Terminal::adjustFontAndUI()
     const QRect available = screen->availableGeometry();
     const QSize chartSize(int(0.75 * available.width()), int(0.75 * available.height()));
     for (QMdiSubWindow *window : ui->graphArea->subWindowList()) {
-        if (window->widget() && window->widget()->inherits("SymbolChart")) {
+        if (window->widget() && window->widget()->inherits("SymbolChartWidget")) {
             window->resize(chartSize);
             window->widget()->resize(chartSize);
         }

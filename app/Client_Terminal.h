@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/BrokerDirectoryRules.h"
+#include "app/SessionAccount.h"
 #include "data/PositionDataStore.h"
 #include "data/SymbolDataStorage.h"
 
@@ -57,6 +58,8 @@ public:
 
     void showChartWindows(bool show);
     void clearNetPositions();
+    // The broker's name and "Client Terminal", or the account's "name (login, server)".
+    static QString windowTitleFor(const SessionAccount &account);
     // Row heights follow the tables' fonts again after the start-up font pass.
     void refitTables();
 
@@ -112,6 +115,10 @@ protected:
 
 private:
     void buildStatusBar();
+    // Every panel follows the session's lifecycle from here.
+    void wireSessionLifecycle();
+    void onAccountDisabled();
+    void setTitleAccount(const SessionAccount &account);
     // True (after the warning box) when the session is read-only.
     bool refuseInReadOnlyMode();
 
@@ -134,4 +141,5 @@ private:
     BrokerDirectoryMonitor *m_directory = nullptr;
     LatencyProbe *m_latency = nullptr;
     QFont m_boldFont;
+    SessionAccount m_titleAccount;
 };

@@ -6,9 +6,7 @@
 #include "accounts/SavedAccountsFile.h"
 #include "app/AccountSession.h"
 #include "app/AccountTreePanel.h"
-#include "app/Client_Terminal.h"
 #include "app/ConnectionStatusWidget.h"
-#include "app/MainWindowForm.h"
 #include "app/SoundEffects.h"
 #include "chart/ChartManager.h"
 #include "data/AccountPaths.h"
@@ -18,13 +16,10 @@
 #include "net/SessionFlags.h"
 #include "net/TradeClient.h"
 
-#include <QAction>
-#include <QMdiArea>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QTimer>
 #include <QUrl>
-
-using Status = ConnectionStatusWidget;
 
 ConnectionFlow::ConnectionFlow(const Parts &parts, QObject *parent)
     : QObject(parent), m_parts(parts), m_loginTimeoutTimer(new QTimer(this))
@@ -51,9 +46,31 @@ QString ConnectionFlow::hostOf(const QString &address)
     return address.section(QLatin1Char(':'), 0, 0);
 }
 
-void ConnectionFlow::setStatus(const QString &text, const QColor &colour)
+void ConnectionFlow::setStatus(State state)
 {
-    m_parts.status->setConnectionStatus(text, colour);
+    m_parts.status->setState(state);
+}
+
+void ConnectionFlow::setSessionActive(bool active)
+{
+    m_sessionActive = active;
+    emit sessionActiveChanged(active);
+}
+
+void ConnectionFlow::clearSession()
+{
+    emit sessionCleared();
+}
+
+SessionAccount ConnectionFlow::account() const
+{
+    SessionAccount account;
+    account.login = m_login;
+    account.name = m_accountName;
+    account.server = m_serverName;
+    account.group = m_accountGroup;
+    account.investor = SessionFlags::investor();
+    return account;
 }
 
 void ConnectionFlow::setPingTarget(const QString &host, bool probeNow)
@@ -76,7 +93,7 @@ void ConnectionFlow::showLoginDialog()
 
 void ConnectionFlow::connectToBroker()
 {
-    setStatus(tr("Connecting..."), Status::blue);
+    setStatus(State::Connecting);
     m_parts.status->setLatencyIdle(QStringLiteral("..."));
     LoginDialog *dialog = m_parts.loginDialog;
     const qint64 login = dialog->currentLogin();
@@ -84,7 +101,7 @@ void ConnectionFlow::connectToBroker()
     const QString address = dialog->serverAddressText();
     const QString name = dialog->serverNameText();
     if (login == 0 || password.isEmpty() || address.isEmpty()) {
-        setStatus(tr("Login Failed - Invalid Parameters"), Status::red);
+        setStatus(State::InvalidParameters);
         m_parts.status->setLatencyIdle(QStringLiteral("--"));
         return;
     }
@@ -93,12 +110,13 @@ void ConnectionFlow::connectToBroker()
     const bool changed = client->connectToServer(QUrl(serverUrlFor(address)), quint64(login), password, name);
     if (!changed && client->isLoggedIn()) {
         // The same session is already up: say so instead of reporting a failure.
-        setStatus(tr("connected"), Status::darkGreen);
+        setStatus(State::Connected);
         m_parts.status->setLatencyIdle(QString());
         return;
     }
     // Unchanged parameters without a session restart the attempt; it is a new attempt like any other.
-    m_parts.window->clearUI();
+    setSessionActive(false);
+    clearSession();
     m_loginTimeoutTimer->start(m_loginTimeoutMs);
 }
 
@@ -106,12 +124,12 @@ void ConnectionFlow::disconnectToBroker()
 {
     m_loginTimeoutTimer->stop();
     m_reconnectNoticeShown = false;
-    setStatus(tr("Disconnecting..."), Status::darkYellow);
+    setStatus(State::Disconnecting);
     m_parts.status->setLatencyIdle(QStringLiteral("--"));
     m_parts.tradeClient->logout();
-    setStatus(tr("disconnected"), Status::red);
-    updateComponents(false);
-    m_parts.window->clearUI();
+    setStatus(State::Disconnected);
+    setSessionActive(false);
+    clearSession();
     loadAccountTree();
     emit sessionEnded();
 }
@@ -127,7 +145,7 @@ void ConnectionFlow::relogin(qint64 login, const QString &password, const QStrin
 
 void ConnectionFlow::loginSavedAccount(const QString &serverName, qint64 login)
 {
-    setStatus(tr("Connecting..."), Status::blue);
+    setStatus(State::Connecting);
     m_parts.status->setLatencyIdle(QStringLiteral("..."));
     LoginDialog *dialog = m_parts.loginDialog;
     dialog->setServerName(serverName);
@@ -141,22 +159,22 @@ void ConnectionFlow::loginSavedAccount(const QString &serverName, qint64 login)
         }
     }
     if (!found) {
-        setStatus(tr("Login Failed - Account Not Found"), Status::red);
+        setStatus(State::AccountNotFound);
         return;
     }
     if (found->password.isEmpty()) {
-        setStatus(tr("Login Failed - No Password"), Status::red);
+        setStatus(State::NoPassword);
         return;
     }
     dialog->setPassword(found->password);
     if (found->serverAddress.isEmpty()) {
-        setStatus(tr("Login Failed - No Server Address"), Status::red);
+        setStatus(State::NoServerAddress);
         return;
     }
     dialog->setServerAddress(found->serverAddress);
     const QString address = dialog->serverAddressText();
     if (m_isServerSuspended && m_isServerSuspended(serverName, address)) {
-        setStatus(tr("Server Suspended"), Status::red);
+        setStatus(State::ServerSuspended);
         criticalBox(tr("Server Suspended"), tr("Server Unavailable. Please contact your broker."));
         return;
     }
@@ -179,63 +197,60 @@ void ConnectionFlow::switchAccount(const QString &serverName, qint64 login)
 
 void ConnectionFlow::autoLoginSavedAccount()
 {
-    const std::optional<SavedAccountsFile::OnlineAccount> online = SavedAccountsFile().firstOnline();
-    if (!online || online->login == 0 || online->serverAddress.isEmpty())
+    const SavedAccountsFile accounts;
+    const std::optional<SavedAccountsFile::OnlineAccount> online = accounts.firstOnline();
+    if (!online || online->login == 0 || online->serverAddress.isEmpty()) {
+        // A first start remembers nobody: offer the login instead of an empty window.
+        if (accounts.read().isEmpty())
+            showLoginDialog();
         return;
+    }
     const SavedAccountsFile::OnlineAccount &account = *online;
     m_accountName = account.name;
     m_login = account.login;
     m_serverName = account.serverName;
     // The dialog follows the account, so the tree marks it and its shown symbols are its own.
-    m_parts.loginDialog->setLogin(account.login);
-    m_parts.loginDialog->setServerName(account.serverName);
+    m_parts.loginDialog->selectAccount(account.login, account.serverName, account.password);
     m_parts.status->setLatencyIdle(QStringLiteral("..."));
     setPingTarget(hostOf(account.serverAddress), true);
     m_parts.tradeClient->connectToServer(QUrl(account.serverAddress), quint64(account.login),
                                          account.password, account.serverName);
-    updateWindowTitle();
-}
-
-void ConnectionFlow::updateWindowTitle()
-{
-    QString title = QStringLiteral("%1 (%2, %3)").arg(m_accountName).arg(m_login).arg(m_serverName);
-    if (SessionFlags::investor())
-        title += QStringLiteral(" [READ-ONLY MODE]");
-    m_parts.window->setWindowTitle(title);
+    emit accountSelected(this->account());
 }
 
 void ConnectionFlow::onWebsocketConnected()
 {
     m_reconnectNoticeShown = false;
-    setStatus(tr("connected"), Status::darkGreen);
+    setStatus(State::Connected);
 }
 
 void ConnectionFlow::onWebsocketClosed()
 {
     if (SessionFlags::accountDisabled()) {
         m_reconnectNoticeShown = false;
-        setStatus(tr("disconnected"), Status::red);
-        m_parts.window->showChartWindows(false);
-        updateComponents(false);
+        setStatus(State::Disconnected);
+        setSessionActive(false);
         m_parts.positions->clear();
         m_parts.symbols->clear();
-        m_parts.window->clearNetPositions();
+        emit accountDisabled();
         return;
     }
     m_parts.sounds->play(SoundEffects::Disconnected);
+    if (m_sessionActive)
+        emit connectionLost();
 }
 
 void ConnectionFlow::onWebsocketDisconnectedNotice()
 {
-    if (m_parts.status->statusText() == tr("disconnected"))
+    if (m_parts.status->state() == State::Disconnected)
         return;
     if (m_login > 0 && !m_serverName.isEmpty()) {
         if (!m_reconnectNoticeShown) {
             m_reconnectNoticeShown = true;
-            setStatus(tr("reconnecting..."), Status::orange);
+            setStatus(State::Reconnecting);
         }
     } else if (!m_reconnectNoticeShown) {
-        setStatus(tr("disconnected"), Status::red);
+        setStatus(State::Disconnected);
     }
 }
 
@@ -245,10 +260,11 @@ void ConnectionFlow::onLoginTimeout()
     // whether the login was answered: an attempt times out when it never logged in.
     if (m_parts.tradeClient->isLoggedIn())
         return;
-    setStatus(tr("Login Timeout"), Status::red);
+    setStatus(State::LoginTimeout);
     m_parts.status->setLatencyIdle(QStringLiteral("--"));
     m_parts.tradeClient->logout();
-    m_parts.window->clearUI();
+    setSessionActive(false);
+    clearSession();
     loadAccountTree();
 }
 
@@ -278,7 +294,7 @@ void ConnectionFlow::onLogin(const QJsonObject &obj)
 {
     TradeClient *client = m_parts.tradeClient;
     m_loginTimeoutTimer->stop();
-    setStatus(tr("connected"), Status::darkGreen);
+    setStatus(State::Connected);
     m_parts.sounds->play(SoundEffects::Login);
     client->requestHistory(-1);
 
@@ -321,8 +337,6 @@ void ConnectionFlow::onLogin(const QJsonObject &obj)
                              client->url().toString(), m_parts.symbols->shownSymbols());
     accountsFile.markOnline(m_login, m_serverName);
 
-    updateWindowTitle();
-
     QJsonObject refresh;
     refresh.insert(QStringLiteral("req_code"), 4);
     refresh.insert(QStringLiteral("type"), 5);
@@ -330,53 +344,48 @@ void ConnectionFlow::onLogin(const QJsonObject &obj)
     refresh.insert(QStringLiteral("is_last"), 1);
     client->sendRequest(refresh);
 
-    updateComponents(true);
+    setSessionActive(true);
     loadAccountTree();
     QTimer::singleShot(500, this, [this] {
         applyShownSymbols();
         emit shownSymbolsApplied();
     });
-    emit loggedIn();
+    emit loggedIn(account());
 }
 
 void ConnectionFlow::onLoginFailed()
 {
     TradeClient *client = m_parts.tradeClient;
     m_loginTimeoutTimer->stop();
-    setStatus(tr("Login Failed"), Status::red);
+    setStatus(State::LoginFailed);
     m_parts.status->setLatencyIdle(QStringLiteral("--"));
     const QString lastError = client->lastError();
     if (!lastError.isEmpty()) {
         criticalBox(tr("Login Failed"), lastError);
         client->clearLastError();
+        setSessionActive(false);
+        clearSession();
     } else if (SessionFlags::accountDisabled()) {
-        setStatus(tr("Login Failed"), Status::red); // shows "Disabled"
+        setStatus(State::LoginFailed); // shows "Disabled"
         criticalBox(tr("Account Disabled"),
                     tr("This trading account's group is disabled. Trading is not allowed."));
-        m_parts.window->showChartWindows(false);
+        emit accountDisabled();
         client->logout();
-        updateComponents(false);
+        setSessionActive(false);
         m_parts.positions->clear();
         m_parts.symbols->clear();
         m_reconnectNoticeShown = false;
-        setStatus(tr("disconnected"), Status::red);
-        m_parts.window->clearUI();
+        setStatus(State::Disconnected);
+        clearSession();
     } else {
         m_parts.sounds->play(SoundEffects::Disconnected);
         criticalBox(tr("Login Failed"),
                     tr("Connecting to trade server failed. Please check your credentials and try again."));
         showLoginDialog();
-        m_parts.window->clearUI();
+        setSessionActive(false);
+        clearSession();
     }
     loadAccountTree();
-}
-
-void ConnectionFlow::updateComponents(bool isLogin)
-{
-    MainWindowForm *ui = m_parts.window->form();
-    ui->actionConnect->setEnabled(!isLogin);
-    ui->actionDisconnect->setEnabled(isLogin);
-    ui->actionChangePassword->setEnabled(isLogin && !SessionFlags::investor());
 }
 
 void ConnectionFlow::applyShownSymbols()

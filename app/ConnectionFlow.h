@@ -1,5 +1,8 @@
 #pragma once
 
+#include "app/ConnectionStatusWidget.h"
+#include "app/SessionAccount.h"
+
 #include <QJsonObject>
 #include <QObject>
 #include <QString>
@@ -8,11 +11,11 @@
 
 class AccountTreePanel;
 class ChartManager;
-class Client_Terminal;
-class ConnectionStatusWidget;
 class LoginDialog;
 class PositionDataStore;
+class QMainWindow;
 class QTimer;
+class QWidget;
 class SoundEffects;
 class SymbolDataStorage;
 class TradeClient;
@@ -20,13 +23,15 @@ class TradeClient;
 // How a session with the trade server starts, is watched and ends: the login
 // dialog, saved accounts, the automatic login at start, success, failure,
 // time-out, lost connections, read-only mode and the status bar texts.
+// It reaches no panel: it says what happened through its signals, and the
+// window wires every panel to them.
 class ConnectionFlow : public QObject
 {
     Q_OBJECT
 public:
     struct Parts
     {
-        Client_Terminal *window = nullptr;
+        QMainWindow *window = nullptr; // parent of boxes; its layout is part of the session files
         TradeClient *tradeClient = nullptr;
         LoginDialog *loginDialog = nullptr;
         ConnectionStatusWidget *status = nullptr;
@@ -65,7 +70,6 @@ public:
     // accounts and the login file use it from now on.
     void onPasswordChanged(bool mainPassword, const QString &newPassword);
 
-    void updateComponents(bool isLogin);
     void applyShownSymbols();
     void loadAccountTree();
 
@@ -75,6 +79,10 @@ public:
         m_isServerSuspended = std::move(check);
     }
 
+    // The account the window names: known from the automatic login or the last
+    // accepted one, until the session is cleared.
+    SessionAccount account() const;
+    bool isSessionActive() const { return m_sessionActive; }
     qint64 login() const { return m_login; }
     QString accountName() const { return m_accountName; }
     QString accountGroup() const { return m_accountGroup; }
@@ -89,19 +97,33 @@ public:
 signals:
     // A new host to measure latency to; probeNow asks for one probe at once.
     void pingTargetChanged(const QString &host, bool probeNow);
+    // The automatic login has picked a saved account and is connecting to it.
+    void accountSelected(const SessionAccount &account);
     // A login was accepted: the panels drop what belonged to the previous session.
     void loginStarting();
     // The accepted login has been fully handled.
-    void loggedIn();
+    void loggedIn(const SessionAccount &account);
     // The account's shown symbols were applied again, half a second after login.
     void shownSymbolsApplied();
+    // Everything shown of a session goes: a new attempt begins, an attempt
+    // failed or timed out, or the session was ended.
+    void sessionCleared();
+    // The account or its group is disabled: charts hide, positions and prices go.
+    void accountDisabled();
+    // A logged-in session lost its socket; the connection is reconnecting.
+    void connectionLost();
+    // The user ended the session.
     void sessionEnded();
+    // Whether a session is up: Connect, Disconnect and Change Password follow it.
+    void sessionActiveChanged(bool active);
 
 private:
-    void setStatus(const QString &text, const QColor &colour);
+    using State = ConnectionStatusWidget::State;
+    void setStatus(State state);
+    void setSessionActive(bool active);
+    void clearSession();
     void setPingTarget(const QString &host, bool probeNow = false);
     void criticalBox(const QString &title, const QString &text);
-    void updateWindowTitle();
 
     Parts m_parts;
     QTimer *m_loginTimeoutTimer;
@@ -116,4 +138,5 @@ private:
     QString m_pingTarget;
     QStringList m_accountShownSymbols;
     bool m_reconnectNoticeShown = false;
+    bool m_sessionActive = false;
 };

@@ -42,6 +42,66 @@ ConnectionStatusWidget::ConnectionStatusWidget(QWidget *parent)
     m_statusIcon->hide();
 }
 
+QString ConnectionStatusWidget::textFor(State state)
+{
+    switch (state) {
+    case State::Disconnected:
+        return tr("disconnected");
+    case State::Connecting:
+        return tr("Connecting...");
+    case State::Connected:
+        return tr("connected");
+    case State::Reconnecting:
+        return tr("reconnecting...");
+    case State::Disconnecting:
+        return tr("Disconnecting...");
+    case State::LoginFailed:
+        return tr("Login Failed");
+    case State::InvalidParameters:
+        return tr("Login Failed - Invalid Parameters");
+    case State::AccountNotFound:
+        return tr("Login Failed - Account Not Found");
+    case State::NoPassword:
+        return tr("Login Failed - No Password");
+    case State::NoServerAddress:
+        return tr("Login Failed - No Server Address");
+    case State::ConnectionFailed:
+        return tr("Connection Failed");
+    case State::LoginTimeout:
+        return tr("Login Timeout");
+    case State::ServerSuspended:
+        return tr("Server Suspended");
+    }
+    return QString();
+}
+
+QColor ConnectionStatusWidget::colourFor(State state)
+{
+    switch (state) {
+    case State::Connecting:
+        return blue;
+    case State::Connected:
+        return darkGreen;
+    case State::Reconnecting:
+        return orange;
+    case State::Disconnecting:
+        return darkYellow;
+    default:
+        return red;
+    }
+}
+
+void ConnectionStatusWidget::setState(State state)
+{
+    m_state = state;
+    setConnectionStatus(textFor(state), colourFor(state));
+}
+
+void ConnectionStatusWidget::retranslate()
+{
+    setState(m_state);
+}
+
 QString ConnectionStatusWidget::statusText() const
 {
     return m_statusText->text();
@@ -100,4 +160,21 @@ void ConnectionStatusWidget::setLatency(int milliseconds)
     m_latencyLabel->setStyleSheet(
         QStringLiteral("QLabel { color: %1; font-weight: bold; font-size: 8pt; padding-left: 8px; } ")
             .arg(latencyColour(milliseconds)));
+}
+
+bool ConnectionStatusWidget::sessionOpen() const
+{
+    return m_state == State::Connecting || m_state == State::Connected || m_state == State::Reconnecting;
+}
+
+void ConnectionStatusWidget::showMeasuredLatency(int milliseconds)
+{
+    if (sessionOpen())
+        setLatency(milliseconds);
+}
+
+void ConnectionStatusWidget::showLatencyUnavailable()
+{
+    if (sessionOpen())
+        setLatencyIdle(QString());
 }

@@ -10,16 +10,46 @@ class ConnectionStatusWidget : public QWidget
 {
     Q_OBJECT
 public:
+    // What the status bar says about the session. The text shown is derived
+    // from it, so rules never compare translated texts.
+    enum class State
+    {
+        Disconnected,
+        Connecting,
+        Connected,
+        Reconnecting,
+        Disconnecting,
+        LoginFailed,
+        InvalidParameters,
+        AccountNotFound,
+        NoPassword,
+        NoServerAddress,
+        ConnectionFailed,
+        LoginTimeout,
+        ServerSuspended
+    };
+
     explicit ConnectionStatusWidget(QWidget *parent = nullptr);
 
-    // The text in the given colour, with the icon its wording calls for.
-    // While the account is disabled every request shows "Disabled" instead.
-    void setConnectionStatus(const QString &text, const QColor &colour);
+    // The state's text in its colour, with the icon its wording calls for.
+    // While the account is disabled every state shows "Disabled" instead.
+    void setState(State state);
+    State state() const { return m_state; }
     QString statusText() const;
+    // Shows the current state again, in the current language.
+    void retranslate();
+
+    static QString textFor(State state);
+    static QColor colourFor(State state);
 
     // "..." while connecting, "--" after a failure, empty when nothing is known.
     void setLatencyIdle(const QString &text);
     void setLatency(int milliseconds);
+    // What the probe found, shown only while a session is open or being opened:
+    // a figure next to "disconnected" would claim a link that is not there.
+    void showMeasuredLatency(int milliseconds);
+    void showLatencyUnavailable();
+    bool sessionOpen() const;
 
     QLabel *iconLabel() const { return m_statusIcon; }
     QLabel *textLabel() const { return m_statusText; }
@@ -33,7 +63,12 @@ public:
     static const QColor blue, darkGreen, red, darkYellow, orange;
 
 private:
+    void setConnectionStatus(const QString &text, const QColor &colour);
+
+    State m_state = State::Disconnected;
     QLabel *m_statusIcon;
     QLabel *m_statusText;
     QLabel *m_latencyLabel;
 };
+
+Q_DECLARE_METATYPE(ConnectionStatusWidget::State)

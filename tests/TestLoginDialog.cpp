@@ -255,7 +255,6 @@ void TestLoginDialog::removeSavedAccount()
     QVERIFY(QDir().mkpath(configPath("Demo/100/ChartHistory")));
     QVERIFY(
         TemporaryProfile::writeConfigFile("ACCOUNTS", "[{\"account\":\"100\",\"server_name\":\"Demo\"}]"));
-    const QByteArray accountsBefore = TemporaryProfile::readConfigFile("ACCOUNTS");
     LoginDialog dialog;
     QCOMPARE(dialog.savedAccountList().size(), 3);
 
@@ -274,7 +273,8 @@ void TestLoginDialog::removeSavedAccount()
              (QVector<SavedAccount>{{200, "b", "Demo", "h:1"}, {100, "c", "Live", "h:2"}}));
     QVERIFY(QFile::exists(configPath("Demo/200/login")));
     QVERIFY(QFile::exists(configPath("Live/100/login")));
-    QCOMPARE(TemporaryProfile::readConfigFile("ACCOUNTS"), accountsBefore);
+    // Forgotten in ACCOUNTS as well, or the next start would log in to it again.
+    QVERIFY(SavedAccountsFile().read().isEmpty());
 
     QVERIFY(!dialog.removeSavedAccount("Demo", 100)); // already forgotten
 }

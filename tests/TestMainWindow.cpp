@@ -98,6 +98,10 @@ private slots:
     void corruptAccountsFileStillWorks();
     void accountTreeSwitchAndDelete();
     void lostConnectionShowsReconnectingOnce();
+    void sessionLifecycle();
+    void failedLoginForgetsThePreviousSession();
+    void automaticLoginFillsTheDialog();
+    void deletedAccountStaysDeleted();
     void serverUrlForming_data();
     void serverUrlForming();
     void dpiScale_data();
@@ -261,6 +265,9 @@ void TestMainWindow::actionStates_data()
     QTest::newRow("zoom in") << "actionZoomIn"
                              << "ZOOMIN"
                              << "" << false << true << true;
+    QTest::newRow("disconnect can cancel the automatic login") << "actionDisconnect"
+                                                               << "Disconnect"
+                                                               << "" << false << true << true;
     QTest::newRow("change password waits for login") << "actionChangePassword"
                                                      << "Change Password"
                                                      << "" << false << false << true;
@@ -295,37 +302,56 @@ void TestMainWindow::actionStates()
 
 void TestMainWindow::statusTexts_data()
 {
+    using State = ConnectionStatusWidget::State;
+    QTest::addColumn<State>("state");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QColor>("colour");
     QTest::addColumn<QString>("icon");
-    QTest::newRow("connected") << "connected" << ConnectionStatusWidget::darkGreen
+    const QColor red = ConnectionStatusWidget::red;
+    const QString off = QStringLiteral(":/icon/finaldisconnect.png");
+    QTest::newRow("connected") << State::Connected << "connected" << ConnectionStatusWidget::darkGreen
                                << ":/icon/Finalconnect.png";
-    QTest::newRow("disconnected") << "disconnected" << ConnectionStatusWidget::red
-                                  << ":/icon/finaldisconnect.png";
-    QTest::newRow("login failed") << "Login Failed" << ConnectionStatusWidget::red
-                                  << ":/icon/finaldisconnect.png";
-    QTest::newRow("login timeout") << "Login Timeout" << ConnectionStatusWidget::red
-                                   << ":/icon/finaldisconnect.png";
-    QTest::newRow("connecting has no icon") << "Connecting..." << ConnectionStatusWidget::blue << "";
-    QTest::newRow("reconnecting has no icon") << "reconnecting..." << ConnectionStatusWidget::orange << "";
+    QTest::newRow("disconnected") << State::Disconnected << "disconnected" << red << off;
+    QTest::newRow("login failed") << State::LoginFailed << "Login Failed" << red << off;
+    QTest::newRow("invalid parameters")
+        << State::InvalidParameters << "Login Failed - Invalid Parameters" << red << off;
+    QTest::newRow("account not found")
+        << State::AccountNotFound << "Login Failed - Account Not Found" << red << off;
+    QTest::newRow("no password") << State::NoPassword << "Login Failed - No Password" << red << off;
+    QTest::newRow("no server address")
+        << State::NoServerAddress << "Login Failed - No Server Address" << red << off;
+    QTest::newRow("connection failed") << State::ConnectionFailed << "Connection Failed" << red << off;
+    QTest::newRow("login timeout") << State::LoginTimeout << "Login Timeout" << red << off;
+    QTest::newRow("server suspended has no icon")
+        << State::ServerSuspended << "Server Suspended" << red << "";
+    QTest::newRow("connecting has no icon")
+        << State::Connecting << "Connecting..." << ConnectionStatusWidget::blue << "";
+    QTest::newRow("reconnecting has no icon")
+        << State::Reconnecting << "reconnecting..." << ConnectionStatusWidget::orange << "";
+    QTest::newRow("disconnecting has no icon")
+        << State::Disconnecting << "Disconnecting..." << ConnectionStatusWidget::darkYellow << "";
 }
 
 void TestMainWindow::statusTexts()
 {
+    QFETCH(ConnectionStatusWidget::State, state);
     QFETCH(QString, text);
     QFETCH(QColor, colour);
     QFETCH(QString, icon);
     QCOMPARE(ConnectionStatusWidget::iconFor(text), icon);
     ConnectionStatusWidget widget;
-    widget.setConnectionStatus(text, colour);
+    widget.setState(state);
+    QCOMPARE(widget.state(), state);
     QCOMPARE(widget.statusText(), text);
     QVERIFY(widget.textLabel()->styleSheet().contains(colour.name()));
     QCOMPARE(!widget.iconLabel()->pixmap(Qt::ReturnByValue).isNull(), !icon.isEmpty());
 
-    // While the account is disabled every status shows "Disabled" in grey, without icon.
+    // While the account is disabled every status shows "Disabled" in grey, without icon;
+    // the state underneath is still the one asked for.
     SessionFlags::setAccountDisabled(true);
-    widget.setConnectionStatus(text, colour);
+    widget.setState(state);
     QCOMPARE(widget.statusText(), QStringLiteral("Disabled"));
+    QCOMPARE(widget.state(), state);
     QVERIFY(widget.textLabel()->styleSheet().contains("#808080"));
     QVERIFY(widget.iconLabel()->isHidden());
     SessionFlags::setAccountDisabled(false);
@@ -539,6 +565,125 @@ void TestMainWindow::accountTreeSwitchAndDelete()
     QVERIFY(!QDir(AccountPaths::accountFolder(kServerName, 50001)).exists());
 }
 
+void TestMainWindow::sessionLifecycle()
+{
+    Terminal t;
+    ConnectionFlow *flow = t.window->connectionFlow();
+    QSignalSpy loggedIn(flow, &ConnectionFlow::loggedIn);
+    QSignalSpy cleared(flow, &ConnectionFlow::sessionCleared);
+    QSignalSpy ended(flow, &ConnectionFlow::sessionEnded);
+    QSignalSpy active(flow, &ConnectionFlow::sessionActiveChanged);
+    const QString plainTitle = QStringLiteral("Corvane DERUVUR Client Terminal");
+    QCOMPARE(t.window->windowTitle(), plainTitle);
+
+    loginWithDialog(t, 50001, "Master1");
+    QVERIFY(loggedIn.wait(10000));
+    const SessionAccount account = loggedIn.first().first().value<SessionAccount>();
+    QCOMPARE(account.login, qint64(50001));
+    QCOMPARE(account.server, kServerName);
+    QCOMPARE(account.group, QStringLiteral("demo"));
+    QVERIFY(!account.name.isEmpty());
+    QVERIFY(!account.investor);
+    QCOMPARE(active.last().first().toBool(), true);
+    QVERIFY(t.window->form()->actionDisconnect->isEnabled());
+    QVERIFY(!t.window->form()->actionConnect->isEnabled());
+    QCOMPARE(t.window->windowTitle(), QStringLiteral("%1 (50001, %2)").arg(account.name, kServerName));
+    QTRY_VERIFY_WITH_TIMEOUT(t.window->form()->symbolTableWidget->rowCount() > 0, 10000);
+
+    cleared.clear();
+    t.window->disconnectToBroker();
+    QCOMPARE(cleared.count(), 1);
+    QCOMPARE(ended.count(), 1);
+    QCOMPARE(active.last().first().toBool(), false);
+    QCOMPARE(t.status(), QStringLiteral("disconnected"));
+    // Nothing of the ended session stays on screen.
+    QCOMPARE(t.window->windowTitle(), plainTitle);
+    QCOMPARE(t.window->form()->symbolTableWidget->rowCount(), 0);
+    QVERIFY(t.window->symbolStore()->allSymbols().isEmpty());
+    // A latency probe that finishes now does not claim a link.
+    QLabel *latency = t.window->statusWidget()->latencyLabel();
+    QCOMPARE(latency->text(), QStringLiteral("--"));
+    t.window->statusWidget()->showMeasuredLatency(1);
+    QCOMPARE(latency->text(), QStringLiteral("--"));
+    t.window->statusWidget()->showLatencyUnavailable();
+    QCOMPARE(latency->text(), QStringLiteral("--"));
+}
+
+void TestMainWindow::failedLoginForgetsThePreviousSession()
+{
+    ModalAnswerer boxes;
+    Terminal t;
+    SessionFlags::setInvestor(false);
+    loginWithDialog(t, 50001, "Invest1");
+    QTRY_VERIFY_WITH_TIMEOUT(t.window->windowTitle().endsWith(" [READ-ONLY MODE]"), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(t.window->form()->symbolTableWidget->rowCount() > 0, 10000);
+
+    loginWithDialog(t, 50003, "wrong");
+    QTRY_COMPARE_WITH_TIMEOUT(boxes.count(), 1, 10000);
+    QCOMPARE(boxes.titles().first(), QStringLiteral("Login Failed"));
+    QCOMPARE(t.window->windowTitle(), QStringLiteral("Corvane DERUVUR Client Terminal"));
+    QCOMPARE(t.window->form()->symbolTableWidget->rowCount(), 0);
+}
+
+void TestMainWindow::automaticLoginFillsTheDialog()
+{
+    // The last remembered entry is another account: the dialog starts on it, and
+    // the automatic login must replace both its login and its password.
+    QVERIFY(SavedAccountsFile().write(QJsonArray{accountEntry(50001, tradeUrl(), "online", "Master1"),
+                                                 accountEntry(50003, tradeUrl(), "offline", "Master3")}));
+    Terminal t;
+    t.dialog()->addServer(kServerName, tradeAddress());
+    QTRY_VERIFY_WITH_TIMEOUT(t.client->isLoggedIn(), 10000);
+    QCOMPARE(t.dialog()->currentLogin(), qint64(50001));
+    QCOMPARE(t.dialog()->password(), QStringLiteral("Master1"));
+    QCOMPARE(t.dialog()->serverNameText(), kServerName);
+
+    // Disconnect, Connect, OK logs in again.
+    t.window->disconnectToBroker();
+    QSignalSpy loggedIn(t.window->connectionFlow(), &ConnectionFlow::loggedIn);
+    t.window->on_actionLogin_to_Trade_Account_triggered();
+    t.dialog()->accept();
+    QVERIFY(loggedIn.wait(10000));
+    QCOMPARE(t.window->connectionFlow()->login(), qint64(50001));
+}
+
+void TestMainWindow::deletedAccountStaysDeleted()
+{
+    QVERIFY(SavedAccountsFile().write(QJsonArray{accountEntry(50001, tradeUrl(), "online", "Master1")}));
+    const QString folder = AccountPaths::accountFolder(kServerName, 50001);
+    QVERIFY(LoginFile::write(folder, 50001, "Master1", tradeUrl()));
+    {
+        ModalAnswerer boxes(QMessageBox::Yes);
+        Terminal t;
+        QTRY_VERIFY_WITH_TIMEOUT(t.window->connectionFlow()->isSessionActive(), 10000);
+        QCOMPARE(t.window->connectionFlow()->login(), qint64(50001));
+        QTreeWidget *tree = t.window->form()->accountTreeWidget;
+        AccountTreePanel *panel = t.window->findChild<AccountTreePanel *>();
+        QVERIFY(panel);
+
+        // The running session's account cannot be deleted.
+        QTRY_COMPARE(tree->topLevelItemCount(), 1);
+        panel->deleteSavedAccount(tree->topLevelItem(0)->child(0));
+        QCOMPARE(boxes.texts(), QStringList{"Log out of this account before deleting it."});
+        QCOMPARE(tree->topLevelItem(0)->childCount(), 1);
+        QVERIFY(QDir(folder).exists());
+
+        t.window->disconnectToBroker();
+        boxes.clear();
+        panel->deleteSavedAccount(tree->topLevelItem(0)->child(0));
+        QCOMPARE(boxes.titles(), QStringList{"Delete Account"});
+        QCOMPARE(tree->topLevelItemCount(), 0);
+    }
+    QVERIFY(SavedAccountsFile().read().isEmpty());
+    QVERIFY(!QDir(folder).exists());
+
+    // The next start finds nothing to log in to, recreates nothing, and offers the login dialog.
+    Terminal t;
+    QTRY_VERIFY(t.dialog()->isVisible());
+    QVERIFY(!t.client->isRunning());
+    QVERIFY(!QDir(folder).exists());
+}
+
 void TestMainWindow::lostConnectionShowsReconnectingOnce()
 {
     Terminal t;
@@ -549,9 +694,9 @@ void TestMainWindow::lostConnectionShowsReconnectingOnce()
     t.window->connectionFlow()->onWebsocketDisconnectedNotice();
     QCOMPARE(t.status(), QStringLiteral("reconnecting..."));
     QVERIFY(t.window->connectionFlow()->reconnectNoticeShown());
-    t.window->statusWidget()->setConnectionStatus("something else", Qt::black);
+    t.window->statusWidget()->setState(ConnectionStatusWidget::State::LoginTimeout);
     t.window->connectionFlow()->onWebsocketDisconnectedNotice();
-    QCOMPARE(t.status(), QStringLiteral("something else"));
+    QCOMPARE(t.status(), QStringLiteral("Login Timeout"));
     t.window->connectionFlow()->onWebsocketConnected();
     QCOMPARE(t.status(), QStringLiteral("connected"));
     QVERIFY(!t.window->connectionFlow()->reconnectNoticeShown());
