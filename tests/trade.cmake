@@ -8,3 +8,8 @@ terminal_test(TestOrderDialogLive
   SOURCES TestOrderDialogLive.cpp DemoServerProcess.cpp DemoServerProcess.h
   LIBS terminal_trade terminal_resources
   LABELS threaded TIMEOUT 180 COST 20)
+terminal_test(TestOrderDialogWindow
+  SOURCES TestOrderDialogWindow.cpp TemporaryProfile.cpp TemporaryProfile.h UiScript.cpp UiScript.h
+    DemoServerProcess.cpp DemoServerProcess.h
+  LIBS terminal_app terminal_resources
+  LABELS threaded TIMEOUT 180 COST 20)
