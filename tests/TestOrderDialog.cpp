@@ -55,6 +55,32 @@ TickData tick(const QString &symbol, double bid, double ask, int digits, double 
     return t;
 }
 
+// Log lines as "title|message". The connection logs on its worker thread, so
+// the lines are collected through a queued call on this one.
+class LogLines : public QObject
+{
+public:
+    LogLines()
+    {
+        connect(logger(), &Logger::logMessage, this,
+                [this](const QDateTime &, const QString &title, const QString &message) {
+                    lines << title + '|' + message;
+                });
+    }
+    QStringList lines;
+};
+
+// Counts the connection's trade results on this thread, after the dialog has had each.
+class ResultCounter : public QObject
+{
+public:
+    explicit ResultCounter(TradeClient *client)
+    {
+        connect(client, &TradeClient::tradeResponseReceived, this, [this] { ++count; });
+    }
+    int count = 0;
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(Edits)
@@ -379,7 +405,7 @@ void TestOrderDialog::requestBodies()
 
     open(symbol, mode, ticket);
     applyEdits(edits);
-    QSignalSpy log(logger(), &Logger::logMessage);
+    LogLines log;
     QVERIFY(button(qPrintable(pressed))->isVisible());
     press(qPrintable(pressed));
 
@@ -395,9 +421,7 @@ void TestOrderDialog::requestBodies()
     QVERIFY2(!wanted.isEmpty(), "bad expected JSON");
     QCOMPARE(QJsonDocument(sent).toJson(QJsonDocument::Compact),
              QJsonDocument(wanted).toJson(QJsonDocument::Compact));
-    QStringList lines;
-    for (const auto &args : log)
-        lines << args.at(1).toString() + '|' + args.at(2).toString();
+    const QStringList lines = log.lines;
     if (logLine.isEmpty()) {
         for (const QString &line : lines)
             QVERIFY2(!line.startsWith("Order Request") && !line.contains(" Order|"), qPrintable(line));
@@ -561,7 +585,7 @@ void TestOrderDialog::unrelatedResultsAreLeftAlone()
     QCOMPARE(nextTradeRequest().value("type").toInt(), 4);
 
     // A chart's one-click fill, a close of another ticket and a close on another symbol.
-    QSignalSpy results(m_client, &TradeClient::tradeResponseReceived);
+    ResultCounter results(m_client);
     m_peer->sendToAll(json(R"({"res_code":7,"status":10009,"msg":"one-click","type":0,"order":555,
                                "symbol":"EURUSD","order_type":0,"price":1.1})"));
     m_peer->sendToAll(json(R"({"res_code":7,"status":10009,"msg":"other ticket","type":4,"order":102,
@@ -571,14 +595,14 @@ void TestOrderDialog::unrelatedResultsAreLeftAlone()
     // The three reach the connection before this one, which is the answer.
     m_peer->sendToAll(json(R"({"res_code":7,"status":10009,"msg":"Position closed","type":4,"order":101,
                                "symbol":"EURUSD"})"));
-    QTRY_COMPARE_WITH_TIMEOUT(results.count(), 4, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(results.count, 4, 5000);
     QCOMPARE(label("responseLabel")->text(), QStringLiteral("Position closed"));
 
     // A result arriving when nothing is out changes nothing.
     press("placeButton");
     open("EURUSD", 0, 0);
     m_peer->sendToAll(json(R"({"res_code":7,"status":10018,"msg":"late","type":0,"symbol":"EURUSD"})"));
-    QTRY_COMPARE_WITH_TIMEOUT(results.count(), 5, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(results.count, 5, 5000);
     QVERIFY(!label("responseLabel")->isVisible());
     QVERIFY(button("buyButton")->isVisible());
 }
@@ -589,7 +613,7 @@ void TestOrderDialog::timeOutThenLateAnswer()
     m_dialog->setAnswerTimeoutMs(300);
     m_answer = false;
     open("EURUSD", 0, 0);
-    QSignalSpy log(logger(), &Logger::logMessage);
+    LogLines log;
     press("buyButton");
     QCOMPARE(nextTradeRequest().value("type").toInt(), 0);
     QCOMPARE(label("responseLabel")->text(), kWait);
@@ -603,9 +627,8 @@ void TestOrderDialog::timeOutThenLateAnswer()
     m_peer->sendToAll(json(R"({"res_code":7,"status":10009,"msg":"Position opened","type":0,"order":901,
                                "symbol":"EURUSD","order_type":0,"price":1.1})"));
     auto lateLine = [&] {
-        for (const auto &args : log)
-            if (args.at(2).toString().contains("Late answer") &&
-                args.at(2).toString().contains("Position opened"))
+        for (const QString &line : log.lines)
+            if (line.contains("Late answer") && line.contains("Position opened"))
                 return true;
         return false;
     };
