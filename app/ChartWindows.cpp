@@ -295,6 +295,16 @@ void ChartWindows::updateTradeLines()
         chart->setTradePositions(positions);
 }
 
+void ChartWindows::onTradeExecuted(const QString &symbol, int orderType, double price, qint64 time)
+{
+    Q_UNUSED(time)
+    SymbolChartWidget *chart = findChart(symbol);
+    if (!chart || chart->isHidden())
+        return;
+    chart->addTradeLine(orderType == 0, price);
+    chart->replot(QCustomPlot::rpQueuedReplot);
+}
+
 void ChartWindows::doInstantBuy(const QString &symbol, double volume)
 {
     if (!m_parts.tradeClient)

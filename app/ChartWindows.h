@@ -76,6 +76,9 @@ public:
     // Every chart draws the store's positions of its symbol.
     void updateTradeLines();
 
+    // A filled order of the order dialog: its marker on the symbol's chart.
+    void onTradeExecuted(const QString &symbol, int orderType, double price, qint64 time);
+
     void doInstantBuy(const QString &symbol, double volume);
     void doInstantSell(const QString &symbol, double volume);
 

@@ -1,6 +1,7 @@
 #include "chart/MyDateTimeTicker.h"
 
 #include <QDateTime>
+#include <QLocale>
 
 #include <cmath>
 
@@ -52,20 +53,25 @@ QVector<double> MyDateTimeTicker::createTickVector(double tickStep, const QCPRan
 
 QString MyDateTimeTicker::getTickLabel(double tick, const QLocale &locale, QChar formatChar, int precision)
 {
-    Q_UNUSED(locale)
     Q_UNUSED(formatChar)
     Q_UNUSED(precision)
     const double index = std::trunc(tick);
     if (m_times.isEmpty() || !(index >= 0) || index >= m_times.size())
         return QString();
     const int bar = int(index);
+    if (locale != m_labelsLocale) {
+        m_labels.clear();
+        m_labelsLocale = locale;
+    }
     const auto cached = m_labels.constFind(bar);
     if (cached != m_labels.constEnd())
         return *cached;
     if (m_labels.size() > 4096)
         m_labels.clear();
+    // Month names in the language of the plot (its widget locale, which follows the interface
+    // language), never the machine's: QDateTime::toString would take the system locale.
     const QString label =
-        QDateTime::fromMSecsSinceEpoch(qRound64(m_times.at(bar) * 1000.0)).toString(m_format);
+        locale.toString(QDateTime::fromMSecsSinceEpoch(qRound64(m_times.at(bar) * 1000.0)), m_format);
     m_labels.insert(bar, label);
     return label;
 }

@@ -1,13 +1,15 @@
 #pragma once
 
 #include <QHash>
+#include <QLocale>
 #include <QString>
 #include <QVector>
 #include <qcustomplot.h>
 
 // Labels a chart's x axis, whose coordinates are bar indices, with the times
 // of those bars. Steps are counted in bars and chosen from a list that reads
-// well for minute bars; ticks start at the first visible bar.
+// well for minute bars; ticks start at the first visible bar. Labels are
+// written in the locale the axis passes in: the plot widget's own.
 class MyDateTimeTicker : public QCPAxisTicker
 {
 public:
@@ -34,5 +36,6 @@ private:
     // Labels already formatted, by bar: a replot asks for the same few again
     // and again, and times are only ever appended.
     QHash<int, QString> m_labels;
+    QLocale m_labelsLocale;
     QString m_format = QStringLiteral("hh:mm:ss\ndd.MM.yy");
 };
