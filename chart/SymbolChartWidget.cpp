@@ -257,6 +257,7 @@ void SymbolChartWidget::setCandleStickData(const QVector<CandleStick> &data)
     xAxis->setTicker(m_ticker);
     xAxis->setTickLabelRotation(0);
     xAxis->setTickLabelPadding(4);
+    fitTimeLabels();
     m_candles->data()->set(plotted, true);
     syncLiveCandle();
 
@@ -369,6 +370,19 @@ void SymbolChartWidget::startRedrawTimer()
 {
     m_pressHeld = false;
     m_redrawTimer->start();
+}
+
+void SymbolChartWidget::resizeEvent(QResizeEvent *event)
+{
+    QCustomPlot::resizeEvent(event);
+    fitTimeLabels();
+}
+
+void SymbolChartWidget::fitTimeLabels()
+{
+    // A label such as "12 Dec 10:00" and its gap take about 120 pixels.
+    const int room = width() - axisRect()->margins().right();
+    m_ticker->setTickCount(qBound(2, room / 120, 5));
 }
 
 void SymbolChartWidget::showEvent(QShowEvent *event)

@@ -141,6 +141,7 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     struct Pane
@@ -154,6 +155,8 @@ private:
     void applyColour(ChartColour::Index index);
     void setViewRange(const QCPRange &range);
     void syncLiveCandle();
+    // As many time labels as the width has room for, five at most.
+    void fitTimeLabels();
     // Something waits to be drawn: the whole plot, or only the live layer.
     void markDirty(bool everything);
     void fitPane(const Pane &pane, const QCPRange &range);
