@@ -11,3 +11,5 @@ terminal_test(TestChartWindows
           TemporaryProfile.cpp TemporaryProfile.h
   LIBS terminal_app terminal_resources
   LABELS threaded TIMEOUT 240 COST 60)
+terminal_test(TestOneClickOrders SOURCES TestOneClickOrders.cpp WebSocketTestPeer.cpp WebSocketTestPeer.h
+  LIBS terminal_app terminal_resources LABELS threaded)
