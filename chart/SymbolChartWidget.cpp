@@ -275,6 +275,9 @@ void SymbolChartWidget::onTick(const TickData &tick)
 {
     if (tick.symbol.isEmpty() || tick.timestamp <= 0 || !m_oneClickPanel)
         return;
+    // Another symbol's prices would corrupt the bars.
+    if (tick.symbol != m_symbol)
+        return;
     m_digits = qBound(0, tick.digits, 12);
     m_oneClickPanel->setBuyPrice(tick.ask, m_digits);
     m_oneClickPanel->setSellPrice(tick.bid, m_digits);
@@ -568,8 +571,14 @@ void SymbolChartWidget::setTradePositions(const QList<Position> &positions)
 void SymbolChartWidget::updateTradeLines()
 {
     m_tradeLines.clear();
-    for (const Position &position : qAsConst(m_positions))
-        addTradeLine(position.type.compare(QLatin1String("buy"), Qt::CaseInsensitive) == 0, position.price);
+    for (const Position &position : qAsConst(m_positions)) {
+        if (!std::isfinite(position.price))
+            continue;
+        // Before the first tick the chart knows no digits; the position brings its own.
+        const int digits = position.digits > 0 ? qBound(0, position.digits, 12) : m_digits;
+        m_tradeLines.add(position.type.compare(QLatin1String("buy"), Qt::CaseInsensitive) == 0,
+                         position.price, digits, m_colours.at(ChartColour::Background));
+    }
     replot(rpQueuedReplot);
 }
 

@@ -357,9 +357,10 @@ void TestSymbolChart::tickForAChartWithoutBarsOnlyFeedsThePanel()
     QCOMPARE(chart->oneClickPanel()->form().sellPriceLabel1->text(), QString("1.2345"));
     QCOMPARE(chart->oneClickPanel()->form().sellPriceLabel2->text(), QString("6"));
 
-    // Ticks without a symbol or a time are not looked at at all.
+    // Ticks without a symbol or a time, or of another symbol, are not looked at at all.
     chart->onTick(tick(0, 9.0));
     chart->onTick(tick(base, 9.0, QString()));
+    chart->onTick(tick(base, 9.0, QStringLiteral("GBPUSD")));
     QCOMPARE(chart->oneClickPanel()->sellPrice(), 1.23456);
 }
 
@@ -588,6 +589,17 @@ void TestSymbolChart::positionLinesComeFromTheGivenPositions()
     QCOMPARE(lines.label(0)->position->coords(), QPointF(10 + 0.02 * 50, 1.08523));
 
     const int items = chart->itemCount();
+    chart->setTradePositions({});
+    QCOMPARE(chart->tradeLines().count(), 0);
+    QCOMPARE(chart->itemCount(), items - 6);
+
+    // A chart that has seen no tick yet labels the positions with their own digits.
+    auto fresh = makeChart(240);
+    Position withDigits = position(5, symbol, "sell", 1.07911);
+    withDigits.digits = 5;
+    fresh->setTradePositions({withDigits});
+    QCOMPARE(fresh->digits(), 0);
+    QCOMPARE(fresh->tradeLines().label(0)->text(), QString("Sell 1.07911"));
     chart->setTradePositions({});
     QCOMPARE(chart->tradeLines().count(), 0);
     QCOMPARE(chart->itemCount(), items - 6);
