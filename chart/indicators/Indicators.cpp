@@ -1,0 +1,790 @@
+#include "chart/indicators/Indicators.h"
+
+#include "chart/indicators/WindowFold.h"
+#include "chart/indicators/WindowMoments.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+
+namespace {
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+bool isFinite(double v)
+{
+    return std::isfinite(v);
+}
+
+// Writes the points of L lines into a result sized for maxPoints. A point
+// with a value that is not finite is written and then overwritten by the next
+// one, so dropping it costs no branch.
+template <int L> class PointWriter
+{
+public:
+    PointWriter(const IndicatorBars &bars, IndicatorResult &out, int maxPoints)
+        : m_source(bars.key), m_out(out)
+    {
+        maxPoints = std::max(maxPoints, 0);
+        out.values.resize(L);
+        out.keys.resize(maxPoints);
+        m_keys = out.keys.data();
+        for (int k = 0; k < L; ++k) {
+            out.values[k].resize(maxPoints);
+            m_values[k] = out.values[k].data();
+        }
+    }
+    ~PointWriter()
+    {
+        m_out.keys.resize(m_count);
+        for (int k = 0; k < L; ++k)
+            m_out.values[k].resize(m_count);
+    }
+    PointWriter(const PointWriter &) = delete;
+    PointWriter &operator=(const PointWriter &) = delete;
+
+    void put(int bar, double v0)
+    {
+        static_assert(L == 1, "one value per line");
+        m_keys[m_count] = m_source[bar];
+        m_values[0][m_count] = v0;
+        m_count += isFinite(v0);
+    }
+    void put(int bar, double v0, double v1)
+    {
+        static_assert(L == 2, "one value per line");
+        m_keys[m_count] = m_source[bar];
+        m_values[0][m_count] = v0;
+        m_values[1][m_count] = v1;
+        m_count += isFinite(v0) & isFinite(v1);
+    }
+    void put(int bar, double v0, double v1, double v2)
+    {
+        static_assert(L == 3, "one value per line");
+        m_keys[m_count] = m_source[bar];
+        m_values[0][m_count] = v0;
+        m_values[1][m_count] = v1;
+        m_values[2][m_count] = v2;
+        m_count += isFinite(v0) & isFinite(v1) & isFinite(v2);
+    }
+    void put(int bar, double v0, double v1, double v2, double v3)
+    {
+        static_assert(L == 4, "one value per line");
+        m_keys[m_count] = m_source[bar];
+        m_values[0][m_count] = v0;
+        m_values[1][m_count] = v1;
+        m_values[2][m_count] = v2;
+        m_values[3][m_count] = v3;
+        m_count += isFinite(v0) & isFinite(v1) & isFinite(v2) & isFinite(v3);
+    }
+
+private:
+    const double *m_source;
+    IndicatorResult &m_out;
+    double *m_keys = nullptr;
+    std::array<double *, L> m_values{};
+    int m_count = 0;
+};
+
+// A one-line indicator whose every point depends on the bars alone: values are
+// written in a straight loop the compiler can vectorise, and only when one is
+// not finite does a second pass take it out.
+template <class Value>
+void straightLine(const IndicatorBars &bars, IndicatorResult &out, int first, int last, Value value)
+{
+    const int count = std::max(last - first + 1, 0);
+    out.values.resize(1);
+    out.keys.resize(count);
+    out.values[0].resize(count);
+    if (count == 0)
+        return;
+    double *keys = out.keys.data();
+    double *values = out.values[0].data();
+    std::copy(bars.key + first, bars.key + first + count, keys);
+    for (int j = 0; j < count; ++j)
+        values[j] = value(first + j);
+    bool allFinite = true;
+    for (int j = 0; j < count; ++j)
+        allFinite &= std::fabs(values[j]) <= std::numeric_limits<double>::max();
+    if (allFinite)
+        return;
+    int kept = 0;
+    for (int j = 0; j < count; ++j) {
+        keys[kept] = keys[j];
+        values[kept] = values[j];
+        kept += isFinite(values[j]);
+    }
+    out.keys.resize(kept);
+    out.values[0].resize(kept);
+}
+
+// c ? v : 0, without a branch: the compiler turns most such choices into
+// jumps, which prices going up and down at random would mispredict half the time.
+double onlyIf(bool c, double v)
+{
+    std::uint64_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    bits &= -std::uint64_t(c);
+    std::memcpy(&v, &bits, sizeof v);
+    return v;
+}
+
+// Cuts the fraction towards zero. std::trunc is a library call on the baseline
+// x86-64 instruction set; a round trip through a 64-bit integer is exact for
+// every double below 2^52 in size, and larger ones, infinities and NaN have no
+// fraction to cut.
+double truncated(double v)
+{
+    return std::fabs(v) < 4503599627370496.0 ? double(static_cast<long long>(v)) : v;
+}
+
+double trueRange(double high, double low, double previousClose)
+{
+    return std::max({high - low, std::fabs(high - previousClose), std::fabs(low - previousClose)});
+}
+
+// Sum of |x - mean| over count values, in independent partial sums.
+double absoluteDeviation(const double *x, int count, double mean)
+{
+    double s0 = 0.0, s1 = 0.0;
+    int j = 0;
+    for (; j + 1 < count; j += 2) {
+        s0 += std::fabs(x[j] - mean);
+        s1 += std::fabs(x[j + 1] - mean);
+    }
+    if (j < count)
+        s0 += std::fabs(x[j] - mean);
+    return s0 + s1;
+}
+
+// The same over the 14 values of a full window, in four independent partial sums.
+double absoluteDeviation14(const double *x, double mean)
+{
+    double s0 = std::fabs(x[0] - mean), s1 = std::fabs(x[1] - mean);
+    double s2 = std::fabs(x[2] - mean), s3 = std::fabs(x[3] - mean);
+    for (int j = 4; j < 12; j += 4) {
+        s0 += std::fabs(x[j] - mean);
+        s1 += std::fabs(x[j + 1] - mean);
+        s2 += std::fabs(x[j + 2] - mean);
+        s3 += std::fabs(x[j + 3] - mean);
+    }
+    s0 += std::fabs(x[12] - mean);
+    s1 += std::fabs(x[13] - mean);
+    return (s0 + s1) + (s2 + s3);
+}
+
+// The backward-smoothed close of Bulls and Bears Power: starting from C[k] and
+// stepping v += a (C[j] - v) for j = k-1 down to k-13 is a fixed 14-tap
+// weighted sum, which needs no chain of dependent steps.
+class BackwardSmoothing
+{
+public:
+    static constexpr int taps = 14;
+
+    BackwardSmoothing()
+    {
+        const double a = 2.0 / 15.0;
+        // Weight of C[k - m]: a (1 - a)^(13 - m) for m >= 1, (1 - a)^13 for m = 0.
+        double decay = 1.0;
+        for (int m = taps - 1; m >= 1; --m) {
+            m_weight[m] = a * decay;
+            decay *= 1.0 - a;
+        }
+        m_weight[0] = decay;
+    }
+
+    double at(const double *close, int k) const
+    {
+        double s0 = 0.0, s1 = 0.0;
+        for (int m = 0; m < taps; m += 2) {
+            s0 += m_weight[m] * close[k - m];
+            s1 += m_weight[m + 1] * close[k - m - 1];
+        }
+        return s0 + s1;
+    }
+
+private:
+    std::array<double, taps> m_weight;
+};
+
+void power(const IndicatorBars &bars, IndicatorResult &out, const double *extreme)
+{
+    const int n = bars.count;
+    PointWriter<1> w(bars, out, n >= 14 ? n : 0);
+    if (n < 14)
+        return;
+    for (int k = 0; k < 13; ++k)
+        w.put(k, 0.0);
+    const BackwardSmoothing smoothing;
+    for (int k = 13; k < n; ++k)
+        w.put(k, extreme[k] - smoothing.at(bars.close, k));
+}
+
+// A smoothed average s[j] = ((w - 1) s[j-1] + C[j]) / w, seeded with the mean of
+// the first w closes; 0 before the seed. Values come one bar at a time.
+class SmoothedAverage
+{
+public:
+    explicit SmoothedAverage(int width) : m_width(width) {}
+
+    double next(double close)
+    {
+        ++m_seen;
+        if (m_seen < m_width) {
+            m_sum += close;
+            return 0.0;
+        }
+        const double value =
+            m_seen == m_width ? (m_sum + close) / m_width : ((m_width - 1) * m_value + close) / m_width;
+        // A bad close leaves the average where it was.
+        if (isFinite(value) || m_seen == m_width)
+            m_value = value;
+        return m_value;
+    }
+
+private:
+    int m_width;
+    double m_inverse;
+    int m_seen = 0;
+    double m_sum = 0.0;
+    double m_value = 0.0;
+};
+} // namespace
+
+void Indicators::adx(const IndicatorBars &bars, IndicatorResult &out)
+{
+    const int n = bars.count;
+    PointWriter<3> w(bars, out, n >= 14 ? n : 0);
+    if (n < 14)
+        return;
+    const double *H = bars.high;
+    const double *L = bars.low;
+    const double *C = bars.close;
+    const double a = 2.0 / (14 + 1);
+    double pdi = 0.0, mdi = 0.0, adx = 0.0;
+    w.put(0, 0.0, 0.0, 0.0);
+    for (int i = 1; i < n; ++i) {
+        const double up = H[i] - H[i - 1];
+        const double down = L[i - 1] - L[i];
+        // The rules for +DM and -DM, without branches the prices would make unpredictable:
+        // a negative down counts as 0; +DM = up when down < up; -DM = down when
+        // down > up, or whenever up < 0.
+        const double downOrZero = onlyIf(!(down < 0), down);
+        const double plusDm = onlyIf(downOrZero < up, up);
+        const double minusDm = onlyIf((downOrZero > up) | !(up >= 0), downOrZero);
+        const double tr = trueRange(H[i], L[i], C[i - 1]);
+        double plusRaw = 0.0, minusRaw = 0.0;
+        if (tr != 0) {
+            plusRaw = 100 * plusDm / tr;
+            minusRaw = 100 * minusDm / tr;
+        }
+        const double p = truncated((1 - a) * pdi + a * plusRaw);
+        const double m = truncated((1 - a) * mdi + a * minusRaw);
+        const double sum = p + m;
+        const double dx = sum != 0 ? 100 * std::fabs(p - m) / sum : 0.0;
+        const double x = truncated((1 - a) * adx + a * dx);
+        // A bar with a bad price leaves the smoothing where it was.
+        if (!(isFinite(p) && isFinite(m) && isFinite(x)))
+            continue;
+        pdi = p;
+        mdi = m;
+        adx = x;
+        w.put(i, adx, pdi, mdi);
+    }
+}
+
+void Indicators::bollinger(const IndicatorBars &bars, IndicatorResult &out)
+{
+    const int n = bars.count;
+    PointWriter<3> w(bars, out, n);
+    constexpr int period = 20;
+    WindowMoments window(bars.close, period);
+    const int start = std::min(n, period - 1);
+    for (int i = 0; i < start; ++i) {
+        window.advance(i);
+        const double ml = window.mean();
+        const double sd = std::sqrt(window.squaredDeviations() / (i + 1));
+        w.put(i, ml, ml + 2 * sd, ml - 2 * sd);
+    }
+    const double inverse = 1.0 / period;
+    for (int i = start; i < n; ++i) {
+        window.advance(i);
+        const double ml = window.mean();
+        const double sd = std::sqrt(window.squaredDeviations() * inverse);
+        w.put(i, ml, ml + 2 * sd, ml - 2 * sd);
+    }
+}
+
+void Indicators::commodityChannelIndex(const IndicatorBars &bars, IndicatorResult &out)
+{
+    constexpr int period = 14;
+    const int last = bars.count - 2; // the newest bar gets no point
+    PointWriter<1> w(bars, out, last + 1);
+    // Each applied price is stored twice, period apart, so the window is always
+    // one contiguous run of the ring.
+    double ring[2 * period];
+    int slot = 0;
+    WindowSums<> sum(period);
+    const double inversePeriod = 1.0 / period;
+    double previous = 0.0;
+    int flatRun = 0; // bars up to this one with the same applied price
+    for (int i = 0; i <= last; ++i) {
+        const double p = (2 * bars.close[i] + bars.high[i] + bars.low[i]) / 4;
+        ring[slot] = p;
+        ring[slot + period] = p;
+        slot = slot + 1 == period ? 0 : slot + 1;
+        sum.push({p});
+        flatRun = p == previous ? flatRun + 1 : 1;
+        previous = p;
+        const int count = std::min(i + 1, period);
+        const double *window = i + 1 >= period ? ring + slot : ring;
+        const bool full = count == period;
+        const double mean = full ? sum.value() * inversePeriod : sum.value() / count;
+        const double dev = full ? absoluteDeviation14(window, mean) : absoluteDeviation(window, count, mean);
+        // (p - mean) / g with g = 0.015 dev / 14, divided by the full period even
+        // while the window is shorter, and 0 when g = 0. A flat window has no
+        // deviation: 0 too, not a ratio of two rounding errors between its mean
+        // and its prices.
+        w.put(i, dev != 0 && flatRun < count ? (p - mean) * (period / 0.015) / dev : 0.0);
+    }
+}
+
+void Indicators::macd(const IndicatorBars &bars, IndicatorResult &out)
+{
+    const int last = bars.count - 2; // the newest bar gets no point
+    PointWriter<4> w(bars, out, last + 1);
+    const double *C = bars.close;
+    const double kFast = 2.0 / 13;
+    const double kSlow = 2.0 / 27;
+    double sum = 0.0;
+    int used = 0;
+    double fast = 0.0, slow = 0.0, signal = 0.0;
+    for (int i = 0; i <= last; ++i) {
+        const double c = C[i];
+        // A bad close is skipped; the averages go on from the bar before it.
+        if (!isFinite(c))
+            continue;
+        const double newSum = sum + c;
+        const double f = i < 12 ? newSum / (used + 1) : (1 - kFast) * fast + kFast * c;
+        const double s = i < 26 ? newSum / (used + 1) : (1 - kSlow) * slow + kSlow * c;
+        const double m = f - s;
+        const double sig = 0.2 * m + 0.8 * signal;
+        if (!(isFinite(f) && isFinite(s) && isFinite(sig)))
+            continue;
+        sum = newSum;
+        ++used;
+        fast = f;
+        slow = s;
+        signal = sig;
+        w.put(i, fast, slow, m, signal);
+    }
+}
+
+void Indicators::momentum(const IndicatorBars &bars, IndicatorResult &out)
+{
+    const double *C = bars.close;
+    // The newest bar gets no point. A zero close 14 bars back gives an infinity,
+    // which is left out.
+    straightLine(bars, out, 14, bars.count - 2, [C](int i) { return 100 * C[i] / C[i - 14]; });
+}
+
+void Indicators::movingAverage(const IndicatorBars &bars, IndicatorResult &out)
+{
+    constexpr int period = 10;
+    const int last = bars.count - 2; // the newest bar gets no point
+    PointWriter<1> w(bars, out, last + 1);
+    WindowSums<1> window(period);
+    const int start = std::min(last + 1, period - 1);
+    for (int i = 0; i < start; ++i) {
+        window.push({bars.close[i]});
+        w.put(i, window.value() / (i + 1));
+    }
+    for (int i = start; i <= last; ++i) {
+        window.push({bars.close[i]});
+        w.put(i, window.value() / period);
+    }
+}
+
+void Indicators::parabolicSar(const IndicatorBars &bars, IndicatorResult &out)
+{
+    const int n = bars.count;
+    PointWriter<1> w(bars, out, n >= 2 ? n : 0);
+    if (n < 2)
+        return;
+    const double *H = bars.high;
+    const double *L = bars.low;
+    // Step and maximum are both 0.2, so the factor never leaves 0.2.
+    const double step = 0.2, maximum = 0.2;
+    double sar = L[0], ep = H[0], af = step;
+    bool rising = true;
+    w.put(0, 0.0);
+    for (int i = 1; i < n; ++i) {
+        const double next = sar + af * (ep - sar);
+        double value, newSar, newEp, newAf = af;
+        bool newRising = rising;
+        if (rising) {
+            double extreme = ep;
+            if (H[i] > ep) {
+                extreme = H[i];
+                newAf = std::min(af + step, maximum);
+            }
+            if (L[i] < next) {
+                value = newSar = extreme;
+                newEp = L[i];
+                newAf = step;
+                newRising = false;
+            } else {
+                value = newSar = next;
+                newEp = extreme;
+            }
+        } else {
+            double extreme = ep;
+            if (L[i] < ep) {
+                extreme = L[i];
+                newAf = std::min(af + step, maximum);
+            }
+            if (H[i] > next) {
+                value = newSar = extreme;
+                newEp = H[i];
+                newAf = step;
+                newRising = true;
+            } else {
+                value = newSar = next;
+                newEp = extreme;
+            }
+        }
+        // A bar with a bad price leaves the state where it was.
+        if (!(isFinite(newSar) && isFinite(newEp)))
+            continue;
+        sar = newSar;
+        ep = newEp;
+        af = newAf;
+        rising = newRising;
+        w.put(i, value);
+    }
+}
+
+void Indicators::envelopes(const IndicatorBars &bars, IndicatorResult &out)
+{
+    constexpr int period = 14;
+    const int n = bars.count;
+    PointWriter<2> w(bars, out, n >= period ? n : 0);
+    if (n < period)
+        return;
+    const double upper = 1 + 0.1 / 100, lower = 1 - 0.1 / 100;
+    WindowSums<1> window(period);
+    for (int i = 0; i < period - 1; ++i) {
+        window.push({bars.close[i]});
+        w.put(i, 0.0, 0.0);
+    }
+    for (int i = period - 1; i < n; ++i) {
+        window.push({bars.close[i]});
+        const double ma = window.value() / period;
+        w.put(i, ma * upper, ma * lower);
+    }
+}
+
+void Indicators::alligator(const IndicatorBars &bars, IndicatorResult &out)
+{
+    const int n = bars.count;
+    PointWriter<3> w(bars, out, n >= 52 ? n : 0);
+    if (n < 52)
+        return;
+    const double *C = bars.close;
+    // Each line at bar i shows its average at an earlier bar; feeding each
+    // average the close that many bars back keeps them in step without storing them.
+    SmoothedAverage jaws(13), teeth(8), lips(5);
+    for (int i = 0; i < n; ++i) {
+        const double j = i >= 8 ? jaws.next(C[i - 8]) : 0.0;
+        const double t = i >= 5 ? teeth.next(C[i - 5]) : 0.0;
+        const double l = i >= 3 ? lips.next(C[i - 3]) : 0.0;
+        w.put(i, j, t, l);
+    }
+}
+
+void Indicators::rsi(const IndicatorBars &bars, IndicatorResult &out)
+{
+    constexpr int period = 14;
+    const int n = bars.count;
+    PointWriter<1> w(bars, out, n - period);
+    if (n <= period)
+        return;
+    const double *C = bars.close;
+    // Bar i looks at the 13 changes into bars i-13 ... i-1, not the change into i.
+    WindowSums<2> window(period - 1);
+    auto pushChange = [&](int j) {
+        const double d = C[j] - C[j - 1];
+        window.push({onlyIf(d > 0, d), onlyIf(d < 0, -d)});
+    };
+    for (int j = 1; j < period - 1; ++j)
+        pushChange(j);
+    for (int i = period; i < n; ++i) {
+        pushChange(i - 1);
+        const double gain = window.value(0) / period;
+        const double loss = window.value(1) / period;
+        // Gains without losses are the top of the scale; no change at all is the middle.
+        const double value = loss != 0 ? 100 - 100 / (1 + gain / loss) : (gain > 0 ? 100.0 : 50.0);
+        w.put(i, value);
+    }
+}
+
+void Indicators::standardDeviation(const IndicatorBars &bars, IndicatorResult &out)
+{
+    constexpr int period = 14;
+    const int n = bars.count;
+    PointWriter<1> w(bars, out, n - period);
+    if (n <= period)
+        return;
+    WindowMoments window(bars.close, period);
+    for (int i = 0; i < period; ++i)
+        window.advance(i);
+    for (int i = period; i < n; ++i) {
+        window.advance(i);
+        w.put(i, std::sqrt(window.squaredDeviations() / (period - 1)));
+    }
+}
+
+void Indicators::forceIndex(const IndicatorBars &bars, IndicatorResult &out)
+{
+    const double *C = bars.close;
+    // The candles carry no volume; a volume of 1 per bar keeps the line the
+    // same for the same bars.
+    const double volume = 1.0;
+    straightLine(bars, out, 14, bars.count - 1, [C, volume](int i) { return (C[i] - C[i - 1]) * volume; });
+}
+
+void Indicators::williamsPercentRange(const IndicatorBars &bars, IndicatorResult &out)
+{
+    constexpr int period = 14;
+    const int n = bars.count;
+    PointWriter<1> w(bars, out, n - period);
+    if (n <= period)
+        return;
+    const double *H = bars.high;
+    const double *L = bars.low;
+    WindowHigh highest(period);
+    WindowLow lowest(period);
+    int lastNaN = -period; // the folds pass over a NaN, so windows holding one are left out here
+    for (int i = 0; i < n; ++i) {
+        highest.push({H[i]});
+        lowest.push({L[i]});
+        lastNaN = std::isnan(H[i]) || std::isnan(L[i]) ? i : lastNaN;
+        if (i < period)
+            continue;
+        const double hh = highest.value();
+        const double ll = lowest.value();
+        // A window without range has no defined value: no point.
+        const bool defined = hh != ll && i - lastNaN >= period;
+        w.put(i, defined ? -100 * (hh - bars.close[i]) / (hh - ll) : kNaN);
+    }
+}
+
+void Indicators::averageTrueRange(const IndicatorBars &bars, IndicatorResult &out)
+{
+    constexpr int period = 14;
+    const int n = bars.count;
+    PointWriter<1> w(bars, out, n - period);
+    if (n <= period)
+        return;
+    const double *H = bars.high;
+    const double *L = bars.low;
+    const double *C = bars.close;
+    WindowSums<1> window(period);
+    for (int j = 1; j < period; ++j)
+        window.push({trueRange(H[j], L[j], C[j - 1])});
+    for (int i = period; i < n; ++i) {
+        window.push({trueRange(H[i], L[i], C[i - 1])});
+        w.put(i, window.value() / period);
+    }
+}
+
+void Indicators::deMarker(const IndicatorBars &bars, IndicatorResult &out)
+{
+    constexpr int period = 14;
+    const int n = bars.count;
+    PointWriter<1> w(bars, out, n - period);
+    if (n <= period)
+        return;
+    const double *H = bars.high;
+    const double *L = bars.low;
+    WindowSums<2> window(period);
+    auto pushBar = [&](int j) {
+        const double dh = H[j] - H[j - 1];
+        const double dl = L[j - 1] - L[j];
+        // dl goes to the lower sum even when negative.
+        const bool up = dh > dl;
+        window.push({onlyIf(up, dh), onlyIf(!up, dl)});
+    };
+    for (int j = 1; j < period; ++j)
+        pushBar(j);
+    for (int i = period; i < n; ++i) {
+        pushBar(i);
+        const double up = window.value(0);
+        const double total = up + window.value(1);
+        w.put(i, total != 0 ? up / total : 0.0);
+    }
+}
+
+void Indicators::accumulationDistribution(const IndicatorBars &bars, IndicatorResult &out)
+{
+    const int n = bars.count;
+    PointWriter<1> w(bars, out, n - 1);
+    const double *H = bars.high;
+    const double *L = bars.low;
+    const double *C = bars.close;
+    double ad = 0.0;
+    for (int i = 1; i < n; ++i) {
+        // The bar index stands in for the volume; a bar without range restarts the sum.
+        const double next =
+            H[i] != L[i] ? ((C[i] - L[i]) - (H[i] - C[i])) / (H[i] - L[i]) * bars.key[i] + ad : 0.0;
+        if (!isFinite(next))
+            continue;
+        ad = next;
+        w.put(i, ad);
+    }
+}
+
+void Indicators::onBalanceVolume(const IndicatorBars &bars, IndicatorResult &out)
+{
+    const int n = bars.count;
+    PointWriter<1> w(bars, out, n - 1);
+    const double *H = bars.high;
+    const double *C = bars.close;
+    double obv = 0.0;
+    for (int i = 1; i < n; ++i) {
+        // The high stands in for the volume.
+        const double up = onlyIf(C[i] > C[i - 1], H[i]);
+        const double down = onlyIf(C[i] < C[i - 1], H[i]);
+        const double next = obv + (up - down);
+        if (!isFinite(next))
+            continue;
+        obv = next;
+        w.put(i, obv);
+    }
+}
+
+void Indicators::bullsPower(const IndicatorBars &bars, IndicatorResult &out)
+{
+    power(bars, out, bars.high);
+}
+
+void Indicators::bearsPower(const IndicatorBars &bars, IndicatorResult &out)
+{
+    power(bars, out, bars.low);
+}
+
+void Indicators::moneyFlowIndex(const IndicatorBars &bars, IndicatorResult &out)
+{
+    constexpr int period = 14;
+    const int n = bars.count;
+    PointWriter<1> w(bars, out, n - period);
+    if (n <= period)
+        return;
+    const double *H = bars.high;
+    const double *L = bars.low;
+    const double *C = bars.close;
+    WindowSums<2> window(period);
+    double previous = (H[0] + L[0] + C[0]) / 3;
+    auto pushBar = [&](int j) {
+        const double tp = (H[j] + L[j] + C[j]) / 3;
+        // The close stands in for the volume.
+        const double flow = tp * C[j];
+        window.push({onlyIf(tp > previous, flow), onlyIf(tp < previous, flow)});
+        previous = tp;
+    };
+    for (int j = 1; j < period; ++j)
+        pushBar(j);
+    for (int i = period; i < n; ++i) {
+        pushBar(i);
+        const double positive = window.value(0);
+        const double negative = window.value(1);
+        w.put(i, negative != 0 ? 100 - 100 / (positive / negative + 1) : 100.0);
+    }
+}
+
+void Indicators::relativeVigorIndex(const IndicatorBars &bars, IndicatorResult &out)
+{
+    constexpr int period = 10;
+    const int n = bars.count;
+    PointWriter<2> w(bars, out, n >= period ? n : 0);
+    if (n < period)
+        return;
+    const double *O = bars.open;
+    const double *H = bars.high;
+    const double *L = bars.low;
+    const double *C = bars.close;
+    WindowSums<2> window(period);
+    for (int i = 0; i < period - 1; ++i) {
+        window.push({C[i] - O[i], H[i] - L[i]});
+        w.put(i, 0.0, 0.0);
+    }
+    for (int i = period - 1; i < n; ++i) {
+        const double body = C[i] - O[i];
+        const double range = H[i] - L[i];
+        window.push({body, range});
+        const double ranges = window.value(1);
+        // Bars i and i-5 count twice in the second line.
+        const double bodies2 = window.value(0) + body + (C[i - 5] - O[i - 5]);
+        const double ranges2 = ranges + range + (H[i - 5] - L[i - 5]);
+        // Ranges summing to zero leave the bar without a point.
+        w.put(i, ranges != 0 ? window.value(0) / ranges : kNaN, ranges2 != 0 ? bodies2 / ranges2 : kNaN);
+    }
+}
+
+void Indicators::compute(IndicatorId id, const IndicatorBars &bars, IndicatorResult &out)
+{
+    switch (id) {
+    case IndicatorId::Adx:
+        return adx(bars, out);
+    case IndicatorId::Bollinger:
+        return bollinger(bars, out);
+    case IndicatorId::CommodityChannelIndex:
+        return commodityChannelIndex(bars, out);
+    case IndicatorId::Macd:
+        return macd(bars, out);
+    case IndicatorId::Momentum:
+        return momentum(bars, out);
+    case IndicatorId::MovingAverage:
+        return movingAverage(bars, out);
+    case IndicatorId::ParabolicSar:
+        return parabolicSar(bars, out);
+    case IndicatorId::Envelopes:
+        return envelopes(bars, out);
+    case IndicatorId::Alligator:
+        return alligator(bars, out);
+    case IndicatorId::Rsi:
+        return rsi(bars, out);
+    case IndicatorId::StandardDeviation:
+        return standardDeviation(bars, out);
+    case IndicatorId::ForceIndex:
+        return forceIndex(bars, out);
+    case IndicatorId::WilliamsPercentRange:
+        return williamsPercentRange(bars, out);
+    case IndicatorId::AverageTrueRange:
+        return averageTrueRange(bars, out);
+    case IndicatorId::DeMarker:
+        return deMarker(bars, out);
+    case IndicatorId::AccumulationDistribution:
+        return accumulationDistribution(bars, out);
+    case IndicatorId::OnBalanceVolume:
+        return onBalanceVolume(bars, out);
+    case IndicatorId::BullsPower:
+        return bullsPower(bars, out);
+    case IndicatorId::BearsPower:
+        return bearsPower(bars, out);
+    case IndicatorId::MoneyFlowIndex:
+        return moneyFlowIndex(bars, out);
+    case IndicatorId::RelativeVigorIndex:
+        return relativeVigorIndex(bars, out);
+    }
+    out = IndicatorResult();
+}
+
+IndicatorResult Indicators::compute(IndicatorId id, const IndicatorBars &bars)
+{
+    IndicatorResult out;
+    compute(id, bars, out);
+    return out;
+}

@@ -1,0 +1,91 @@
+#pragma once
+
+#include <array>
+#include <limits>
+
+// K folds (sums, highs or lows) over the last `width` values pushed into each
+// (over all of them while fewer have been pushed). Each window is the tail of
+// the previous block of `width` values, folded backwards once that block was
+// complete, joined with the running fold of the current block: O(1) per value
+// and free of branches that depend on the data.
+//
+// For sums this beats an add-and-subtract running sum, which drifts over a long
+// series, leaves a residue where a window is all zeros (turning a "sum is 0"
+// rule into a ratio of two residues) and stays NaN for good after one bad
+// price: here a window's sum is as exact as summing it directly, and a NaN or
+// infinity is gone once it is out of the window. For highs and lows it needs
+// no deque and no unpredictable pops.
+template <class Op, int K = 1> class WindowFold
+{
+public:
+    static constexpr int maxWidth = 32;
+
+    explicit WindowFold(int width) : m_width(width)
+    {
+        for (auto &tail : m_tail)
+            tail.fill(Op::identity());
+        m_head.fill(Op::identity());
+    }
+
+    void push(const std::array<double, K> &values)
+    {
+        for (int k = 0; k < K; ++k) {
+            m_block[k][m_pos] = values[k];
+            m_head[k] = Op::apply(m_head[k], values[k]);
+        }
+        ++m_pos;
+        for (int k = 0; k < K; ++k)
+            m_value[k] = Op::apply(m_tail[k][m_pos], m_head[k]);
+        if (m_pos == m_width)
+            closeBlock();
+    }
+
+    // The k-th fold after the last push.
+    double value(int k = 0) const { return m_value[k]; }
+
+private:
+    void closeBlock()
+    {
+        for (int k = 0; k < K; ++k) {
+            double tail = Op::identity();
+            for (int j = m_width - 1; j >= 0; --j) {
+                tail = Op::apply(tail, m_block[k][j]);
+                m_tail[k][j] = tail;
+            }
+            m_head[k] = Op::identity();
+        }
+        m_pos = 0;
+    }
+
+    int m_width;
+    int m_pos = 0;
+    std::array<double, K> m_head;
+    std::array<double, K> m_value{};
+    std::array<std::array<double, maxWidth>, K> m_block{};
+    // m_tail[k][j]: the previous block folded from position j to its end;
+    // m_tail[k][width] stays the identity.
+    std::array<std::array<double, maxWidth + 1>, K> m_tail;
+};
+
+struct FoldSum
+{
+    static double identity() { return 0.0; }
+    static double apply(double a, double b) { return a + b; }
+};
+
+// A NaN is passed over (the caller tracks bad bars itself).
+struct FoldMax
+{
+    static double identity() { return -std::numeric_limits<double>::infinity(); }
+    static double apply(double a, double b) { return b > a ? b : a; }
+};
+
+struct FoldMin
+{
+    static double identity() { return std::numeric_limits<double>::infinity(); }
+    static double apply(double a, double b) { return b < a ? b : a; }
+};
+
+template <int K = 1> using WindowSums = WindowFold<FoldSum, K>;
+using WindowHigh = WindowFold<FoldMax>;
+using WindowLow = WindowFold<FoldMin>;
