@@ -542,8 +542,8 @@ QString nameOf(IndicatorId id)
 
 // Every point of got from bar `from` on against want: the same bars, and each
 // value within tolerance relative to the larger of its own size and the
-// line's largest value (so a line crossing zero is not held to a relative
-// error at the crossing that the reference itself cannot meet).
+// line's typical (median) size, so that a line crossing zero is not held to a
+// relative error at the crossing that the reference itself cannot meet.
 bool matches(const IndicatorResult &got, const Expected &want, const Bars &bars, double tolerance,
              QString *why)
 {
@@ -568,9 +568,13 @@ bool matches(const IndicatorResult &got, const Expected &want, const Bars &bars,
                        .arg(got.pointCount());
             return false;
         }
-        double scale = 0;
+        QVector<double> sizes;
         for (double v : want.values.at(k))
-            scale = std::max(scale, std::fabs(v));
+            sizes.append(std::fabs(v));
+        std::sort(sizes.begin(), sizes.end());
+        const double scale = sizes.isEmpty()                  ? 0.0
+                             : sizes.at(sizes.size() / 2) > 0 ? sizes.at(sizes.size() / 2)
+                                                              : sizes.last();
         for (int p = 0; p < gotPoints.size(); ++p) {
             const int j = gotPoints.at(p);
             const int bar = want.bars.at(p);
@@ -688,6 +692,8 @@ private slots:
     void rsiWithoutLosses();
     void forceIndexIsDeterministic();
     void undefinedBarsHaveNoPoint();
+    void flatPrices_data();
+    void flatPrices();
     void accumulationRestartsOnBarsWithoutRange();
     void badPrices_data();
     void badPrices();
@@ -702,6 +708,10 @@ void TestIndicators::againstDefinition_data()
     addAllIndicators("random walk", randomWalk(300));
     addAllIndicators("steps, flats and bars without range", steps());
     addAllIndicators("index prices", randomWalk(200, 11, 38000, 25));
+    // Spreads built up over a wild bar must be gone once it leaves the window.
+    Bars spike = randomWalk(300, 13);
+    spike.high[150] = spike.close[150] = 1000;
+    addAllIndicators("a spike, then quiet", spike);
 }
 
 // Every point of every line, against the definition evaluated directly.
@@ -955,6 +965,31 @@ void TestIndicators::undefinedBarsHaveNoPoint()
     QCOMPARE(momentum.pointCount(), 40 - 15 - 1);
     QVERIFY(!momentum.keys.contains(19));
     QVERIFY(momentum.keys.contains(18) && momentum.keys.contains(20));
+}
+
+void TestIndicators::flatPrices_data()
+{
+    QTest::addColumn<double>("price");
+    for (double price : {0.1, 1.1, 1.23457, 38000.7})
+        QTest::addRow("%g", price) << price;
+}
+
+// Where nothing moves, the ratios take their rule for "no movement", whatever
+// rounding the price's mean suffers: CCI 0, RSI 50, DeMarker 0, MFI 100, and
+// no points for Williams' %R and the RVI beyond its leading zeros.
+void TestIndicators::flatPrices()
+{
+    QFETCH(double, price);
+    const Bars bars = fromCloses(QVector<double>(30, price));
+    auto values = [&](IndicatorId id) { return Indicators::compute(id, bars.view()).line(0); };
+    QCOMPARE(values(IndicatorId::CommodityChannelIndex), QVector<double>(29, 0.0));
+    QCOMPARE(values(IndicatorId::Rsi), QVector<double>(16, 50.0));
+    QCOMPARE(values(IndicatorId::DeMarker), QVector<double>(16, 0.0));
+    QCOMPARE(values(IndicatorId::MoneyFlowIndex), QVector<double>(16, 100.0));
+    QCOMPARE(values(IndicatorId::WilliamsPercentRange), QVector<double>());
+    QCOMPARE(values(IndicatorId::RelativeVigorIndex), QVector<double>(9, 0.0));
+    for (double sd : values(IndicatorId::StandardDeviation))
+        QVERIFY(sd <= 1e-15 * price);
 }
 
 void TestIndicators::accumulationRestartsOnBarsWithoutRange()
