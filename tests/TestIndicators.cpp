@@ -894,7 +894,7 @@ void TestIndicators::linesFollowTheCatalogue()
 }
 
 // Recomputing, also into a result another indicator or a longer series filled
-// before, gives exactly what a first computation gives.
+// before, gives exactly what a first computation gives, and reuses the storage.
 void TestIndicators::recomputationsAgree()
 {
     const Bars longer = randomWalk(300, 3);
@@ -909,6 +909,12 @@ void TestIndicators::recomputationsAgree()
         Indicators::compute(info.id, bars.view(), reused);
         QCOMPARE(reused.keys, first.keys);
         QCOMPARE(reused.values, first.values);
+        // A chart recomputing the same bars allocates nothing.
+        const double *keys = reused.keys.constData();
+        const double *values = reused.values.constFirst().constData();
+        Indicators::compute(info.id, bars.view(), reused);
+        QCOMPARE(reused.keys.constData(), keys);
+        QCOMPARE(reused.values.constFirst().constData(), values);
     }
 }
 

@@ -227,7 +227,10 @@ void power(const IndicatorBars &bars, IndicatorResult &out, const double *extrem
 class SmoothedAverage
 {
 public:
-    explicit SmoothedAverage(int width) : m_width(width) {}
+    explicit SmoothedAverage(int width)
+        : m_width(width), m_keep((width - 1.0) / width), m_inverse(1.0 / width)
+    {
+    }
 
     double next(double close)
     {
@@ -236,8 +239,10 @@ public:
             m_sum += close;
             return 0.0;
         }
+        // ((w - 1) s + C) / w as s (w - 1) / w + C / w: one multiply and one add
+        // on the chain from bar to bar, not two multiplies and an add.
         const double value =
-            m_seen == m_width ? (m_sum + close) / m_width : ((m_width - 1) * m_value + close) / m_width;
+            m_seen == m_width ? (m_sum + close) / m_width : m_value * m_keep + close * m_inverse;
         // A bad close leaves the average where it was.
         if (isFinite(value) || m_seen == m_width)
             m_value = value;
@@ -246,6 +251,7 @@ public:
 
 private:
     int m_width;
+    double m_keep;
     double m_inverse;
     int m_seen = 0;
     double m_sum = 0.0;
@@ -396,6 +402,7 @@ void Indicators::movingAverage(const IndicatorBars &bars, IndicatorResult &out)
     const int last = bars.count - 2; // the newest bar gets no point
     PointWriter<1> w(bars, out, last + 1);
     WindowSums<1> window(period);
+    const double inversePeriod = 1.0 / period;
     const int start = std::min(last + 1, period - 1);
     for (int i = 0; i < start; ++i) {
         window.push({bars.close[i]});
@@ -403,7 +410,7 @@ void Indicators::movingAverage(const IndicatorBars &bars, IndicatorResult &out)
     }
     for (int i = start; i <= last; ++i) {
         window.push({bars.close[i]});
-        w.put(i, window.value() / period);
+        w.put(i, window.value() * inversePeriod);
     }
 }
 
@@ -474,6 +481,7 @@ void Indicators::envelopes(const IndicatorBars &bars, IndicatorResult &out)
     if (n < period)
         return;
     const double upper = 1 + 0.1 / 100, lower = 1 - 0.1 / 100;
+    const double inversePeriod = 1.0 / period;
     WindowSums<1> window(period);
     for (int i = 0; i < period - 1; ++i) {
         window.push({bars.close[i]});
@@ -481,7 +489,7 @@ void Indicators::envelopes(const IndicatorBars &bars, IndicatorResult &out)
     }
     for (int i = period - 1; i < n; ++i) {
         window.push({bars.close[i]});
-        const double ma = window.value() / period;
+        const double ma = window.value() * inversePeriod;
         w.put(i, ma * upper, ma * lower);
     }
 }
@@ -522,10 +530,10 @@ void Indicators::rsi(const IndicatorBars &bars, IndicatorResult &out)
         pushChange(j);
     for (int i = period; i < n; ++i) {
         pushChange(i - 1);
-        const double gain = window.value(0) / period;
-        const double loss = window.value(1) / period;
+        // 100 - 100 / (1 + G / L) with G and L the sums over 14, in one division.
         // Gains without losses are the top of the scale; no change at all is the middle.
-        const double value = loss != 0 ? 100 - 100 / (1 + gain / loss) : (gain > 0 ? 100.0 : 50.0);
+        const double gains = window.value(0), losses = window.value(1);
+        const double value = losses != 0 ? 100 - 100 * losses / (gains + losses) : (gains > 0 ? 100.0 : 50.0);
         w.put(i, value);
     }
 }
@@ -538,11 +546,12 @@ void Indicators::standardDeviation(const IndicatorBars &bars, IndicatorResult &o
     if (n <= period)
         return;
     WindowMoments window(bars.close, period);
+    const double inverseCount = 1.0 / (period - 1); // the sample form
     for (int i = 0; i < period; ++i)
         window.advance(i);
     for (int i = period; i < n; ++i) {
         window.advance(i);
-        w.put(i, std::sqrt(window.squaredDeviations() / (period - 1)));
+        w.put(i, std::sqrt(window.squaredDeviations() * inverseCount));
     }
 }
 
@@ -592,11 +601,12 @@ void Indicators::averageTrueRange(const IndicatorBars &bars, IndicatorResult &ou
     const double *L = bars.low;
     const double *C = bars.close;
     WindowSums<1> window(period);
+    const double inversePeriod = 1.0 / period;
     for (int j = 1; j < period; ++j)
         window.push({trueRange(H[j], L[j], C[j - 1])});
     for (int i = period; i < n; ++i) {
         window.push({trueRange(H[i], L[i], C[i - 1])});
-        w.put(i, window.value() / period);
+        w.put(i, window.value() * inversePeriod);
     }
 }
 
@@ -700,7 +710,8 @@ void Indicators::moneyFlowIndex(const IndicatorBars &bars, IndicatorResult &out)
         pushBar(i);
         const double positive = window.value(0);
         const double negative = window.value(1);
-        w.put(i, negative != 0 ? 100 - 100 / (positive / negative + 1) : 100.0);
+        // 100 - 100 / (Pos / Neg + 1), in one division.
+        w.put(i, negative != 0 ? 100 - 100 * negative / (positive + negative) : 100.0);
     }
 }
 

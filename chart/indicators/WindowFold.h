@@ -29,13 +29,12 @@ public:
 
     void push(const std::array<double, K> &values)
     {
-        for (int k = 0; k < K; ++k) {
-            m_block[k][m_pos] = values[k];
+        m_block[m_pos] = values;
+        for (int k = 0; k < K; ++k)
             m_head[k] = Op::apply(m_head[k], values[k]);
-        }
         ++m_pos;
         for (int k = 0; k < K; ++k)
-            m_value[k] = Op::apply(m_tail[k][m_pos], m_head[k]);
+            m_value[k] = Op::apply(m_tail[m_pos][k], m_head[k]);
         if (m_pos == m_width)
             closeBlock();
     }
@@ -46,14 +45,14 @@ public:
 private:
     void closeBlock()
     {
-        for (int k = 0; k < K; ++k) {
-            double tail = Op::identity();
-            for (int j = m_width - 1; j >= 0; --j) {
-                tail = Op::apply(tail, m_block[k][j]);
-                m_tail[k][j] = tail;
-            }
-            m_head[k] = Op::identity();
+        std::array<double, K> tail;
+        tail.fill(Op::identity());
+        for (int j = m_width - 1; j >= 0; --j) {
+            for (int k = 0; k < K; ++k)
+                tail[k] = Op::apply(tail[k], m_block[j][k]);
+            m_tail[j] = tail;
         }
+        m_head.fill(Op::identity());
         m_pos = 0;
     }
 
@@ -61,10 +60,11 @@ private:
     int m_pos = 0;
     std::array<double, K> m_head;
     std::array<double, K> m_value{};
-    std::array<std::array<double, maxWidth>, K> m_block{};
-    // m_tail[k][j]: the previous block folded from position j to its end;
-    // m_tail[k][width] stays the identity.
-    std::array<std::array<double, maxWidth + 1>, K> m_tail;
+    // The K values of one position lie side by side, so they move as one vector.
+    std::array<std::array<double, K>, maxWidth> m_block{};
+    // m_tail[j]: the previous block folded from position j to its end;
+    // m_tail[width] stays the identity.
+    std::array<std::array<double, K>, maxWidth + 1> m_tail;
 };
 
 struct FoldSum
