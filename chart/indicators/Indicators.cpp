@@ -103,12 +103,22 @@ void straightLine(const IndicatorBars &bars, IndicatorResult &out, int first, in
     double *keys = out.keys.data();
     double *values = out.values[0].data();
     std::copy(bars.key + first, bars.key + first + count, keys);
-    for (int j = 0; j < count; ++j)
+    // v * 0 is 0 for a finite v and NaN otherwise. Four lanes side by side, so
+    // the compiler can do them with vector divisions.
+    std::array<double, 4> lanes{};
+    int j = 0;
+    for (; j + 3 < count; j += 4) {
+        for (int l = 0; l < 4; ++l) {
+            const double v = value(first + j + l);
+            values[j + l] = v;
+            lanes[l] += v * 0.0;
+        }
+    }
+    for (; j < count; ++j) {
         values[j] = value(first + j);
-    bool allFinite = true;
-    for (int j = 0; j < count; ++j)
-        allFinite &= std::fabs(values[j]) <= std::numeric_limits<double>::max();
-    if (allFinite)
+        lanes[0] += values[j] * 0.0;
+    }
+    if ((lanes[0] + lanes[1]) + (lanes[2] + lanes[3]) == 0.0)
         return;
     int kept = 0;
     for (int j = 0; j < count; ++j) {
