@@ -80,6 +80,18 @@ public:
         m_count += isFinite(v0) & isFinite(v1) & isFinite(v2) & isFinite(v3);
     }
 
+    // For values the caller has already found finite.
+    void putFinite(int bar, double v0, double v1, double v2, double v3)
+    {
+        static_assert(L == 4, "one value per line");
+        m_keys[m_count] = m_source[bar];
+        m_values[0][m_count] = v0;
+        m_values[1][m_count] = v1;
+        m_values[2][m_count] = v2;
+        m_values[3][m_count] = v3;
+        ++m_count;
+    }
+
 private:
     const double *m_source;
     IndicatorResult &m_out;
@@ -130,7 +142,7 @@ void straightLine(const IndicatorBars &bars, IndicatorResult &out, int first, in
     out.values[0].resize(kept);
 }
 
-// c ? v : 0, without a branch: the compiler turns most such choices into
+// c ? v : 0, by masking the bits: the compiler turns most such choices into
 // jumps, which prices going up and down at random would mispredict half the time.
 double onlyIf(bool c, double v)
 {
@@ -169,20 +181,16 @@ double absoluteDeviation(const double *x, int count, double mean)
     return s0 + s1;
 }
 
-// The same over the 14 values of a full window, in four independent partial sums.
+// The same over the 14 values of a full window. Two partial sums kept side by
+// side in an array, so the compiler does both with one vector instruction.
 double absoluteDeviation14(const double *x, double mean)
 {
-    double s0 = std::fabs(x[0] - mean), s1 = std::fabs(x[1] - mean);
-    double s2 = std::fabs(x[2] - mean), s3 = std::fabs(x[3] - mean);
-    for (int j = 4; j < 12; j += 4) {
-        s0 += std::fabs(x[j] - mean);
-        s1 += std::fabs(x[j + 1] - mean);
-        s2 += std::fabs(x[j + 2] - mean);
-        s3 += std::fabs(x[j + 3] - mean);
+    std::array<double, 2> sums{};
+    for (int j = 0; j < 14; j += 2) {
+        sums[0] += std::fabs(x[j] - mean);
+        sums[1] += std::fabs(x[j + 1] - mean);
     }
-    s0 += std::fabs(x[12] - mean);
-    s1 += std::fabs(x[13] - mean);
-    return (s0 + s1) + (s2 + s3);
+    return sums[0] + sums[1];
 }
 
 // The backward-smoothed close of Bulls and Bears Power: starting from C[k] and
@@ -196,23 +204,25 @@ public:
     BackwardSmoothing()
     {
         const double a = 2.0 / 15.0;
-        // Weight of C[k - m]: a (1 - a)^(13 - m) for m >= 1, (1 - a)^13 for m = 0.
+        // Weight of C[k - 13 + j]: a (1 - a)^j for j < 13, (1 - a)^13 for C[k] itself.
         double decay = 1.0;
-        for (int m = taps - 1; m >= 1; --m) {
-            m_weight[m] = a * decay;
+        for (int j = 0; j < taps - 1; ++j) {
+            m_weight[j] = a * decay;
             decay *= 1.0 - a;
         }
-        m_weight[0] = decay;
+        m_weight[taps - 1] = decay;
     }
 
+    // Two partial sums side by side, as in absoluteDeviation14.
     double at(const double *close, int k) const
     {
-        double s0 = 0.0, s1 = 0.0;
-        for (int m = 0; m < taps; m += 2) {
-            s0 += m_weight[m] * close[k - m];
-            s1 += m_weight[m + 1] * close[k - m - 1];
+        const double *window = close + k - (taps - 1);
+        std::array<double, 2> sums{};
+        for (int j = 0; j < taps; j += 2) {
+            sums[0] += m_weight[j] * window[j];
+            sums[1] += m_weight[j + 1] * window[j + 1];
         }
-        return s0 + s1;
+        return sums[0] + sums[1];
     }
 
 private:
@@ -249,12 +259,21 @@ public:
             m_sum += close;
             return 0.0;
         }
+        if (m_seen == m_width) {
+            m_value = (m_sum + close) / m_width;
+            return m_value;
+        }
+        return step(close);
+    }
+
+    // next() once the average is seeded.
+    double step(double close)
+    {
         // ((w - 1) s + C) / w as s (w - 1) / w + C / w: one multiply and one add
         // on the chain from bar to bar, not two multiplies and an add.
-        const double value =
-            m_seen == m_width ? (m_sum + close) / m_width : m_value * m_keep + close * m_inverse;
+        const double value = m_value * m_keep + close * m_inverse;
         // A bad close leaves the average where it was.
-        if (isFinite(value) || m_seen == m_width)
+        if (isFinite(value))
             m_value = value;
         return m_value;
     }
@@ -313,20 +332,20 @@ void Indicators::adx(const IndicatorBars &bars, IndicatorResult &out)
 
 void Indicators::bollinger(const IndicatorBars &bars, IndicatorResult &out)
 {
+    constexpr int period = 20;
     const int n = bars.count;
     PointWriter<3> w(bars, out, n);
-    constexpr int period = 20;
     WindowMoments window(bars.close, period);
-    const int start = std::min(n, period - 1);
-    for (int i = 0; i < start; ++i) {
-        window.advance(i);
+    int i = 0;
+    for (; i < n && i < period; ++i) {
+        window.grow(i);
         const double ml = window.mean();
         const double sd = std::sqrt(window.squaredDeviations() / (i + 1));
         w.put(i, ml, ml + 2 * sd, ml - 2 * sd);
     }
     const double inverse = 1.0 / period;
-    for (int i = start; i < n; ++i) {
-        window.advance(i);
+    for (; i < n; ++i) {
+        window.slide(i);
         const double ml = window.mean();
         const double sd = std::sqrt(window.squaredDeviations() * inverse);
         w.put(i, ml, ml + 2 * sd, ml - 2 * sd);
@@ -343,10 +362,9 @@ void Indicators::commodityChannelIndex(const IndicatorBars &bars, IndicatorResul
     double ring[2 * period];
     int slot = 0;
     WindowSums<> sum(period);
-    const double inversePeriod = 1.0 / period;
     double previous = 0.0;
     int flatRun = 0; // bars up to this one with the same applied price
-    for (int i = 0; i <= last; ++i) {
+    auto next = [&](int i) {
         const double p = (2 * bars.close[i] + bars.high[i] + bars.low[i]) / 4;
         ring[slot] = p;
         ring[slot + period] = p;
@@ -354,16 +372,27 @@ void Indicators::commodityChannelIndex(const IndicatorBars &bars, IndicatorResul
         sum.push({p});
         flatRun = p == previous ? flatRun + 1 : 1;
         previous = p;
-        const int count = std::min(i + 1, period);
-        const double *window = i + 1 >= period ? ring + slot : ring;
-        const bool full = count == period;
-        const double mean = full ? sum.value() * inversePeriod : sum.value() / count;
-        const double dev = full ? absoluteDeviation14(window, mean) : absoluteDeviation(window, count, mean);
-        // (p - mean) / g with g = 0.015 dev / 14, divided by the full period even
-        // while the window is shorter, and 0 when g = 0. A flat window has no
-        // deviation: 0 too, not a ratio of two rounding errors between its mean
-        // and its prices.
-        w.put(i, dev != 0 && flatRun < count ? (p - mean) * (period / 0.015) / dev : 0.0);
+        return p;
+    };
+    // (p - mean) / g with g = 0.015 dev / 14, divided by the full period even
+    // while the window is shorter, and 0 when g = 0. A flat window has no
+    // deviation: 0 too, not a ratio of two rounding errors between its mean and
+    // its prices.
+    const double scale = period / 0.015;
+    int i = 0;
+    for (; i <= last && i < period - 1; ++i) {
+        const double p = next(i);
+        const int count = i + 1;
+        const double mean = sum.value() / count;
+        const double dev = absoluteDeviation(ring, count, mean);
+        w.put(i, dev != 0 && flatRun < count ? (p - mean) * scale / dev : 0.0);
+    }
+    const double inversePeriod = 1.0 / period;
+    for (; i <= last; ++i) {
+        const double p = next(i);
+        const double mean = sum.value() * inversePeriod;
+        const double dev = absoluteDeviation14(ring + slot, mean);
+        w.put(i, dev != 0 && flatRun < period ? (p - mean) * scale / dev : 0.0);
     }
 }
 
@@ -372,29 +401,41 @@ void Indicators::macd(const IndicatorBars &bars, IndicatorResult &out)
     const int last = bars.count - 2; // the newest bar gets no point
     PointWriter<4> w(bars, out, last + 1);
     const double *C = bars.close;
-    const double kFast = 2.0 / 13;
-    const double kSlow = 2.0 / 27;
+    const double kFast = 2.0 / 13, keepFast = 1 - kFast;
+    const double kSlow = 2.0 / 27, keepSlow = 1 - kSlow;
+    double fast = 0.0, slow = 0.0, signal = 0.0;
+    // The first 26 bars start the averages as means of the closes so far.
     double sum = 0.0;
     int used = 0;
-    double fast = 0.0, slow = 0.0, signal = 0.0;
-    for (int i = 0; i <= last; ++i) {
-        const double c = C[i];
-        // A bad close is skipped; the averages go on from the bar before it.
-        if (!isFinite(c))
-            continue;
-        const double newSum = sum + c;
-        const double f = i < 12 ? newSum / (used + 1) : (1 - kFast) * fast + kFast * c;
-        const double s = i < 26 ? newSum / (used + 1) : (1 - kSlow) * slow + kSlow * c;
+    int i = 0;
+    for (; i <= last && i < 26; ++i) {
+        const double newSum = sum + C[i];
+        const double f = i < 12 ? newSum / (used + 1) : keepFast * fast + kFast * C[i];
+        const double s = newSum / (used + 1);
         const double m = f - s;
         const double sig = 0.2 * m + 0.8 * signal;
-        if (!(isFinite(f) && isFinite(s) && isFinite(sig)))
+        // A bad close is skipped; the averages go on from the bar before it. The
+        // signal is finite only if both averages are.
+        if (!isFinite(sig))
             continue;
         sum = newSum;
         ++used;
         fast = f;
         slow = s;
         signal = sig;
-        w.put(i, fast, slow, m, signal);
+        w.putFinite(i, fast, slow, m, signal);
+    }
+    for (; i <= last; ++i) {
+        const double f = keepFast * fast + kFast * C[i];
+        const double s = keepSlow * slow + kSlow * C[i];
+        const double m = f - s;
+        const double sig = 0.2 * m + 0.8 * signal;
+        if (!isFinite(sig))
+            continue;
+        fast = f;
+        slow = s;
+        signal = sig;
+        w.putFinite(i, fast, slow, m, signal);
     }
 }
 
@@ -514,12 +555,15 @@ void Indicators::alligator(const IndicatorBars &bars, IndicatorResult &out)
     // Each line at bar i shows its average at an earlier bar; feeding each
     // average the close that many bars back keeps them in step without storing them.
     SmoothedAverage jaws(13), teeth(8), lips(5);
-    for (int i = 0; i < n; ++i) {
+    // Until bar 21 some average is still 0 or taking its seed.
+    for (int i = 0; i < 21; ++i) {
         const double j = i >= 8 ? jaws.next(C[i - 8]) : 0.0;
         const double t = i >= 5 ? teeth.next(C[i - 5]) : 0.0;
         const double l = i >= 3 ? lips.next(C[i - 3]) : 0.0;
         w.put(i, j, t, l);
     }
+    for (int i = 21; i < n; ++i)
+        w.put(i, jaws.step(C[i - 8]), teeth.step(C[i - 5]), lips.step(C[i - 3]));
 }
 
 void Indicators::rsi(const IndicatorBars &bars, IndicatorResult &out)
@@ -558,9 +602,9 @@ void Indicators::standardDeviation(const IndicatorBars &bars, IndicatorResult &o
     WindowMoments window(bars.close, period);
     const double inverseCount = 1.0 / (period - 1); // the sample form
     for (int i = 0; i < period; ++i)
-        window.advance(i);
+        window.grow(i);
     for (int i = period; i < n; ++i) {
-        window.advance(i);
+        window.slide(i);
         w.put(i, std::sqrt(window.squaredDeviations() * inverseCount));
     }
 }
@@ -675,8 +719,9 @@ void Indicators::onBalanceVolume(const IndicatorBars &bars, IndicatorResult &out
     double obv = 0.0;
     for (int i = 1; i < n; ++i) {
         // The high stands in for the volume.
-        const double up = onlyIf(C[i] > C[i - 1], H[i]);
-        const double down = onlyIf(C[i] < C[i - 1], H[i]);
+        const double high = H[i];
+        const double up = onlyIf(C[i] > C[i - 1], high);
+        const double down = onlyIf(C[i] < C[i - 1], high);
         const double next = obv + (up - down);
         if (!isFinite(next))
             continue;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cmath>
+#include <limits>
 
 // Mean and sum of squared deviations from it over the window of `width` values
 // of x ending at the bar last advanced to (shorter at the start). Sliding
@@ -13,26 +14,27 @@ class WindowMoments
 public:
     WindowMoments(const double *x, int width) : m_x(x), m_width(width), m_inverseWidth(1.0 / width) {}
 
-    // Bars must be advanced to one after another from 0.
-    void advance(int i)
+    // Bars come one after another from 0: grow() while the window is not yet
+    // full (bars 0 ... width-1), slide() from then on.
+    void grow(int i)
     {
         const double in = m_x[i];
-        if (m_count < m_width) {
-            ++m_count;
-            const double delta = in - m_mean;
-            m_mean += delta / m_count;
-            m_m2 += delta * (in - m_mean);
-        } else {
-            const double out = m_x[i - m_width];
-            const double oldMean = m_mean;
-            const double change = in - out;
-            m_mean += change * m_inverseWidth;
-            m_m2 += change * ((in - m_mean) + (out - oldMean));
-        }
-        if (++m_sinceExact >= refreshEvery || !std::isfinite(m_mean) || !std::isfinite(m_m2) ||
-            m_m2 < collapse * m_m2Peak)
-            recompute(i);
-        m_m2Peak = m_m2Peak < m_m2 ? m_m2 : m_m2Peak;
+        ++m_count;
+        const double delta = in - m_mean;
+        m_mean += delta / m_count;
+        m_m2 += delta * (in - m_mean);
+        check(i);
+    }
+
+    void slide(int i)
+    {
+        const double in = m_x[i];
+        const double out = m_x[i - m_width];
+        const double oldMean = m_mean;
+        const double change = in - out;
+        m_mean += change * m_inverseWidth;
+        m_m2 += change * ((in - m_mean) + (out - oldMean));
+        check(i);
     }
 
     int count() const { return m_count; }
@@ -43,6 +45,16 @@ public:
 private:
     static constexpr int refreshEvery = 64;
     static constexpr double collapse = 1e-6;
+    static constexpr double maximum = std::numeric_limits<double>::max();
+
+    void check(int i)
+    {
+        // One comparison, false for a NaN or an infinity in either.
+        if (++m_sinceExact >= refreshEvery || !(std::fabs(m_mean) + std::fabs(m_m2) <= maximum) ||
+            m_m2 < collapse * m_m2Peak)
+            recompute(i);
+        m_m2Peak = m_m2Peak < m_m2 ? m_m2 : m_m2Peak;
+    }
 
     void recompute(int i)
     {
