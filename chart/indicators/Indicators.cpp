@@ -18,86 +18,115 @@ bool isFinite(double v)
     return std::isfinite(v);
 }
 
-// Writes the points of L lines into a result sized for maxPoints. A point
-// with a value that is not finite is written and then overwritten by the next
-// one, so dropping it costs no branch.
+// Writes the points of L lines for bars first ... last, each of which the
+// indicator put()s or skip()s in turn. The keys are copied in one go at the
+// end; only when some value was not finite, or a bar was skipped, does a
+// second pass take those bars out of every line.
 template <int L> class PointWriter
 {
 public:
-    PointWriter(const IndicatorBars &bars, IndicatorResult &out, int maxPoints)
-        : m_source(bars.key), m_out(out)
+    PointWriter(const IndicatorBars &bars, IndicatorResult &out, int first, int last)
+        : m_out(out), m_first(first), m_size(std::max(last - first + 1, 0)),
+          m_keys(m_size > 0 ? bars.key + first : nullptr)
     {
-        maxPoints = std::max(maxPoints, 0);
         out.values.resize(L);
-        out.keys.resize(maxPoints);
-        m_keys = out.keys.data();
         for (int k = 0; k < L; ++k) {
-            out.values[k].resize(maxPoints);
+            out.values[k].resize(m_size);
             m_values[k] = out.values[k].data();
         }
     }
     ~PointWriter()
     {
-        m_out.keys.resize(m_count);
+        m_out.keys.resize(m_size);
+        double *keys = m_out.keys.data();
+        if (!m_bad) {
+            std::copy(m_keys, m_keys + m_size, keys);
+            return;
+        }
+        int kept = 0;
+        for (int j = 0; j < m_size; ++j) {
+            bool finite = true;
+            for (int k = 0; k < L; ++k)
+                finite &= isFinite(m_values[k][j]);
+            keys[kept] = m_keys[j];
+            for (int k = 0; k < L; ++k)
+                m_values[k][kept] = m_values[k][j];
+            kept += finite;
+        }
+        m_out.keys.resize(kept);
         for (int k = 0; k < L; ++k)
-            m_out.values[k].resize(m_count);
+            m_out.values[k].resize(kept);
     }
     PointWriter(const PointWriter &) = delete;
     PointWriter &operator=(const PointWriter &) = delete;
 
+    // A sum of values is finite only if each of them is; a sum that overflows
+    // merely costs the second pass.
     void put(int bar, double v0)
     {
         static_assert(L == 1, "one value per line");
-        m_keys[m_count] = m_source[bar];
-        m_values[0][m_count] = v0;
-        m_count += isFinite(v0);
+        m_values[0][bar - m_first] = v0;
+        m_bad |= !isFinite(v0);
     }
     void put(int bar, double v0, double v1)
     {
         static_assert(L == 2, "one value per line");
-        m_keys[m_count] = m_source[bar];
-        m_values[0][m_count] = v0;
-        m_values[1][m_count] = v1;
-        m_count += isFinite(v0) & isFinite(v1);
+        const int j = bar - m_first;
+        m_values[0][j] = v0;
+        m_values[1][j] = v1;
+        m_bad |= !isFinite(v0 + v1);
     }
     void put(int bar, double v0, double v1, double v2)
     {
         static_assert(L == 3, "one value per line");
-        m_keys[m_count] = m_source[bar];
-        m_values[0][m_count] = v0;
-        m_values[1][m_count] = v1;
-        m_values[2][m_count] = v2;
-        m_count += isFinite(v0) & isFinite(v1) & isFinite(v2);
+        const int j = bar - m_first;
+        m_values[0][j] = v0;
+        m_values[1][j] = v1;
+        m_values[2][j] = v2;
+        m_bad |= !isFinite(v0 + v1 + v2);
     }
     void put(int bar, double v0, double v1, double v2, double v3)
     {
         static_assert(L == 4, "one value per line");
-        m_keys[m_count] = m_source[bar];
-        m_values[0][m_count] = v0;
-        m_values[1][m_count] = v1;
-        m_values[2][m_count] = v2;
-        m_values[3][m_count] = v3;
-        m_count += isFinite(v0) & isFinite(v1) & isFinite(v2) & isFinite(v3);
+        const int j = bar - m_first;
+        m_values[0][j] = v0;
+        m_values[1][j] = v1;
+        m_values[2][j] = v2;
+        m_values[3][j] = v3;
+        m_bad |= !isFinite((v0 + v1) + (v2 + v3));
     }
-
     // For values the caller has already found finite.
+    void putFinite(int bar, double v0, double v1, double v2)
+    {
+        static_assert(L == 3, "one value per line");
+        const int j = bar - m_first;
+        m_values[0][j] = v0;
+        m_values[1][j] = v1;
+        m_values[2][j] = v2;
+    }
     void putFinite(int bar, double v0, double v1, double v2, double v3)
     {
         static_assert(L == 4, "one value per line");
-        m_keys[m_count] = m_source[bar];
-        m_values[0][m_count] = v0;
-        m_values[1][m_count] = v1;
-        m_values[2][m_count] = v2;
-        m_values[3][m_count] = v3;
-        ++m_count;
+        const int j = bar - m_first;
+        m_values[0][j] = v0;
+        m_values[1][j] = v1;
+        m_values[2][j] = v2;
+        m_values[3][j] = v3;
+    }
+    // The bar gets no point.
+    void skip(int bar)
+    {
+        m_values[0][bar - m_first] = kNaN;
+        m_bad = true;
     }
 
 private:
-    const double *m_source;
     IndicatorResult &m_out;
-    double *m_keys = nullptr;
+    int m_first;
+    int m_size;
+    const double *m_keys;
     std::array<double *, L> m_values{};
-    int m_count = 0;
+    bool m_bad = false;
 };
 
 // A one-line indicator whose every point depends on the bars alone: values are
@@ -232,7 +261,7 @@ private:
 void power(const IndicatorBars &bars, IndicatorResult &out, const double *extreme)
 {
     const int n = bars.count;
-    PointWriter<1> w(bars, out, n >= 14 ? n : 0);
+    PointWriter<1> w(bars, out, 0, n >= 14 ? n - 1 : -1);
     if (n < 14)
         return;
     for (int k = 0; k < 13; ++k)
@@ -291,7 +320,7 @@ private:
 void Indicators::adx(const IndicatorBars &bars, IndicatorResult &out)
 {
     const int n = bars.count;
-    PointWriter<3> w(bars, out, n >= 14 ? n : 0);
+    PointWriter<3> w(bars, out, 0, n >= 14 ? n - 1 : -1);
     if (n < 14)
         return;
     const double *H = bars.high;
@@ -320,13 +349,16 @@ void Indicators::adx(const IndicatorBars &bars, IndicatorResult &out)
         const double sum = p + m;
         const double dx = sum != 0 ? 100 * std::fabs(p - m) / sum : 0.0;
         const double x = truncated((1 - a) * adx + a * dx);
-        // A bar with a bad price leaves the smoothing where it was.
-        if (!(isFinite(p) && isFinite(m) && isFinite(x)))
+        // A bar with a bad price leaves the smoothing where it was. The sum is
+        // finite only if all three are (they stay far below overflow).
+        if (!isFinite(p + m + x)) {
+            w.skip(i);
             continue;
+        }
         pdi = p;
         mdi = m;
         adx = x;
-        w.put(i, adx, pdi, mdi);
+        w.putFinite(i, adx, pdi, mdi);
     }
 }
 
@@ -334,7 +366,7 @@ void Indicators::bollinger(const IndicatorBars &bars, IndicatorResult &out)
 {
     constexpr int period = 20;
     const int n = bars.count;
-    PointWriter<3> w(bars, out, n);
+    PointWriter<3> w(bars, out, 0, n - 1);
     WindowMoments window(bars.close, period);
     int i = 0;
     for (; i < n && i < period; ++i) {
@@ -356,7 +388,7 @@ void Indicators::commodityChannelIndex(const IndicatorBars &bars, IndicatorResul
 {
     constexpr int period = 14;
     const int last = bars.count - 2; // the newest bar gets no point
-    PointWriter<1> w(bars, out, last + 1);
+    PointWriter<1> w(bars, out, 0, last);
     // Each applied price is stored twice, period apart, so the window is always
     // one contiguous run of the ring.
     double ring[2 * period];
@@ -399,7 +431,7 @@ void Indicators::commodityChannelIndex(const IndicatorBars &bars, IndicatorResul
 void Indicators::macd(const IndicatorBars &bars, IndicatorResult &out)
 {
     const int last = bars.count - 2; // the newest bar gets no point
-    PointWriter<4> w(bars, out, last + 1);
+    PointWriter<4> w(bars, out, 0, last);
     const double *C = bars.close;
     const double kFast = 2.0 / 13, keepFast = 1 - kFast;
     const double kSlow = 2.0 / 27, keepSlow = 1 - kSlow;
@@ -416,8 +448,10 @@ void Indicators::macd(const IndicatorBars &bars, IndicatorResult &out)
         const double sig = 0.2 * m + 0.8 * signal;
         // A bad close is skipped; the averages go on from the bar before it. The
         // signal is finite only if both averages are.
-        if (!isFinite(sig))
+        if (!isFinite(sig)) {
+            w.skip(i);
             continue;
+        }
         sum = newSum;
         ++used;
         fast = f;
@@ -430,8 +464,10 @@ void Indicators::macd(const IndicatorBars &bars, IndicatorResult &out)
         const double s = keepSlow * slow + kSlow * C[i];
         const double m = f - s;
         const double sig = 0.2 * m + 0.8 * signal;
-        if (!isFinite(sig))
+        if (!isFinite(sig)) {
+            w.skip(i);
             continue;
+        }
         fast = f;
         slow = s;
         signal = sig;
@@ -451,7 +487,7 @@ void Indicators::movingAverage(const IndicatorBars &bars, IndicatorResult &out)
 {
     constexpr int period = 10;
     const int last = bars.count - 2; // the newest bar gets no point
-    PointWriter<1> w(bars, out, last + 1);
+    PointWriter<1> w(bars, out, 0, last);
     WindowSums<1> window(period);
     const double inversePeriod = 1.0 / period;
     const int start = std::min(last + 1, period - 1);
@@ -468,7 +504,7 @@ void Indicators::movingAverage(const IndicatorBars &bars, IndicatorResult &out)
 void Indicators::parabolicSar(const IndicatorBars &bars, IndicatorResult &out)
 {
     const int n = bars.count;
-    PointWriter<1> w(bars, out, n >= 2 ? n : 0);
+    PointWriter<1> w(bars, out, 0, n >= 2 ? n - 1 : -1);
     if (n < 2)
         return;
     const double *H = bars.high;
@@ -514,8 +550,10 @@ void Indicators::parabolicSar(const IndicatorBars &bars, IndicatorResult &out)
             }
         }
         // A bar with a bad price leaves the state where it was.
-        if (!(isFinite(newSar) && isFinite(newEp)))
+        if (!(isFinite(newSar) && isFinite(newEp))) {
+            w.skip(i);
             continue;
+        }
         sar = newSar;
         ep = newEp;
         af = newAf;
@@ -528,7 +566,7 @@ void Indicators::envelopes(const IndicatorBars &bars, IndicatorResult &out)
 {
     constexpr int period = 14;
     const int n = bars.count;
-    PointWriter<2> w(bars, out, n >= period ? n : 0);
+    PointWriter<2> w(bars, out, 0, n >= period ? n - 1 : -1);
     if (n < period)
         return;
     const double upper = 1 + 0.1 / 100, lower = 1 - 0.1 / 100;
@@ -548,7 +586,7 @@ void Indicators::envelopes(const IndicatorBars &bars, IndicatorResult &out)
 void Indicators::alligator(const IndicatorBars &bars, IndicatorResult &out)
 {
     const int n = bars.count;
-    PointWriter<3> w(bars, out, n >= 52 ? n : 0);
+    PointWriter<3> w(bars, out, 0, n >= 52 ? n - 1 : -1);
     if (n < 52)
         return;
     const double *C = bars.close;
@@ -570,7 +608,7 @@ void Indicators::rsi(const IndicatorBars &bars, IndicatorResult &out)
 {
     constexpr int period = 14;
     const int n = bars.count;
-    PointWriter<1> w(bars, out, n - period);
+    PointWriter<1> w(bars, out, period, n - 1);
     if (n <= period)
         return;
     const double *C = bars.close;
@@ -596,7 +634,7 @@ void Indicators::standardDeviation(const IndicatorBars &bars, IndicatorResult &o
 {
     constexpr int period = 14;
     const int n = bars.count;
-    PointWriter<1> w(bars, out, n - period);
+    PointWriter<1> w(bars, out, period, n - 1);
     if (n <= period)
         return;
     WindowMoments window(bars.close, period);
@@ -622,7 +660,7 @@ void Indicators::williamsPercentRange(const IndicatorBars &bars, IndicatorResult
 {
     constexpr int period = 14;
     const int n = bars.count;
-    PointWriter<1> w(bars, out, n - period);
+    PointWriter<1> w(bars, out, period, n - 1);
     if (n <= period)
         return;
     const double *H = bars.high;
@@ -648,7 +686,7 @@ void Indicators::averageTrueRange(const IndicatorBars &bars, IndicatorResult &ou
 {
     constexpr int period = 14;
     const int n = bars.count;
-    PointWriter<1> w(bars, out, n - period);
+    PointWriter<1> w(bars, out, period, n - 1);
     if (n <= period)
         return;
     const double *H = bars.high;
@@ -668,7 +706,7 @@ void Indicators::deMarker(const IndicatorBars &bars, IndicatorResult &out)
 {
     constexpr int period = 14;
     const int n = bars.count;
-    PointWriter<1> w(bars, out, n - period);
+    PointWriter<1> w(bars, out, period, n - 1);
     if (n <= period)
         return;
     const double *H = bars.high;
@@ -694,7 +732,7 @@ void Indicators::deMarker(const IndicatorBars &bars, IndicatorResult &out)
 void Indicators::accumulationDistribution(const IndicatorBars &bars, IndicatorResult &out)
 {
     const int n = bars.count;
-    PointWriter<1> w(bars, out, n - 1);
+    PointWriter<1> w(bars, out, 1, n - 1);
     const double *H = bars.high;
     const double *L = bars.low;
     const double *C = bars.close;
@@ -703,8 +741,10 @@ void Indicators::accumulationDistribution(const IndicatorBars &bars, IndicatorRe
         // The bar index stands in for the volume; a bar without range restarts the sum.
         const double next =
             H[i] != L[i] ? ((C[i] - L[i]) - (H[i] - C[i])) / (H[i] - L[i]) * bars.key[i] + ad : 0.0;
-        if (!isFinite(next))
+        if (!isFinite(next)) {
+            w.skip(i);
             continue;
+        }
         ad = next;
         w.put(i, ad);
     }
@@ -713,7 +753,7 @@ void Indicators::accumulationDistribution(const IndicatorBars &bars, IndicatorRe
 void Indicators::onBalanceVolume(const IndicatorBars &bars, IndicatorResult &out)
 {
     const int n = bars.count;
-    PointWriter<1> w(bars, out, n - 1);
+    PointWriter<1> w(bars, out, 1, n - 1);
     const double *H = bars.high;
     const double *C = bars.close;
     double obv = 0.0;
@@ -723,8 +763,10 @@ void Indicators::onBalanceVolume(const IndicatorBars &bars, IndicatorResult &out
         const double up = onlyIf(C[i] > C[i - 1], high);
         const double down = onlyIf(C[i] < C[i - 1], high);
         const double next = obv + (up - down);
-        if (!isFinite(next))
+        if (!isFinite(next)) {
+            w.skip(i);
             continue;
+        }
         obv = next;
         w.put(i, obv);
     }
@@ -744,7 +786,7 @@ void Indicators::moneyFlowIndex(const IndicatorBars &bars, IndicatorResult &out)
 {
     constexpr int period = 14;
     const int n = bars.count;
-    PointWriter<1> w(bars, out, n - period);
+    PointWriter<1> w(bars, out, period, n - 1);
     if (n <= period)
         return;
     const double *H = bars.high;
@@ -774,7 +816,7 @@ void Indicators::relativeVigorIndex(const IndicatorBars &bars, IndicatorResult &
 {
     constexpr int period = 10;
     const int n = bars.count;
-    PointWriter<2> w(bars, out, n >= period ? n : 0);
+    PointWriter<2> w(bars, out, 0, n >= period ? n - 1 : -1);
     if (n < period)
         return;
     const double *O = bars.open;

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <limits>
+#include <memory>
 
 // K folds (sums, highs or lows) over the last `width` values pushed into each
 // (over all of them while fewer have been pushed). Each window is the tail of
@@ -20,21 +21,21 @@ template <class Op, int K = 1> class WindowFold
 public:
     static constexpr int maxWidth = 32;
 
-    explicit WindowFold(int width) : m_width(width)
+    explicit WindowFold(int width) : m_width(width), m_blocks(new Blocks)
     {
-        for (auto &tail : m_tail)
+        for (auto &tail : m_blocks->tail)
             tail.fill(Op::identity());
         m_head.fill(Op::identity());
     }
 
     void push(const std::array<double, K> &values)
     {
-        m_block[m_pos] = values;
+        m_blocks->block[m_pos] = values;
         for (int k = 0; k < K; ++k)
             m_head[k] = Op::apply(m_head[k], values[k]);
         ++m_pos;
         for (int k = 0; k < K; ++k)
-            m_value[k] = Op::apply(m_tail[m_pos][k], m_head[k]);
+            m_value[k] = Op::apply(m_blocks->tail[m_pos][k], m_head[k]);
         if (m_pos == m_width)
             closeBlock();
     }
@@ -49,22 +50,30 @@ private:
         tail.fill(Op::identity());
         for (int j = m_width - 1; j >= 0; --j) {
             for (int k = 0; k < K; ++k)
-                tail[k] = Op::apply(tail[k], m_block[j][k]);
-            m_tail[j] = tail;
+                tail[k] = Op::apply(tail[k], m_blocks->block[j][k]);
+            m_blocks->tail[j] = tail;
         }
         m_head.fill(Op::identity());
         m_pos = 0;
     }
 
+    struct Blocks
+    {
+        // The K values of one position lie side by side, so they move as one vector.
+        std::array<std::array<double, K>, maxWidth> block{};
+        // tail[j]: the previous block folded from position j to its end;
+        // tail[width] stays the identity.
+        std::array<std::array<double, K>, maxWidth + 1> tail;
+    };
+
     int m_width;
     int m_pos = 0;
     std::array<double, K> m_head;
     std::array<double, K> m_value{};
-    // The K values of one position lie side by side, so they move as one vector.
-    std::array<std::array<double, K>, maxWidth> m_block{};
-    // m_tail[j]: the previous block folded from position j to its end;
-    // m_tail[width] stays the identity.
-    std::array<std::array<double, K>, maxWidth + 1> m_tail;
+    // Kept apart from the running values, which the compiler can then hold in
+    // registers: writes into the arrays of the same object would make it keep
+    // them in memory, a store and a load on every bar.
+    std::unique_ptr<Blocks> m_blocks;
 };
 
 struct FoldSum
