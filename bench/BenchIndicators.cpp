@@ -4,6 +4,7 @@
 // for the indicators a well-known C library also has, that library's ns per bar
 // on this machine type (its floor was 1.0 ns) and our ratio over its ratio.
 // Run with --benchmark_repetitions=5 on a busy machine.
+#include "chart/indicators/IndicatorSet.h"
 #include "chart/indicators/Indicators.h"
 
 #include <benchmark/benchmark.h>
@@ -83,15 +84,18 @@ void indicator(benchmark::State &state, IndicatorId id)
     perBar(state, kBars);
 }
 
+// As a chart recomputes: one IndicatorSet, all 21 enabled.
 void allIndicators(benchmark::State &state)
 {
     const int count = int(state.range(0));
     const IndicatorBars bars = series(count).bars();
-    std::vector<IndicatorResult> results(indicatorCount);
+    QVector<IndicatorId> ids;
+    for (int k = 0; k < indicatorCount; ++k)
+        ids.append(IndicatorId(k));
+    IndicatorSet set;
     for (auto _ : state) {
-        for (int k = 0; k < indicatorCount; ++k)
-            Indicators::compute(IndicatorId(k), bars, results[k]);
-        benchmark::DoNotOptimize(results.data());
+        set.recompute(bars, ids);
+        benchmark::DoNotOptimize(set.result(IndicatorId::Adx).keys.constData());
     }
     perBar(state, count);
 }

@@ -2,6 +2,7 @@
 // definitions (a plain loop over each window, no running state), hand-worked
 // values, the minimum bar counts, bad prices, and long series where running
 // sums would drift.
+#include "chart/indicators/IndicatorSet.h"
 #include "chart/indicators/Indicators.h"
 
 #include <QtTest>
@@ -688,6 +689,7 @@ private slots:
     void newestBarWithoutPoint();
     void linesFollowTheCatalogue();
     void recomputationsAgree();
+    void setSharesKeys();
     void rsiWithoutLosses_data();
     void rsiWithoutLosses();
     void forceIndexIsDeterministic();
@@ -916,6 +918,39 @@ void TestIndicators::recomputationsAgree()
         QCOMPARE(reused.keys.constData(), keys);
         QCOMPARE(reused.values.constFirst().constData(), values);
     }
+}
+
+// A set gives what each indicator gives alone, shares one key vector among
+// indicators on the same bars, and empties what it was not asked for.
+void TestIndicators::setSharesKeys()
+{
+    QVector<IndicatorId> all;
+    for (const IndicatorInfo &info : IndicatorCatalog::all())
+        all.append(info.id);
+    Bars bars = randomWalk(200, 29);
+    IndicatorSet set;
+    for (int round = 0; round < 3; ++round) {
+        if (round == 2)
+            bars.close[150] = kNaN; // Bollinger and others drop points: keys of their own
+        set.recompute(bars.view(), all);
+        for (IndicatorId id : all) {
+            const IndicatorResult alone = Indicators::compute(id, bars.view());
+            QVERIFY2(set.result(id).keys == alone.keys, qPrintable(nameOf(id)));
+            QVERIFY2(set.result(id).values == alone.values, qPrintable(nameOf(id)));
+        }
+        if (round < 2) {
+            QCOMPARE(set.result(IndicatorId::Bollinger).keys.constData(),
+                     set.result(IndicatorId::Alligator).keys.constData());
+            QCOMPARE(set.result(IndicatorId::Macd).keys.constData(),
+                     set.result(IndicatorId::MovingAverage).keys.constData());
+        }
+        bars.add(bars.close.last(), bars.close.last() + 1e-4, bars.close.last() - 1e-4, bars.close.last());
+    }
+    set.recompute(bars.view(), {IndicatorId::Rsi});
+    QCOMPARE(set.result(IndicatorId::Rsi).pointCount(),
+             Indicators::compute(IndicatorId::Rsi, bars.view()).pointCount());
+    QCOMPARE(set.result(IndicatorId::Bollinger).pointCount(), 0);
+    QCOMPARE(set.result(IndicatorId::Bollinger).lineCount(), 0);
 }
 
 void TestIndicators::rsiWithoutLosses_data()

@@ -18,6 +18,52 @@ bool isFinite(double v)
     return std::isfinite(v);
 }
 
+// Where an indicator's points go. Without a span the indicator writes the keys
+// itself; with one, when every bar from the first on got its point, it leaves
+// the keys to the caller (who may share one copy among several indicators) and
+// reports the bars they come from.
+struct Sink
+{
+    IndicatorResult &out;
+    IndicatorKeySpan *span = nullptr;
+};
+
+// Values for bars first ... first + size - 1 are in place in every line; lines
+// holds their pointers. Sets the keys, or reports them, taking out the bars
+// with a value that is not finite when `bad`.
+template <int L>
+void finishPoints(const IndicatorBars &bars, Sink &sink, int first, int size,
+                  const std::array<double *, L> &lines, bool bad)
+{
+    IndicatorResult &out = sink.out;
+    const double *source = size > 0 ? bars.key + first : nullptr;
+    if (!bad && sink.span) {
+        *sink.span = {first, size};
+        return;
+    }
+    out.keys.resize(size);
+    double *keys = out.keys.data();
+    if (!bad) {
+        std::copy(source, source + size, keys);
+    } else {
+        int kept = 0;
+        for (int j = 0; j < size; ++j) {
+            bool finite = true;
+            for (int k = 0; k < L; ++k)
+                finite &= isFinite(lines[k][j]);
+            keys[kept] = source[j];
+            for (int k = 0; k < L; ++k)
+                lines[k][kept] = lines[k][j];
+            kept += finite;
+        }
+        out.keys.resize(kept);
+        for (int k = 0; k < L; ++k)
+            out.values[k].resize(kept);
+    }
+    if (sink.span)
+        *sink.span = {first, -1};
+}
+
 // Writes the points of L lines for bars first ... last, each of which the
 // indicator put()s or skip()s in turn. The keys are copied in one go at the
 // end; only when some value was not finite, or a bar was skipped, does a
@@ -25,38 +71,17 @@ bool isFinite(double v)
 template <int L> class PointWriter
 {
 public:
-    PointWriter(const IndicatorBars &bars, IndicatorResult &out, int first, int last)
-        : m_out(out), m_first(first), m_size(std::max(last - first + 1, 0)),
-          m_keys(m_size > 0 ? bars.key + first : nullptr)
+    PointWriter(const IndicatorBars &bars, Sink &sink, int first, int last)
+        : m_bars(bars), m_sink(sink), m_first(first), m_size(std::max(last - first + 1, 0))
     {
+        IndicatorResult &out = sink.out;
         out.values.resize(L);
         for (int k = 0; k < L; ++k) {
             out.values[k].resize(m_size);
             m_values[k] = out.values[k].data();
         }
     }
-    ~PointWriter()
-    {
-        m_out.keys.resize(m_size);
-        double *keys = m_out.keys.data();
-        if (!m_bad) {
-            std::copy(m_keys, m_keys + m_size, keys);
-            return;
-        }
-        int kept = 0;
-        for (int j = 0; j < m_size; ++j) {
-            bool finite = true;
-            for (int k = 0; k < L; ++k)
-                finite &= isFinite(m_values[k][j]);
-            keys[kept] = m_keys[j];
-            for (int k = 0; k < L; ++k)
-                m_values[k][kept] = m_values[k][j];
-            kept += finite;
-        }
-        m_out.keys.resize(kept);
-        for (int k = 0; k < L; ++k)
-            m_out.values[k].resize(kept);
-    }
+    ~PointWriter() { finishPoints<L>(m_bars, m_sink, m_first, m_size, m_values, m_bad); }
     PointWriter(const PointWriter &) = delete;
     PointWriter &operator=(const PointWriter &) = delete;
 
@@ -121,10 +146,10 @@ public:
     }
 
 private:
-    IndicatorResult &m_out;
+    const IndicatorBars &m_bars;
+    Sink &m_sink;
     int m_first;
     int m_size;
-    const double *m_keys;
     std::array<double *, L> m_values{};
     bool m_bad = false;
 };
@@ -133,17 +158,13 @@ private:
 // written in a straight loop the compiler can vectorise, and only when one is
 // not finite does a second pass take it out.
 template <class Value>
-void straightLine(const IndicatorBars &bars, IndicatorResult &out, int first, int last, Value value)
+void straightLine(const IndicatorBars &bars, Sink &sink, int first, int last, Value value)
 {
+    IndicatorResult &out = sink.out;
     const int count = std::max(last - first + 1, 0);
     out.values.resize(1);
-    out.keys.resize(count);
     out.values[0].resize(count);
-    if (count == 0)
-        return;
-    double *keys = out.keys.data();
     double *values = out.values[0].data();
-    std::copy(bars.key + first, bars.key + first + count, keys);
     // v * 0 is 0 for a finite v and NaN otherwise. Four lanes side by side, so
     // the compiler can do them with vector divisions.
     std::array<double, 4> lanes{};
@@ -159,16 +180,8 @@ void straightLine(const IndicatorBars &bars, IndicatorResult &out, int first, in
         values[j] = value(first + j);
         lanes[0] += values[j] * 0.0;
     }
-    if ((lanes[0] + lanes[1]) + (lanes[2] + lanes[3]) == 0.0)
-        return;
-    int kept = 0;
-    for (int j = 0; j < count; ++j) {
-        keys[kept] = keys[j];
-        values[kept] = values[j];
-        kept += isFinite(values[j]);
-    }
-    out.keys.resize(kept);
-    out.values[0].resize(kept);
+    const bool bad = !((lanes[0] + lanes[1]) + (lanes[2] + lanes[3]) == 0.0);
+    finishPoints<1>(bars, sink, first, count, {values}, bad);
 }
 
 // c ? v : 0, by masking the bits: the compiler turns most such choices into
@@ -258,7 +271,7 @@ private:
     std::array<double, taps> m_weight;
 };
 
-void power(const IndicatorBars &bars, IndicatorResult &out, const double *extreme)
+void power(const IndicatorBars &bars, Sink &out, const double *extreme)
 {
     const int n = bars.count;
     PointWriter<1> w(bars, out, 0, n >= 14 ? n - 1 : -1);
@@ -315,9 +328,10 @@ private:
     double m_sum = 0.0;
     double m_value = 0.0;
 };
-} // namespace
 
-void Indicators::adx(const IndicatorBars &bars, IndicatorResult &out)
+// The formulas, one per indicator.
+namespace calc {
+void adx(const IndicatorBars &bars, Sink &out)
 {
     const int n = bars.count;
     PointWriter<3> w(bars, out, 0, n >= 14 ? n - 1 : -1);
@@ -362,7 +376,7 @@ void Indicators::adx(const IndicatorBars &bars, IndicatorResult &out)
     }
 }
 
-void Indicators::bollinger(const IndicatorBars &bars, IndicatorResult &out)
+void bollinger(const IndicatorBars &bars, Sink &out)
 {
     constexpr int period = 20;
     const int n = bars.count;
@@ -384,7 +398,7 @@ void Indicators::bollinger(const IndicatorBars &bars, IndicatorResult &out)
     }
 }
 
-void Indicators::commodityChannelIndex(const IndicatorBars &bars, IndicatorResult &out)
+void commodityChannelIndex(const IndicatorBars &bars, Sink &out)
 {
     constexpr int period = 14;
     const int last = bars.count - 2; // the newest bar gets no point
@@ -428,7 +442,7 @@ void Indicators::commodityChannelIndex(const IndicatorBars &bars, IndicatorResul
     }
 }
 
-void Indicators::macd(const IndicatorBars &bars, IndicatorResult &out)
+void macd(const IndicatorBars &bars, Sink &out)
 {
     const int last = bars.count - 2; // the newest bar gets no point
     PointWriter<4> w(bars, out, 0, last);
@@ -475,7 +489,7 @@ void Indicators::macd(const IndicatorBars &bars, IndicatorResult &out)
     }
 }
 
-void Indicators::momentum(const IndicatorBars &bars, IndicatorResult &out)
+void momentum(const IndicatorBars &bars, Sink &out)
 {
     const double *C = bars.close;
     // The newest bar gets no point. A zero close 14 bars back gives an infinity,
@@ -483,7 +497,7 @@ void Indicators::momentum(const IndicatorBars &bars, IndicatorResult &out)
     straightLine(bars, out, 14, bars.count - 2, [C](int i) { return 100 * C[i] / C[i - 14]; });
 }
 
-void Indicators::movingAverage(const IndicatorBars &bars, IndicatorResult &out)
+void movingAverage(const IndicatorBars &bars, Sink &out)
 {
     constexpr int period = 10;
     const int last = bars.count - 2; // the newest bar gets no point
@@ -501,7 +515,7 @@ void Indicators::movingAverage(const IndicatorBars &bars, IndicatorResult &out)
     }
 }
 
-void Indicators::parabolicSar(const IndicatorBars &bars, IndicatorResult &out)
+void parabolicSar(const IndicatorBars &bars, Sink &out)
 {
     const int n = bars.count;
     PointWriter<1> w(bars, out, 0, n >= 2 ? n - 1 : -1);
@@ -562,7 +576,7 @@ void Indicators::parabolicSar(const IndicatorBars &bars, IndicatorResult &out)
     }
 }
 
-void Indicators::envelopes(const IndicatorBars &bars, IndicatorResult &out)
+void envelopes(const IndicatorBars &bars, Sink &out)
 {
     constexpr int period = 14;
     const int n = bars.count;
@@ -583,7 +597,7 @@ void Indicators::envelopes(const IndicatorBars &bars, IndicatorResult &out)
     }
 }
 
-void Indicators::alligator(const IndicatorBars &bars, IndicatorResult &out)
+void alligator(const IndicatorBars &bars, Sink &out)
 {
     const int n = bars.count;
     PointWriter<3> w(bars, out, 0, n >= 52 ? n - 1 : -1);
@@ -604,7 +618,7 @@ void Indicators::alligator(const IndicatorBars &bars, IndicatorResult &out)
         w.put(i, jaws.step(C[i - 8]), teeth.step(C[i - 5]), lips.step(C[i - 3]));
 }
 
-void Indicators::rsi(const IndicatorBars &bars, IndicatorResult &out)
+void rsi(const IndicatorBars &bars, Sink &out)
 {
     constexpr int period = 14;
     const int n = bars.count;
@@ -630,7 +644,7 @@ void Indicators::rsi(const IndicatorBars &bars, IndicatorResult &out)
     }
 }
 
-void Indicators::standardDeviation(const IndicatorBars &bars, IndicatorResult &out)
+void standardDeviation(const IndicatorBars &bars, Sink &out)
 {
     constexpr int period = 14;
     const int n = bars.count;
@@ -647,7 +661,7 @@ void Indicators::standardDeviation(const IndicatorBars &bars, IndicatorResult &o
     }
 }
 
-void Indicators::forceIndex(const IndicatorBars &bars, IndicatorResult &out)
+void forceIndex(const IndicatorBars &bars, Sink &out)
 {
     const double *C = bars.close;
     // The candles carry no volume; a volume of 1 per bar keeps the line the
@@ -656,7 +670,7 @@ void Indicators::forceIndex(const IndicatorBars &bars, IndicatorResult &out)
     straightLine(bars, out, 14, bars.count - 1, [C, volume](int i) { return (C[i] - C[i - 1]) * volume; });
 }
 
-void Indicators::williamsPercentRange(const IndicatorBars &bars, IndicatorResult &out)
+void williamsPercentRange(const IndicatorBars &bars, Sink &out)
 {
     constexpr int period = 14;
     const int n = bars.count;
@@ -682,7 +696,7 @@ void Indicators::williamsPercentRange(const IndicatorBars &bars, IndicatorResult
     }
 }
 
-void Indicators::averageTrueRange(const IndicatorBars &bars, IndicatorResult &out)
+void averageTrueRange(const IndicatorBars &bars, Sink &out)
 {
     constexpr int period = 14;
     const int n = bars.count;
@@ -702,7 +716,7 @@ void Indicators::averageTrueRange(const IndicatorBars &bars, IndicatorResult &ou
     }
 }
 
-void Indicators::deMarker(const IndicatorBars &bars, IndicatorResult &out)
+void deMarker(const IndicatorBars &bars, Sink &out)
 {
     constexpr int period = 14;
     const int n = bars.count;
@@ -729,7 +743,7 @@ void Indicators::deMarker(const IndicatorBars &bars, IndicatorResult &out)
     }
 }
 
-void Indicators::accumulationDistribution(const IndicatorBars &bars, IndicatorResult &out)
+void accumulationDistribution(const IndicatorBars &bars, Sink &out)
 {
     const int n = bars.count;
     PointWriter<1> w(bars, out, 1, n - 1);
@@ -750,7 +764,7 @@ void Indicators::accumulationDistribution(const IndicatorBars &bars, IndicatorRe
     }
 }
 
-void Indicators::onBalanceVolume(const IndicatorBars &bars, IndicatorResult &out)
+void onBalanceVolume(const IndicatorBars &bars, Sink &out)
 {
     const int n = bars.count;
     PointWriter<1> w(bars, out, 1, n - 1);
@@ -772,17 +786,17 @@ void Indicators::onBalanceVolume(const IndicatorBars &bars, IndicatorResult &out
     }
 }
 
-void Indicators::bullsPower(const IndicatorBars &bars, IndicatorResult &out)
+void bullsPower(const IndicatorBars &bars, Sink &out)
 {
     power(bars, out, bars.high);
 }
 
-void Indicators::bearsPower(const IndicatorBars &bars, IndicatorResult &out)
+void bearsPower(const IndicatorBars &bars, Sink &out)
 {
     power(bars, out, bars.low);
 }
 
-void Indicators::moneyFlowIndex(const IndicatorBars &bars, IndicatorResult &out)
+void moneyFlowIndex(const IndicatorBars &bars, Sink &out)
 {
     constexpr int period = 14;
     const int n = bars.count;
@@ -812,7 +826,7 @@ void Indicators::moneyFlowIndex(const IndicatorBars &bars, IndicatorResult &out)
     }
 }
 
-void Indicators::relativeVigorIndex(const IndicatorBars &bars, IndicatorResult &out)
+void relativeVigorIndex(const IndicatorBars &bars, Sink &out)
 {
     constexpr int period = 10;
     const int n = bars.count;
@@ -841,53 +855,71 @@ void Indicators::relativeVigorIndex(const IndicatorBars &bars, IndicatorResult &
     }
 }
 
-void Indicators::compute(IndicatorId id, const IndicatorBars &bars, IndicatorResult &out)
+} // namespace calc
+} // namespace
+
+namespace {
+void dispatch(IndicatorId id, const IndicatorBars &bars, Sink &sink)
 {
     switch (id) {
     case IndicatorId::Adx:
-        return adx(bars, out);
+        return calc::adx(bars, sink);
     case IndicatorId::Bollinger:
-        return bollinger(bars, out);
+        return calc::bollinger(bars, sink);
     case IndicatorId::CommodityChannelIndex:
-        return commodityChannelIndex(bars, out);
+        return calc::commodityChannelIndex(bars, sink);
     case IndicatorId::Macd:
-        return macd(bars, out);
+        return calc::macd(bars, sink);
     case IndicatorId::Momentum:
-        return momentum(bars, out);
+        return calc::momentum(bars, sink);
     case IndicatorId::MovingAverage:
-        return movingAverage(bars, out);
+        return calc::movingAverage(bars, sink);
     case IndicatorId::ParabolicSar:
-        return parabolicSar(bars, out);
+        return calc::parabolicSar(bars, sink);
     case IndicatorId::Envelopes:
-        return envelopes(bars, out);
+        return calc::envelopes(bars, sink);
     case IndicatorId::Alligator:
-        return alligator(bars, out);
+        return calc::alligator(bars, sink);
     case IndicatorId::Rsi:
-        return rsi(bars, out);
+        return calc::rsi(bars, sink);
     case IndicatorId::StandardDeviation:
-        return standardDeviation(bars, out);
+        return calc::standardDeviation(bars, sink);
     case IndicatorId::ForceIndex:
-        return forceIndex(bars, out);
+        return calc::forceIndex(bars, sink);
     case IndicatorId::WilliamsPercentRange:
-        return williamsPercentRange(bars, out);
+        return calc::williamsPercentRange(bars, sink);
     case IndicatorId::AverageTrueRange:
-        return averageTrueRange(bars, out);
+        return calc::averageTrueRange(bars, sink);
     case IndicatorId::DeMarker:
-        return deMarker(bars, out);
+        return calc::deMarker(bars, sink);
     case IndicatorId::AccumulationDistribution:
-        return accumulationDistribution(bars, out);
+        return calc::accumulationDistribution(bars, sink);
     case IndicatorId::OnBalanceVolume:
-        return onBalanceVolume(bars, out);
+        return calc::onBalanceVolume(bars, sink);
     case IndicatorId::BullsPower:
-        return bullsPower(bars, out);
+        return calc::bullsPower(bars, sink);
     case IndicatorId::BearsPower:
-        return bearsPower(bars, out);
+        return calc::bearsPower(bars, sink);
     case IndicatorId::MoneyFlowIndex:
-        return moneyFlowIndex(bars, out);
+        return calc::moneyFlowIndex(bars, sink);
     case IndicatorId::RelativeVigorIndex:
-        return relativeVigorIndex(bars, out);
+        return calc::relativeVigorIndex(bars, sink);
     }
-    out = IndicatorResult();
+    sink.out = IndicatorResult();
+}
+} // namespace
+
+void Indicators::compute(IndicatorId id, const IndicatorBars &bars, IndicatorResult &out)
+{
+    Sink sink{out};
+    dispatch(id, bars, sink);
+}
+
+void Indicators::computeValues(IndicatorId id, const IndicatorBars &bars, IndicatorResult &out,
+                               IndicatorKeySpan &span)
+{
+    Sink sink{out, &span};
+    dispatch(id, bars, sink);
 }
 
 IndicatorResult Indicators::compute(IndicatorId id, const IndicatorBars &bars)
