@@ -807,13 +807,16 @@ void moneyFlowIndex(const IndicatorBars &bars, Sink &out)
     const double *L = bars.low;
     const double *C = bars.close;
     WindowSums<2> window(period);
-    double previous = (H[0] + L[0] + C[0]) / 3;
+    // Typical prices (H + L + C) / 3 compare as their sums do, which spares a
+    // division per bar.
+    const double third = 1.0 / 3;
+    double previous = H[0] + L[0] + C[0];
     auto pushBar = [&](int j) {
-        const double tp = (H[j] + L[j] + C[j]) / 3;
+        const double sum = H[j] + L[j] + C[j];
         // The close stands in for the volume.
-        const double flow = tp * C[j];
-        window.push({onlyIf(tp > previous, flow), onlyIf(tp < previous, flow)});
-        previous = tp;
+        const double flow = sum * third * C[j];
+        window.push({onlyIf(sum > previous, flow), onlyIf(sum < previous, flow)});
+        previous = sum;
     };
     for (int j = 1; j < period; ++j)
         pushBar(j);
