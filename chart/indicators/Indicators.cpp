@@ -3,6 +3,8 @@
 #include "chart/indicators/WindowFold.h"
 #include "chart/indicators/WindowMoments.h"
 
+#include <QtGlobal>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -81,7 +83,14 @@ public:
             m_values[k] = out.values[k].data();
         }
     }
-    ~PointWriter() { finishPoints<L>(m_bars, m_sink, m_first, m_size, m_values, m_bad); }
+    ~PointWriter()
+    {
+#ifndef QT_NO_DEBUG
+        // A bar neither put nor skipped would keep a value from an earlier computation.
+        Q_ASSERT(m_written == m_size);
+#endif
+        finishPoints<L>(m_bars, m_sink, m_first, m_size, m_values, m_bad);
+    }
     PointWriter(const PointWriter &) = delete;
     PointWriter &operator=(const PointWriter &) = delete;
 
@@ -92,6 +101,7 @@ public:
         static_assert(L == 1, "one value per line");
         m_values[0][bar - m_first] = v0;
         m_bad |= !isFinite(v0);
+        written();
     }
     void put(int bar, double v0, double v1)
     {
@@ -100,6 +110,7 @@ public:
         m_values[0][j] = v0;
         m_values[1][j] = v1;
         m_bad |= !isFinite(v0 + v1);
+        written();
     }
     void put(int bar, double v0, double v1, double v2)
     {
@@ -109,6 +120,7 @@ public:
         m_values[1][j] = v1;
         m_values[2][j] = v2;
         m_bad |= !isFinite(v0 + v1 + v2);
+        written();
     }
     void put(int bar, double v0, double v1, double v2, double v3)
     {
@@ -119,6 +131,7 @@ public:
         m_values[2][j] = v2;
         m_values[3][j] = v3;
         m_bad |= !isFinite((v0 + v1) + (v2 + v3));
+        written();
     }
     // For values the caller has already found finite.
     void putFinite(int bar, double v0, double v1, double v2)
@@ -128,6 +141,7 @@ public:
         m_values[0][j] = v0;
         m_values[1][j] = v1;
         m_values[2][j] = v2;
+        written();
     }
     void putFinite(int bar, double v0, double v1, double v2, double v3)
     {
@@ -137,15 +151,27 @@ public:
         m_values[1][j] = v1;
         m_values[2][j] = v2;
         m_values[3][j] = v3;
+        written();
     }
     // The bar gets no point.
     void skip(int bar)
     {
         m_values[0][bar - m_first] = kNaN;
         m_bad = true;
+        written();
     }
 
 private:
+#ifdef QT_NO_DEBUG
+    void written() {}
+#else
+    void written()
+    {
+        ++m_written;
+    }
+    int m_written = 0;
+#endif
+
     const IndicatorBars &m_bars;
     Sink &m_sink;
     int m_first;
