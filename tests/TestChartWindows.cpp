@@ -236,8 +236,8 @@ void TestChartWindows::chartAsksForHistoryAndPlotsIt()
     QCOMPARE(chart->xAxis->range().upper, double(bars));
     QCOMPARE(chart->xAxis->range().lower, double(bars - 125));
     // The newest bar is the one forming now.
+    QTRY_VERIFY_WITH_TIMEOUT(t.window->symbolStore()->tick("EURUSD").timestamp > 0, 5000);
     const qint64 serverNow = t.window->symbolStore()->tick("EURUSD").timestamp;
-    QVERIFY(serverNow > 0);
     QVERIFY(qAbs(chart->formingBar().time() - double(serverNow)) < 2 * 3600);
     QCOMPARE(t.window->charts()->chartHistory("EURUSD", 60).size(), bars);
 }
@@ -252,6 +252,7 @@ void TestChartWindows::liveTicksExtendTheNewestBarAndStartNewOnes()
     QTRY_VERIFY_WITH_TIMEOUT(hasBars(chart), 10000);
 
     // A held price reaches the newest bar's close.
+    QTRY_VERIFY_WITH_TIMEOUT(t.window->symbolStore()->tick("USDCHF").bid > 0, 5000);
     const double held = t.window->symbolStore()->tick("USDCHF").bid + 0.0003;
     QVERIFY(m_control->holdPrice("USDCHF", held));
     QTRY_COMPARE_WITH_TIMEOUT((chart->candles()->data()->constEnd() - 1)->close, held, 5000);
