@@ -14,6 +14,7 @@ class AccountTreePanel;
 class BrokerDirectoryMonitor;
 class ChangePasswordDlg;
 class ChartManager;
+class ChartWindows;
 class ConnectionFlow;
 class ConnectionStatusWidget;
 class JournalWidget;
@@ -28,6 +29,7 @@ class QNetworkReply;
 class QTableWidgetItem;
 class QToolBar;
 class SoundEffects;
+class SymbolChartWidget;
 class TradeClient;
 
 // The main window: the hub that builds the frame, owns the stores and the
@@ -49,6 +51,7 @@ public:
     AboutDialog *about() const { return aboutDialog; }
     ConnectionFlow *connectionFlow() const { return flow; }
     MarketWatchPanel *marketWatch() const { return m_marketWatch; }
+    ChartWindows *chartWindows() const { return m_chartWindows; }
     ConnectionStatusWidget *statusWidget() const { return m_status; }
     JournalWidget *journal() const { return m_journal; }
     BrokerDirectoryMonitor *brokerDirectory() const { return m_directory; }
@@ -110,6 +113,34 @@ public slots:
     void symbolDoubleClicked(QTableWidgetItem *item);
     void on_symbolTableWidget_itemSelectionChanged();
 
+    // The server's positions and pending orders reach the position store.
+    void onPosition(const QJsonObject &obj);
+    void onOrder(const QJsonObject &obj);
+
+    // Chart windows and the chart commands.
+    SymbolChartWidget *createNewChart(const QString &symbol, int period);
+    SymbolChartWidget *createNewChart(const QString &symbol);
+    void showChartGraph(const QString &symbol);
+    void onTimeframeActionSelected();
+    void onTimeframeChanged(int interval);
+    void on_actionBar_Chart_triggered();
+    void on_actionCandlesticks_triggered();
+    void onZoomIn();
+    void onZoomOut();
+    void on_actionCursor_triggered();
+    void on_actionCrosshair_triggered();
+    void on_actionHorizontal_Line_triggered();
+    void on_actionVertical_Line_triggered();
+    void on_actionTrendline_triggered();
+    void on_actionFibonacciRetracement_triggered();
+    void onDrawStateFinished();
+    void resetChartColors();
+    void onNewOrderFinished();
+    void applyTradeAvailability(const QString &symbol);
+    void openDefaultCharts();
+    void doInstantBuy(const QString &symbol, double volume);
+    void doInstantSell(const QString &symbol, double volume);
+
 signals:
     // Every accepted tick, after the market watch and the positions have taken it.
     void symbolPriceChanged(const TickData &tick);
@@ -138,6 +169,7 @@ private:
     AccountTreePanel *accountTree = nullptr;
     ConnectionFlow *flow = nullptr;
     MarketWatchPanel *m_marketWatch = nullptr;
+    ChartWindows *m_chartWindows = nullptr;
     ConnectionStatusWidget *m_status = nullptr;
     JournalWidget *m_journal = nullptr;
     New_Order *newOrderDialog = nullptr;
