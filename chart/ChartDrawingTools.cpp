@@ -268,6 +268,8 @@ void ChartDrawingTools::fibonacciClick(const QPointF &value)
                                     tr("Now click on the lowest Candle."), QMessageBox::Ok, m_chart);
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->setWindowModality(Qt::ApplicationModal);
+        // The box may swallow the click's release, which would have restarted the redraws.
+        QObject::connect(box, &QMessageBox::finished, m_chart, &SymbolChartWidget::startRedrawTimer);
         box->show();
         m_fibonacciBox = box;
         return;

@@ -155,6 +155,7 @@ private slots:
 
     void horizontalLineTagFollowsTheDragWithTheChartsDigits_data();
     void horizontalLineTagFollowsTheDragWithTheChartsDigits();
+    void tagsTakeTheDigitsOfTheFirstTick();
     void lineAtTheOldestBarStillHasADirection();
     void verticalAndTrendLines();
     void fibonacciTakesTwoClicksAndMakesTwelveItems();
@@ -345,6 +346,19 @@ void TestChartDrawing::horizontalLineTagFollowsTheDragWithTheChartsDigits()
     // Moves after the release pan the chart; they no longer move the line.
     drag(chart.get(), QPoint(500, 100));
     QCOMPARE(line->point1->coords().y(), y);
+}
+
+void TestChartDrawing::tagsTakeTheDigitsOfTheFirstTick()
+{
+    auto chart = makeChart(60, 200, 0);
+    QCOMPARE(chart->digits(), 0);
+    chart->setDrawMode(SymbolChartWidget::HorizontalLineMode);
+    click(chart.get(), QPoint(400, 300));
+    AxisTag *tag = chart->drawingTools()->lineTag(1);
+    QVERIFY(tag);
+    QCOMPARE(tag->label()->text(), QString::number(tag->value(), 'f', 0));
+    chart->onTick(tick(base + 200 * 3600, 1.08, 5));
+    QCOMPARE(tag->label()->text(), QString::number(tag->value(), 'f', 5));
 }
 
 void TestChartDrawing::lineAtTheOldestBarStillHasADirection()
