@@ -7,6 +7,7 @@
 #include "server/PriceFeed.h"
 #include "server/SymbolCatalog.h"
 #include "server/TradeEngine.h"
+#include "support/JsonText.h"
 
 #include <QDebug>
 #include <QJsonArray>
@@ -109,9 +110,8 @@ void TradeSession::onBinary(const QByteArray &data)
 
 void TradeSession::onText(const QString &text)
 {
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject()) {
+    const QJsonDocument document = JsonText::parse(text.toUtf8());
+    if (!document.isObject()) {
         qWarning().noquote() << "trade:" << m_peer
                              << "sent a message that is not a JSON object; ignored:" << text.left(200);
         return;
