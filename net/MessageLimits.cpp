@@ -7,14 +7,18 @@ namespace MessageLimits {
 
 void limitReply(QNetworkReply *reply, qint64 maxBytes)
 {
-    QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
-                     [reply, maxBytes](qint64 received, qint64 total) {
-                         if (received <= maxBytes && total <= maxBytes)
-                             return;
-                         qWarning().noquote() << "network: the answer from" << reply->url().toString()
-                                              << "exceeds" << maxBytes << "bytes; abandoned";
-                         reply->abort();
-                     });
+    // Progress signals are throttled and may come only once everything has arrived, so the
+    // announced length and the data waiting to be read are checked as they come in.
+    auto check = [reply, maxBytes] {
+        const qint64 announced = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+        if (announced <= maxBytes && reply->bytesAvailable() <= maxBytes)
+            return;
+        qWarning().noquote() << "network: the answer from" << reply->url().toString() << "exceeds" << maxBytes
+                             << "bytes; abandoned";
+        reply->abort();
+    };
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, check);
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, check);
 }
 
 } // namespace MessageLimits

@@ -19,6 +19,8 @@ public:
     QUrl url() const;
     // Text frame sent right after the handshake (empty: nothing).
     void setGreeting(const QByteArray &text) { m_greeting = text; }
+    // Bytes sent as they are after the handshake (and the greeting), such as a bare frame header.
+    void setRawGreeting(const QByteArray &bytes) { m_rawGreeting = bytes; }
 
     qint64 lastSentMs() const { return m_lastSentMs; }
     qint64 disconnectedMs() const { return m_disconnectedMs; }
@@ -37,6 +39,7 @@ private:
     QTcpServer m_server;
     QElapsedTimer m_clock;
     QByteArray m_greeting;
+    QByteArray m_rawGreeting;
     QByteArray m_request;
     bool m_upgraded = false;
     qint64 m_lastSentMs = -1;
