@@ -7,7 +7,8 @@ HttpServerThread::HttpServerThread() : m_server(std::make_unique<httplib::Server
     m_server->new_task_queue = [] { return new httplib::ThreadPool(4); };
     m_server->set_read_timeout(5, 0);
     m_server->set_write_timeout(5, 0);
-    m_server->set_payload_max_length(64 * 1024);
+    // Every body of the account service and the control surface is well under 1 KB.
+    m_server->set_payload_max_length(kMaxBodyBytes);
 }
 
 HttpServerThread::~HttpServerThread()

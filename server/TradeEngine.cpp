@@ -258,7 +258,7 @@ QJsonObject TradeEngine::historyMessage(qint64 login, qint64 from, qint64 to)
         return symbol >= 0 ? m_catalog.at(symbol).digits : 2;
     };
     QJsonArray positions;
-    for (const ServerPosition &p : m_store.closedPositions(login, from, to)) {
+    for (const ServerPosition &p : m_store.closedPositions(login, from, to, kMaxHistoryRecords)) {
         QJsonObject o;
         o.insert(QStringLiteral("ticket"), p.ticket);
         o.insert(QStringLiteral("symbol"), p.symbol);
@@ -277,7 +277,7 @@ QJsonObject TradeEngine::historyMessage(qint64 login, qint64 from, qint64 to)
         positions.append(o);
     }
     QJsonArray orders;
-    for (const ServerOrder &order : m_store.orders(login, from, to)) {
+    for (const ServerOrder &order : m_store.orders(login, from, to, kMaxHistoryRecords)) {
         QJsonObject o;
         o.insert(QStringLiteral("ticket"), order.ticket);
         o.insert(QStringLiteral("symbol"), order.symbol);
@@ -295,7 +295,7 @@ QJsonObject TradeEngine::historyMessage(qint64 login, qint64 from, qint64 to)
         orders.append(o);
     }
     QJsonArray deals;
-    for (const ServerDeal &d : m_store.deals(login, from, to)) {
+    for (const ServerDeal &d : m_store.deals(login, from, to, kMaxHistoryRecords)) {
         QJsonObject o;
         o.insert(QStringLiteral("ticket"), d.ticket);
         o.insert(QStringLiteral("type"), d.type);

@@ -22,9 +22,8 @@ TradeSession::TradeSession(QWebSocket *socket, QTcpSocket *tcp, const ServerCont
 {
     m_socket->setParent(this);
     m_peer = QStringLiteral("%1:%2").arg(socket->peerAddress().toString()).arg(socket->peerPort());
-    // Requests are small; a huge frame is a broken or hostile client.
-    m_socket->setMaxAllowedIncomingMessageSize(256 * 1024);
-    m_socket->setMaxAllowedIncomingFrameSize(256 * 1024);
+    m_socket->setMaxAllowedIncomingMessageSize(kMaxRequestBytes);
+    m_socket->setMaxAllowedIncomingFrameSize(kMaxRequestBytes);
     connect(m_socket, &QWebSocket::textMessageReceived, this, &TradeSession::onText);
     connect(m_socket, &QWebSocket::binaryMessageReceived, this, &TradeSession::onBinary);
     connect(m_socket, &QWebSocket::disconnected, this, &TradeSession::onDisconnected);

@@ -18,6 +18,8 @@ public:
     static constexpr qint64 kTickBacklogBytes = 256 * 1024;
     // A client this far behind is dropped rather than buffered without end.
     static constexpr qint64 kMaxBacklogBytes = 64 * 1024 * 1024;
+    // Requests are a few hundred bytes; a larger message ends the connection.
+    static constexpr qint64 kMaxRequestBytes = 64 * 1024;
 
     TradeSession(QWebSocket *socket, QTcpSocket *tcp, const ServerContext &context,
                  QObject *parent = nullptr);

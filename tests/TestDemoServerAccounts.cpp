@@ -25,6 +25,7 @@ private slots:
     void updateRefusesBadRequests_data();
     void updateRefusesBadRequests();
     void otherPathsAreNotServed();
+    void oversizedBodyIsRefused();
 
 private:
     static QJsonObject demoRequest(const QString &master, const QString &investor);
@@ -132,6 +133,8 @@ void TestDemoServerAccounts::createRefusesBadRequests_data()
         R"({"master_password": "a", "investor_password": "b", "amount": 1e300})");
     QTest::newRow("name as number") << QByteArray(
         R"({"master_password": "a", "investor_password": "b", "name": 7})");
+    QTest::newRow("repeated key") << QByteArray(
+        R"({"master_password": "a", "investor_password": "b", "name": {"x": [1]}, "name": "Ada"})");
 }
 
 void TestDemoServerAccounts::createRefusesBadRequests()
@@ -223,6 +226,13 @@ void TestDemoServerAccounts::otherPathsAreNotServed()
     QCOMPARE(m_http.get(m_server->accountUrl("/account/create")).status, 404);
     QCOMPARE(m_http.post(m_server->accountUrl("/account/delete"), QByteArray("{}")).status, 404);
     QCOMPARE(m_http.get(m_server->accountUrl("/brokers")).status, 404);
+}
+
+void TestDemoServerAccounts::oversizedBodyIsRefused()
+{
+    QJsonObject request = demoRequest("big1", "big2");
+    request.insert("name", QString(20 * 1024, QLatin1Char('x')));
+    QCOMPARE(m_http.post(m_server->accountUrl("/account/create"), request).status, 413);
 }
 
 QTEST_GUILESS_MAIN(TestDemoServerAccounts)
