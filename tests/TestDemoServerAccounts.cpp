@@ -2,9 +2,12 @@
 #include "tests/DemoServerHttp.h"
 #include "tests/DemoServerProcess.h"
 
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QNetworkReply>
 #include <QStandardPaths>
+#include <QTcpSocket>
+#include <QTimer>
 #include <QtTest>
 #include <memory>
 
@@ -26,6 +29,8 @@ private slots:
     void updateRefusesBadRequests();
     void otherPathsAreNotServed();
     void oversizedBodyIsRefused();
+    void slowClientsDoNotStarveTheService_data();
+    void slowClientsDoNotStarveTheService();
 
 private:
     static QJsonObject demoRequest(const QString &master, const QString &investor);
@@ -233,6 +238,57 @@ void TestDemoServerAccounts::oversizedBodyIsRefused()
     QJsonObject request = demoRequest("big1", "big2");
     request.insert("name", QString(20 * 1024, QLatin1Char('x')));
     QCOMPARE(m_http.post(m_server->accountUrl("/account/create"), request).status, 413);
+}
+
+void TestDemoServerAccounts::slowClientsDoNotStarveTheService_data()
+{
+    QTest::addColumn<int>("slowClients");
+    QTest::addColumn<int>("boundMs"); // for an ordinary request meanwhile
+    QTest::newRow("a few") << 4 << 2000;
+    // More than there are workers: the ordinary request waits for the slow ones' deadline.
+    QTest::newRow("more than the workers") << 40 << 8000;
+}
+
+void TestDemoServerAccounts::slowClientsDoNotStarveTheService()
+{
+    QFETCH(int, slowClients);
+    QFETCH(int, boundMs);
+    // Clients that send their request one header byte at a time and never finish it.
+    const QByteArray trickle =
+        "POST /account/create HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: " + QByteArray(4096, 'z');
+    std::vector<std::unique_ptr<QTcpSocket>> sockets;
+    for (int i = 0; i < slowClients; ++i) {
+        sockets.push_back(std::make_unique<QTcpSocket>());
+        sockets.back()->connectToHost(QHostAddress::LocalHost, m_server->accountPort());
+    }
+    for (auto &socket : sockets)
+        QVERIFY(socket->waitForConnected(5000));
+    int sent = 0;
+    QTimer pace;
+    connect(&pace, &QTimer::timeout, this, [&] {
+        for (auto &socket : sockets)
+            if (socket->state() == QAbstractSocket::ConnectedState)
+                socket->write(trickle.mid(sent, 1));
+        ++sent;
+    });
+    pace.start(500);
+    QTRY_VERIFY_WITH_TIMEOUT(sent >= 2, 5000);
+
+    QElapsedTimer clock;
+    clock.start();
+    const DemoServerHttp::Reply reply =
+        m_http.post(m_server->accountUrl("/account/create"), demoRequest("slow1", "slow2"), 20000);
+    const qint64 elapsed = clock.elapsed();
+    qInfo("an ordinary request beside %d slow clients took %lld ms", slowClients, elapsed);
+    QCOMPARE(reply.status, 200);
+    QVERIFY2(elapsed < boundMs, qPrintable(QString::number(elapsed)));
+    // The slow ones are cut off at the request deadline, still unfinished.
+    auto open = [&] {
+        return std::count_if(sockets.begin(), sockets.end(),
+                             [](const auto &s) { return s->state() == QAbstractSocket::ConnectedState; });
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(open(), 0L, 15000);
+    QVERIFY(sent < int(trickle.size()));
 }
 
 QTEST_GUILESS_MAIN(TestDemoServerAccounts)
