@@ -1,5 +1,5 @@
-// Memory a hostile peer can make either program keep: messages that repeat one key thousands of
-// times, each time holding an array. Qt's JSON parser alone never frees the first value of a
+// What a hostile peer can make either program suffer. Memory it can make them keep: messages that repeat one
+// key thousands of times, each time holding an array. Qt's JSON parser alone never frees the first value of a
 // repeated key; both programs refuse such a text before that parser sees it. Each benchmark
 // runs once and reports the resident memory (VmRSS) of the program under attack before and
 // after 100 such messages.
@@ -16,13 +16,16 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
 #include <QLoggingCategory>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QWebSocket>
+#include <atomic>
 #include <benchmark/benchmark.h>
 #include <functional>
 
@@ -212,6 +215,102 @@ BENCHMARK(BM_ServerAccountService)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// One session sends a burst of full M1 history requests (3000 bars each); another session,
+// logged in beside it, times its price pushes (every 250 ms) and the answer to a request of its
+// own sent right after the burst. The greedy client runs on a thread of its own so that reading
+// its answers does not delay this thread's timing of the other session.
+class GreedyClient : public QObject
+{
+public:
+    void run(const QUrl &url, int requests)
+    {
+        m_socket = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
+        connect(m_socket, &QWebSocket::textMessageReceived, this, [this, requests](const QString &text) {
+            if (text.contains(QLatin1String("\"res_code\":1,"))) {
+                const QString request =
+                    QStringLiteral(R"({"req_code":3,"symbol":"EURUSD","interval":1,"from":0,"to":-1})");
+                for (int i = 0; i < requests; ++i)
+                    m_socket->sendTextMessage(request);
+                sent = true;
+            } else if (text.contains(QLatin1String("\"res_code\":3"))) {
+                ++answers;
+            }
+        });
+        connect(m_socket, &QWebSocket::connected, this, [this] {
+            m_socket->sendTextMessage(
+                QStringLiteral(R"({"req_code":1,"id":50001,"password":"Master1","type":3})"));
+        });
+        m_socket->open(url);
+    }
+    std::atomic<bool> sent{false};
+    std::atomic<int> answers{0};
+
+private:
+    QWebSocket *m_socket = nullptr;
+};
+
+void BM_HistoryBurst(benchmark::State &state)
+{
+    const int requests = int(state.range(0));
+    DemoServerProcess server;
+    if (!server.start()) {
+        state.SkipWithError("demo-server did not start");
+        return;
+    }
+    QWebSocket other;
+    QElapsedTimer clock;
+    clock.start();
+    QVector<qint64> prices;
+    qint64 answeredAt = -1;
+    bool loggedIn = false;
+    QObject::connect(&other, &QWebSocket::textMessageReceived, [&](const QString &text) {
+        if (text.startsWith(QLatin1String("{\"res_code\":2,")))
+            prices.append(clock.elapsed());
+        else if (text.contains(QLatin1String("\"res_code\":5")))
+            answeredAt = clock.elapsed();
+        else if (text.contains(QLatin1String("\"res_code\":1,")))
+            loggedIn = true;
+    });
+    other.open(server.tradeUrl());
+    waitUntil([&] { return other.state() == QAbstractSocket::ConnectedState; }, 10000);
+    other.sendTextMessage(QStringLiteral(R"({"req_code":1,"id":50001,"password":"Master1","type":3})"));
+    if (!waitUntil([&] { return loggedIn; }, 10000)) {
+        state.SkipWithError("no login");
+        return;
+    }
+
+    QThread thread;
+    auto *greedy = new GreedyClient;
+    greedy->moveToThread(&thread);
+    QObject::connect(&thread, &QThread::finished, greedy, &QObject::deleteLater);
+    thread.start();
+    qint64 start = 0, end = 0, sentAt = 0;
+    for (auto _ : state) {
+        const QUrl url = server.tradeUrl();
+        QMetaObject::invokeMethod(greedy, [greedy, url, requests] { greedy->run(url, requests); });
+        waitUntil([&] { return greedy->sent.load(); }, 10000);
+        start = clock.elapsed();
+        sentAt = start;
+        other.sendTextMessage(QStringLiteral(R"({"req_code":5,"from":0,"to":-1})"));
+        if (!waitUntil([&] { return greedy->answers.load() == requests; }, 600000)) {
+            state.SkipWithError("the burst was not answered");
+            break;
+        }
+        end = clock.elapsed();
+    }
+    thread.quit();
+    thread.wait();
+    qint64 longestGap = 0;
+    for (int i = 1; i < prices.size(); ++i)
+        if (prices[i] >= start && prices[i - 1] <= end)
+            longestGap = std::max(longestGap, prices[i] - prices[i - 1]);
+    state.counters["burst_ms"] = double(end - start);
+    state.counters["other_answer_ms"] = answeredAt >= 0 ? double(answeredAt - sentAt) : -1.0;
+    state.counters["other_longest_price_gap_ms"] = double(longestGap);
+    server.stop();
+}
+BENCHMARK(BM_HistoryBurst)->Arg(200)->Arg(3000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Qt's parser alone, in this process: what either program kept before the guard. Last, as it
 // leaves that memory behind.

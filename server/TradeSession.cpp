@@ -109,6 +109,31 @@ void TradeSession::onBinary(const QByteArray &data)
 
 void TradeSession::onText(const QString &text)
 {
+    if (m_finished)
+        return;
+    if (m_queuedChars + text.size() > kMaxQueuedChars) {
+        qWarning().noquote() << "trade:" << m_peer << "sent more than" << kMaxQueuedChars
+                             << "characters of requests not handled yet; dropping it";
+        drop();
+        return;
+    }
+    m_queue.enqueue(text);
+    m_queuedChars += text.size();
+    emit requestQueued(this);
+}
+
+void TradeSession::handleNextRequest()
+{
+    if (m_queue.isEmpty())
+        return;
+    const QString text = m_queue.dequeue();
+    m_queuedChars -= text.size();
+    if (!m_finished)
+        handle(text);
+}
+
+void TradeSession::handle(const QString &text)
+{
     const QJsonDocument document = JsonText::parse(text.toUtf8());
     if (!document.isObject()) {
         qWarning().noquote() << "trade:" << m_peer
