@@ -28,6 +28,8 @@ private slots:
     void updateRefusesBadRequests_data();
     void updateRefusesBadRequests();
     void otherPathsAreNotServed();
+    void unprintableTextAndEmptyDeposits_data();
+    void unprintableTextAndEmptyDeposits();
     void oversizedBodyIsRefused();
     void slowClientsDoNotStarveTheService_data();
     void slowClientsDoNotStarveTheService();
@@ -231,6 +233,53 @@ void TestDemoServerAccounts::otherPathsAreNotServed()
     QCOMPARE(m_http.get(m_server->accountUrl("/account/create")).status, 404);
     QCOMPARE(m_http.post(m_server->accountUrl("/account/delete"), QByteArray("{}")).status, 404);
     QCOMPARE(m_http.get(m_server->accountUrl("/brokers")).status, 404);
+}
+
+void TestDemoServerAccounts::unprintableTextAndEmptyDeposits_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QJsonValue>("value");
+    QTest::addColumn<QString>("error"); // a part of the error text
+    const QString create = "/account/create";
+    const QString update = "/account/update";
+    QTest::newRow("deposit under a cent") << create << "amount" << QJsonValue(0.001) << "at least 0.01";
+    QTest::newRow("deposit of half a cent") << create << "amount" << QJsonValue(0.004) << "at least 0.01";
+    QTest::newRow("control character in a name") << create << "name" << QJsonValue("Ada\u0001") << "\"name\"";
+    QTest::newRow("line break in a name") << create << "name" << QJsonValue("Ada\nLovelace") << "\"name\"";
+    QTest::newRow("escape character in an e-mail")
+        << create << "email" << QJsonValue("a\u001b@x") << "\"email\"";
+    QTest::newRow("line separator in a phone")
+        << create << "phone" << QJsonValue("12\u202834") << "\"phone\"";
+    QTest::newRow("lone surrogate in a password")
+        << create << "master_password" << QJsonValue(QString("ab") + QChar(0xd800)) << "printable";
+    QTest::newRow("zero-width space in a password")
+        << create << "investor_password" << QJsonValue("ab\u200bcd") << "printable";
+    QTest::newRow("line separator in a password")
+        << create << "master_password" << QJsonValue("ab\u2028cd") << "printable";
+    QTest::newRow("new password with a lone surrogate")
+        << update << "master_password" << QJsonValue(QString("ab") + QChar(0xdc00)) << "printable";
+    QTest::newRow("new password with a zero-width space")
+        << update << "investor_password" << QJsonValue("ab\u200bcd") << "printable";
+    QTest::newRow("new password with a line separator")
+        << update << "master_password" << QJsonValue("ab\u2028cd") << "printable";
+}
+
+void TestDemoServerAccounts::unprintableTextAndEmptyDeposits()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, key);
+    QFETCH(QJsonValue, value);
+    QFETCH(QString, error);
+    QJsonObject request =
+        path.endsWith("create") ? demoRequest("good1", "good2") : QJsonObject{{"dealer", 50001}};
+    request.insert(key, value);
+    const DemoServerHttp::Reply reply = m_http.post(m_server->accountUrl(path), request);
+    QCOMPARE(reply.status, 400);
+    const QString text = reply.json().object().value("error").toString();
+    QVERIFY2(text.contains(error), qPrintable(text));
+    // Nothing was changed.
+    QCOMPARE(loginWith(50001, "Master1").value("state").toInt(), 1);
 }
 
 void TestDemoServerAccounts::oversizedBodyIsRefused()
