@@ -1,6 +1,7 @@
 #pragma once
 
 #include "server/ServerContext.h"
+#include "server/TradeRequests.h"
 
 #include <QJsonObject>
 #include <QObject>
@@ -30,8 +31,8 @@ public:
                  QObject *parent = nullptr);
     ~TradeSession() override;
 
-    qint64 login() const { return m_login; }
-    bool isLoggedIn() const { return m_login != 0; }
+    qint64 login() const { return m_requests.login(); }
+    bool isLoggedIn() const { return m_requests.isLoggedIn(); }
     QString peer() const { return m_peer; }
 
     void sendTick(const QString &message);
@@ -53,23 +54,16 @@ signals:
 
 private:
     void onText(const QString &text);
-    void handle(const QString &text);
     void onBinary(const QByteArray &data);
     void onDisconnected();
-    void handleLogin(const QJsonObject &request);
-    void handleChartHistory(const QJsonObject &request);
-    void handleTrade(const QJsonObject &request);
-    void handleHistory(const QJsonObject &request);
     void send(const QJsonObject &message);
     void sendText(const QString &text);
     qint64 backlog() const;
 
     QWebSocket *m_socket;
     QPointer<QTcpSocket> m_tcp;
-    ServerContext m_context;
     QString m_peer;
-    qint64 m_login = 0;
-    bool m_investor = false;
+    TradeRequests m_requests;
     bool m_finished = false;
     qint64 m_skippedTicks = 0;
     QQueue<QString> m_queue;
