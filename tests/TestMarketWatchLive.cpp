@@ -25,6 +25,7 @@ class TestMarketWatchLive : public QObject
     Q_OBJECT
 private slots:
     void initTestCase();
+    void cleanupTestCase();
     void cleanup();
     void pricesFromTheServer();
     void investorLoginRefusesDoubleClick();
@@ -36,7 +37,7 @@ private:
     TemporaryProfile profile;
     QTemporaryDir workDir;
     DemoServerProcess server;
-    TradeClient *client = nullptr;
+    TradeClient *client = nullptr; // outlives every window, as in the program
     Client_Terminal *window = nullptr;
 };
 
@@ -53,6 +54,12 @@ void TestMarketWatchLive::initTestCase()
     QVERIFY2(server.start({"--timezone", "+03:30", "--tick-interval-ms", "100"}),
              qPrintable(server.errorOutput()));
     client = new TradeClient;
+}
+
+void TestMarketWatchLive::cleanupTestCase()
+{
+    delete client;
+    client = nullptr;
 }
 
 void TestMarketWatchLive::cleanup()
