@@ -27,9 +27,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     series.insert(CandleStick(120, 1, 1, 1, 1));
     if (!series.isEmpty())
         (void)series.withoutNewest();
+    // What is written reads back the same (compared as bytes: a NaN price never equals itself).
     const QByteArray written = CandleCache::encode(series.candles().constData(), series.size());
-    if (CandleSeries(CandleCache::decode(written)).candles() != series.candles())
-        std::abort(); // what is written reads back the same
+    const CandleSeries reread(CandleCache::decode(written));
+    if (CandleCache::encode(reread.candles().constData(), reread.size()) != written)
+        std::abort();
 
     QString symbol;
     int period = 0;
