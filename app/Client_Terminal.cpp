@@ -15,7 +15,10 @@
 #include "app/SoundEffects.h"
 #include "app/TableSetup.h"
 #include "chart/ChartManager.h"
+#include "data/AccountFigures.h"
 #include "data/PriceDataBuffer.h"
+#include "history/HistoryPanel.h"
+#include "net/JsonRead.h"
 #include "net/SessionFlags.h"
 #include "net/TradeClient.h"
 #include "net/TradeRules.h"
@@ -29,6 +32,7 @@
 #include <QDesktopServices>
 #include <QDockWidget>
 #include <QGuiApplication>
+#include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -163,6 +167,9 @@ Client_Terminal::Client_Terminal(TradeClient *tradeClient, QWidget *parent)
     // 10. Summary rows use the window's font in bold.
     m_boldFont = font();
     m_boldFont.setWeight(75);
+
+    // 11. The history tab.
+    buildHistoryPanel();
 
     // 12. Connection toolbar.
     connect(ui->actionConnect, &QAction::triggered, this,
@@ -310,15 +317,76 @@ void Client_Terminal::updateComponents(bool isLogin)
 void Client_Terminal::clearUI()
 {
     ui->graphArea->closeAllSubWindows();
-    for (QTableWidget *table : {ui->tradeTableWidget, ui->positionTableWidget, ui->dealTableWidget,
-                                ui->orderTableWidget, ui->netTableWidget})
+    for (QTableWidget *table : {ui->tradeTableWidget, ui->netTableWidget})
         table->setRowCount(0);
+    m_history->clear();
+    balance = margin = credit = swapTotal = 0.0;
     clearNetPositions();
     positions.clear();
     // No prices of a session that is gone.
     symbols.clear();
     m_marketWatch->onSymbolListChanged(QStringList());
     flow->loadAccountTree();
+}
+
+void Client_Terminal::buildHistoryPanel()
+{
+    HistoryPanel::Parts parts;
+    parts.window = this;
+    parts.positionTable = ui->positionTableWidget;
+    parts.orderTable = ui->orderTableWidget;
+    parts.dealTable = ui->dealTableWidget;
+    parts.tradeClient = tradeClient;
+    parts.symbols = &symbols;
+    parts.positions = &positions;
+    parts.boldFont = m_boldFont;
+    m_history = new HistoryPanel(parts, this);
+    m_history->setAccountProvider([this] {
+        const SessionAccount account = flow->account();
+        return StatementAccount{account.login, account.name, account.group, account.server};
+    });
+    m_history->setFiguresProvider([this] {
+        double netProfit = 0.0;
+        for (const Position &position : positions.openPositions())
+            netProfit += position.profit;
+        return AccountFigures::compute(balance, credit, margin, netProfit, swapTotal);
+    });
+    connect(tradeClient, &TradeClient::tradeHistoryReceived, this, &Client_Terminal::historyTableLoad);
+    for (QTableWidget *table : {ui->positionTableWidget, ui->orderTableWidget, ui->dealTableWidget})
+        connect(table, &QWidget::customContextMenuRequested, this, &Client_Terminal::historyTableContext);
+    connect(tradeClient, &TradeClient::openPositionsReceived, this, &Client_Terminal::noteAccountFigures);
+    connect(tradeClient, &TradeClient::pendingOrdersReceived, &positions, [this](const QJsonObject &obj) {
+        positions.setPendingOrders(obj.value(QLatin1String("array")).toArray());
+    });
+}
+
+void Client_Terminal::noteAccountFigures(const QJsonObject &obj)
+{
+    balance = JsonRead::toDouble(obj, QLatin1String("balance"));
+    margin = JsonRead::toDouble(obj, QLatin1String("margin"));
+    credit = JsonRead::toDouble(obj, QLatin1String("credit"));
+    if (JsonRead::toInt64(obj, QLatin1String("is_last")) == 0)
+        return;
+    const QJsonArray array = obj.value(QLatin1String("array")).toArray();
+    swapTotal = 0.0;
+    for (const QJsonValue &value : array)
+        swapTotal += JsonRead::toDouble(value.toObject(), QLatin1String("swap"));
+    positions.setOpenPositions(array);
+}
+
+void Client_Terminal::historyTableLoad(const QJsonObject &trade)
+{
+    m_history->historyTableLoad(trade);
+}
+
+void Client_Terminal::historySwitch(int index)
+{
+    m_history->historySwitch(index);
+}
+
+void Client_Terminal::historyTableContext(const QPoint &pos)
+{
+    m_history->historyTableContext(pos);
 }
 
 void Client_Terminal::showChartWindows(bool show)

@@ -16,6 +16,7 @@ class ChangePasswordDlg;
 class ChartManager;
 class ConnectionFlow;
 class ConnectionStatusWidget;
+class HistoryPanel;
 class JournalWidget;
 class LatencyProbe;
 class LoginDialog;
@@ -48,6 +49,7 @@ public:
     AboutDialog *about() const { return aboutDialog; }
     ConnectionFlow *connectionFlow() const { return flow; }
     MarketWatchPanel *marketWatch() const { return m_marketWatch; }
+    HistoryPanel *historyPanel() const { return m_history; }
     ConnectionStatusWidget *statusWidget() const { return m_status; }
     JournalWidget *journal() const { return m_journal; }
     BrokerDirectoryMonitor *brokerDirectory() const { return m_directory; }
@@ -106,6 +108,11 @@ public slots:
     void symbolDoubleClicked(QTableWidgetItem *item);
     void on_symbolTableWidget_itemSelectionChanged();
 
+    // The history tab.
+    void historyTableLoad(const QJsonObject &trade);
+    void historySwitch(int index);
+    void historyTableContext(const QPoint &pos);
+
 signals:
     // Every accepted tick, after the market watch and the positions have taken it.
     void symbolPriceChanged(const TickData &tick);
@@ -121,6 +128,9 @@ private:
     void setTitleAccount(const SessionAccount &account);
     // True (after the warning box) when the session is read-only.
     bool refuseInReadOnlyMode();
+    void buildHistoryPanel();
+    // What an open-positions message says of the account's money.
+    void noteAccountFigures(const QJsonObject &obj);
 
     MainWindowForm *ui;
     TradeClient *tradeClient;
@@ -134,6 +144,7 @@ private:
     AccountTreePanel *accountTree = nullptr;
     ConnectionFlow *flow = nullptr;
     MarketWatchPanel *m_marketWatch = nullptr;
+    HistoryPanel *m_history = nullptr;
     ConnectionStatusWidget *m_status = nullptr;
     JournalWidget *m_journal = nullptr;
     OpenDemoDlg *openDemoDialog = nullptr;
@@ -142,4 +153,8 @@ private:
     LatencyProbe *m_latency = nullptr;
     QFont m_boldFont;
     SessionAccount m_titleAccount;
+    double balance = 0.0;
+    double margin = 0.0;
+    double credit = 0.0;
+    double swapTotal = 0.0;
 };

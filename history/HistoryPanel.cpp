@@ -1,0 +1,426 @@
+#include "history/HistoryPanel.h"
+
+#include "data/PositionDataStore.h"
+#include "data/SymbolDataStorage.h"
+#include "history/HistoryCsv.h"
+#include "history/HistoryFormat.h"
+#include "net/TradeClient.h"
+#include "support/CompactTableStyle.h"
+#include "support/FooterItem.h"
+#include "support/Logger.h"
+
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QHash>
+#include <QIcon>
+#include <QInputDialog>
+#include <QMenu>
+#include <QMessageBox>
+#include <QTableWidget>
+
+namespace {
+
+constexpr Qt::ItemFlags kCellFlags = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
+
+// Icons are looked up once per resource, not once per row.
+QIcon iconFor(const QString &resource)
+{
+    static QHash<QString, QIcon> icons;
+    if (resource.isEmpty())
+        return QIcon();
+    auto it = icons.find(resource);
+    if (it == icons.end())
+        it = icons.insert(resource, QIcon(resource));
+    return *it;
+}
+
+// Replaces the table's rows by the cells of rows, each first cell with its icon.
+template <typename Row, typename Cells, typename Icon>
+void fillRows(QTableWidget *table, const QVector<Row> &rows, Cells cells, Icon icon)
+{
+    table->clearSpans();
+    table->setRowCount(0);
+    table->setRowCount(rows.size());
+    const int columns = table->columnCount();
+    for (int r = 0; r < rows.size(); ++r) {
+        const QStringList texts = cells(rows.at(r));
+        for (int c = 0; c < columns; ++c) {
+            auto *item = new FooterItem(texts.value(c));
+            item->setFlags(kCellFlags);
+            if (c == 0)
+                item->setIcon(iconFor(icon(rows.at(r))));
+            table->setItem(r, c, item);
+        }
+    }
+}
+
+void appendSummaryRow(QTableWidget *table, int span, const QString &text, const QFont &font)
+{
+    const int row = table->rowCount();
+    table->insertRow(row);
+    auto *item = new FooterItem(text);
+    item->setFlags(kCellFlags);
+    item->setFont(font);
+    item->setFooter(true);
+    table->setItem(row, 0, item);
+    table->setSpan(row, 0, 1, qMin(span, table->columnCount()));
+}
+
+QDateTime localMidnight(const QDate &date)
+{
+    return QDateTime(date, QTime(0, 0));
+}
+
+} // namespace
+
+HistoryPanel::HistoryPanel(const Parts &parts, QObject *parent) : QObject(parent), m_parts(parts) {}
+
+// ---- custom range ----
+
+HistoryPanel::CustomRange HistoryPanel::parseCustomRange(const QString &text)
+{
+    CustomRange range;
+    const QStringList parts = text.split(QStringLiteral(" to "), Qt::KeepEmptyParts, Qt::CaseSensitive);
+    if (parts.size() != 2) {
+        range.error = CustomRange::Format;
+        return range;
+    }
+    const QString pattern = QStringLiteral("yyyy-MM-dd");
+    range.start = QDate::fromString(parts.at(0), pattern);
+    range.end = QDate::fromString(parts.at(1), pattern);
+    if (!range.start.isValid() || !range.end.isValid())
+        range.error = CustomRange::InvalidDate;
+    else if (range.end < range.start)
+        range.error = CustomRange::Order;
+    return range;
+}
+
+QJsonObject HistoryPanel::customRangeRequest(const QDate &start, const QDate &end)
+{
+    return QJsonObject{{QStringLiteral("from"), localMidnight(start).toSecsSinceEpoch()},
+                       {QStringLiteral("to"), localMidnight(end.addDays(1)).toSecsSinceEpoch()},
+                       {QStringLiteral("req_code"), 5}};
+}
+
+// ---- tables ----
+
+void HistoryPanel::historyTableLoad(const QJsonObject &trade)
+{
+    SymbolDataStorage *symbols = m_parts.symbols;
+    m_history = TradeHistory::fromJson(
+        trade, [symbols](const QString &symbol) { return symbols ? symbols->digits(symbol) : 0; });
+    fillTables();
+    emit historyLoaded();
+}
+
+void HistoryPanel::fillTables()
+{
+    const QTimeZone zone = m_parts.tradeClient ? m_parts.tradeClient->serverZone() : QTimeZone();
+    QTableWidget *positions = m_parts.positionTable;
+    QTableWidget *orders = m_parts.orderTable;
+    QTableWidget *deals = m_parts.dealTable;
+    // One repaint at the end, not one per cell.
+    for (QTableWidget *table : {positions, orders, deals})
+        table->setUpdatesEnabled(false);
+
+    fillRows(
+        positions, m_history.positions,
+        [&zone](const HistoryPosition &p) { return HistoryFormat::positionCells(p, zone); },
+        [](const HistoryPosition &p) { return HistoryFormat::positionIcon(p); });
+    applyCompactTableStyle(positions);
+
+    fillRows(
+        deals, m_history.deals, [&zone](const HistoryDeal &d) { return HistoryFormat::dealCells(d, zone); },
+        [](const HistoryDeal &d) { return HistoryFormat::dealIcon(d); });
+    applyCompactTableStyle(deals);
+    for (int r = 0; r < m_history.deals.size(); ++r) {
+        const QColor colour = HistoryFormat::dealRowColour(m_history.deals.at(r).comment);
+        if (!colour.isValid())
+            continue;
+        for (int c = 0; c < deals->columnCount(); ++c)
+            deals->item(r, c)->setBackground(colour);
+    }
+
+    fillRows(
+        orders, m_history.orders,
+        [&zone](const HistoryOrder &o) { return HistoryFormat::orderCells(o, zone); },
+        [](const HistoryOrder &o) { return HistoryFormat::orderIcon(o); });
+
+    const HistoryTotals &totals = m_history.totals;
+    appendSummaryRow(positions, HistoryFormat::positionSummarySpan, HistoryFormat::positionsSummary(totals),
+                     m_parts.boldFont);
+    appendSummaryRow(orders, HistoryFormat::orderSummarySpan, HistoryFormat::ordersSummary(totals),
+                     m_parts.boldFont);
+    appendSummaryRow(deals, HistoryFormat::dealSummarySpan, HistoryFormat::dealsSummary(totals),
+                     m_parts.boldFont);
+
+    for (QTableWidget *table : {positions, orders, deals})
+        table->setUpdatesEnabled(true);
+}
+
+void HistoryPanel::clear()
+{
+    m_history = TradeHistory();
+    for (QTableWidget *table : {m_parts.positionTable, m_parts.orderTable, m_parts.dealTable}) {
+        table->clearSpans();
+        table->setRowCount(0);
+    }
+}
+
+void HistoryPanel::historySwitch(int index)
+{
+    if (index < 0 || index > 2)
+        return;
+    const QList<QTableWidget *> tables{m_parts.positionTable, m_parts.orderTable, m_parts.dealTable};
+    for (int i = 0; i < tables.size(); ++i)
+        tables.at(i)->setVisible(i == index);
+}
+
+QTableWidget *HistoryPanel::visibleTable() const
+{
+    const int index = visibleIndex();
+    return index == 1 ? m_parts.orderTable : index == 2 ? m_parts.dealTable : m_parts.positionTable;
+}
+
+int HistoryPanel::visibleIndex() const
+{
+    // isHidden, not isVisible: the tab holding the tables may itself be hidden.
+    if (!m_parts.orderTable->isHidden())
+        return 1;
+    if (!m_parts.dealTable->isHidden())
+        return 2;
+    return 0;
+}
+
+// ---- menu ----
+
+void HistoryPanel::historyTableContext(const QPoint &pos)
+{
+    QTableWidget *table = visibleTable();
+    QMenu menu(table);
+    QAction *positions = menu.addAction(tr("Positions"));
+    QAction *orders = menu.addAction(tr("Orders"));
+    QAction *deals = menu.addAction(tr("Deals"));
+
+    QMenu *periodMenu = menu.addMenu(tr("Period"));
+    const QIcon check(QStringLiteral(":/icon/check.png"));
+    QHash<QAction *, Period> periods;
+    const QList<QPair<Period, QString>> entries{{Today, tr("Today")},
+                                                {ThisWeek, tr("This week")},
+                                                {ThisMonth, tr("This month")},
+                                                {All, tr("All")},
+                                                {CustomDate, tr("Custom date")}};
+    for (const auto &entry : entries) {
+        QAction *action = periodMenu->addAction(entry.second);
+        if (entry.first == m_historyPeriod && entry.first != CustomDate)
+            action->setIcon(check);
+        periods.insert(action, entry.first);
+    }
+
+    QMenu *reportMenu = menu.addMenu(tr("Report"));
+    QAction *html = reportMenu->addAction(tr("HTML (Internet Explorer)"));
+    QAction *csv = reportMenu->addAction(tr("CSV"));
+
+    QAction *chosen = menu.exec(table->viewport()->mapToGlobal(pos));
+    if (!chosen)
+        return;
+    if (chosen == positions)
+        historySwitch(0);
+    else if (chosen == orders)
+        historySwitch(1);
+    else if (chosen == deals)
+        historySwitch(2);
+    else if (periods.contains(chosen))
+        requestPeriod(periods.value(chosen));
+    else if (chosen == html)
+        writeHtmlReport();
+    else if (chosen == csv)
+        writeCsvReport();
+}
+
+// ---- periods ----
+
+void HistoryPanel::sendHistoryRequest(const QJsonObject &request)
+{
+    if (m_parts.tradeClient)
+        m_parts.tradeClient->sendRequest(request);
+}
+
+void HistoryPanel::requestPeriod(Period period)
+{
+    TradeClient *client = m_parts.tradeClient;
+    const QDate today = QDate::currentDate();
+    switch (period) {
+    case Today:
+        sendHistoryRequest({{QStringLiteral("from"), localMidnight(today.addDays(-1)).toSecsSinceEpoch()},
+                            {QStringLiteral("to"), localMidnight(today.addDays(1)).toSecsSinceEpoch()},
+                            {QStringLiteral("req_code"), 5}});
+        m_historyPeriod = Today;
+        break;
+    case ThisWeek:
+        if (client)
+            client->requestHistory(-7);
+        m_historyPeriod = ThisWeek;
+        break;
+    case ThisMonth:
+        if (client)
+            client->requestHistory(-30);
+        m_historyPeriod = ThisMonth;
+        break;
+    case All:
+        sendHistoryRequest(
+            {{QStringLiteral("from"), 0}, {QStringLiteral("to"), -1}, {QStringLiteral("req_code"), 5}});
+        m_historyPeriod = All;
+        break;
+    case CustomDate:
+        showCustomRangeDialog();
+        break;
+    }
+}
+
+bool HistoryPanel::showCustomRangeDialog()
+{
+    const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    QInputDialog dialog(m_parts.window);
+    dialog.setWindowTitle(tr("Select Custom Date Range"));
+    dialog.setLabelText(tr("Enter the start and the end date:"));
+    dialog.setInputMode(QInputDialog::TextInput);
+    dialog.setTextValue(QStringLiteral("%1 to %2").arg(today, today));
+    dialog.setFixedSize(400, 150);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    const QString text = dialog.textValue();
+    if (text.isEmpty())
+        return false;
+    return requestCustomRange(text);
+}
+
+bool HistoryPanel::requestCustomRange(const QString &text)
+{
+    const CustomRange range = parseCustomRange(text);
+    switch (range.error) {
+    case CustomRange::Format:
+        warn(tr("Input Error"), tr("Please use the format: YYYY-MM-DD to YYYY-MM-DD."));
+        return false;
+    case CustomRange::InvalidDate:
+        warn(tr("Invalid Date Format"), tr("Please enter valid dates in the format YYYY-MM-DD."));
+        return false;
+    case CustomRange::Order:
+        warn(tr("Invalid Dates"), tr("The start date must be before or equal to the end date."));
+        return false;
+    case CustomRange::None:
+        break;
+    }
+    sendHistoryRequest(customRangeRequest(range.start, range.end));
+    m_historyPeriod = CustomDate;
+    logger()->log(QStringLiteral("History Request"),
+                  QStringLiteral("Requested period: Custom date from %1 to %2")
+                      .arg(range.start.toString(), range.end.toString()));
+    return true;
+}
+
+void HistoryPanel::warn(const QString &title, const QString &text)
+{
+    QMessageBox::warning(m_parts.window, title, text);
+}
+
+// ---- reports ----
+
+StatementInput HistoryPanel::statementInput() const
+{
+    StatementInput input;
+    if (m_account)
+        input.account = m_account();
+    input.history = m_history;
+    if (m_parts.positions) {
+        input.openPositions = m_parts.positions->openPositions();
+        input.pendingOrders = m_parts.positions->pendingOrders();
+    }
+    if (m_figures)
+        input.figures = m_figures();
+    input.zone = m_parts.tradeClient ? m_parts.tradeClient->serverZone() : QTimeZone();
+    input.dated = QDate::currentDate();
+    return input;
+}
+
+QString HistoryPanel::askFileName(const QString &proposedName, const QString &filter) const
+{
+    const QString caption = tr("Save File");
+    if (m_fileName)
+        return m_fileName(caption, proposedName, filter);
+    return QFileDialog::getSaveFileName(m_parts.window, caption, proposedName, filter);
+}
+
+void HistoryPanel::openFile(const QString &fileName) const
+{
+    const QUrl url = QUrl::fromLocalFile(fileName);
+    if (m_openFile)
+        m_openFile(url);
+    else
+        QDesktopServices::openUrl(url);
+}
+
+void HistoryPanel::writeHtmlReport()
+{
+    const StatementInput input = statementInput();
+    const QString fileName =
+        askFileName(StatementReport::proposedFileName(input.account.login), tr("HTML Files(*.html)"));
+    if (fileName.isEmpty())
+        return;
+    QString error;
+    if (!StatementReport::save(fileName, input, &error)) {
+        // Opening the name now would show an old file, or nothing.
+        QMessageBox::critical(m_parts.window, tr("Report"),
+                              tr("Could not write %1: %2").arg(fileName, error));
+        return;
+    }
+    logger()->log(QStringLiteral("Report Request"),
+                  QStringLiteral("Requested HTML report saved as: %1").arg(fileName));
+    openFile(fileName);
+}
+
+QVector<QStringList> HistoryPanel::visibleRows(QStringList *header) const
+{
+    const QTimeZone zone = m_parts.tradeClient ? m_parts.tradeClient->serverZone() : QTimeZone();
+    QVector<QStringList> rows;
+    switch (visibleIndex()) {
+    case 1:
+        if (header)
+            *header = HistoryFormat::orderHeaders();
+        for (const HistoryOrder &order : m_history.orders)
+            rows.append(HistoryFormat::orderCells(order, zone));
+        break;
+    case 2:
+        if (header)
+            *header = HistoryFormat::dealHeaders();
+        for (const HistoryDeal &deal : m_history.deals)
+            rows.append(HistoryFormat::dealCells(deal, zone));
+        break;
+    default:
+        if (header)
+            *header = HistoryFormat::positionHeaders();
+        for (const HistoryPosition &position : m_history.positions)
+            rows.append(HistoryFormat::positionCells(position, zone));
+        break;
+    }
+    return rows;
+}
+
+void HistoryPanel::writeCsvReport()
+{
+    const qint64 login = m_account ? m_account().login : 0;
+    const QString fileName = askFileName(HistoryCsv::proposedFileName(login), tr("CSV Files(*.csv)"));
+    if (fileName.isEmpty())
+        return;
+    QStringList header;
+    const QVector<QStringList> rows = visibleRows(&header);
+    QString error;
+    if (!HistoryCsv::save(fileName, HistoryCsv::encode(header, rows), &error)) {
+        QMessageBox::critical(m_parts.window, tr("Report"),
+                              tr("Could not write %1: %2").arg(fileName, error));
+        return;
+    }
+    logger()->log(QStringLiteral("Report Request"),
+                  QStringLiteral("Requested CSV report saved as: %1").arg(fileName));
+    openFile(fileName);
+}
