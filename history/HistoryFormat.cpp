@@ -6,6 +6,8 @@
 
 #include <QDateTime>
 
+#include <cstdio>
+
 namespace {
 
 // Prices never carry more decimals than a double holds.
@@ -197,6 +199,22 @@ QString HistoryFormat::time(qint64 seconds, const QTimeZone &zone)
     constexpr qint64 lastSecond = Q_INT64_C(253402300799);
     if (seconds < 1 || seconds > lastSecond)
         return QString();
-    const QDateTime utc = QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC);
-    return (zone.isValid() ? utc.toTimeZone(zone) : utc).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    // Written by hand: a history of tens of thousands of rows formats a time
+    // per row, and the general date formatting costs several times more.
+    const int offset =
+        zone.isValid() ? zone.offsetFromUtc(QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC)) : 0;
+    const qint64 local = seconds + offset;
+    qint64 days = local / 86400;
+    qint64 secondOfDay = local % 86400;
+    if (secondOfDay < 0) {
+        secondOfDay += 86400;
+        --days;
+    }
+    constexpr qint64 julianDayOfEpoch = 2440588;
+    int year = 0, month = 0, day = 0;
+    QDate::fromJulianDay(julianDayOfEpoch + days).getDate(&year, &month, &day);
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", year, month, day,
+                  int(secondOfDay / 3600), int(secondOfDay / 60 % 60), int(secondOfDay % 60));
+    return QString::fromLatin1(text);
 }

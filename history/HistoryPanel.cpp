@@ -10,6 +10,7 @@
 #include "support/Logger.h"
 
 #include <QDesktopServices>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QHash>
 #include <QIcon>
@@ -17,6 +18,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QTableWidget>
+#include <QTimer>
 
 namespace {
 
@@ -34,25 +36,33 @@ QIcon iconFor(const QString &resource)
     return *it;
 }
 
-// Replaces the table's rows by the cells of rows, each first cell with its icon.
-template <typename Row, typename Cells, typename Icon>
-void fillRows(QTableWidget *table, const QVector<Row> &rows, Cells cells, Icon icon)
+// Puts the cells of rows [from, to) into the table, whose row count is already set.
+template <typename Row, typename Cells, typename Icon, typename Background>
+void fillRows(QTableWidget *table, const QVector<Row> &rows, int from, int to, Cells cells, Icon icon,
+              Background background)
 {
-    table->clearSpans();
-    table->setRowCount(0);
-    table->setRowCount(rows.size());
     const int columns = table->columnCount();
-    for (int r = 0; r < rows.size(); ++r) {
-        const QStringList texts = cells(rows.at(r));
+    // Each setItem would tell the view about one cell; one repaint after the slice says it all.
+    const bool blocked = table->model()->blockSignals(true);
+    for (int r = from; r < to; ++r) {
+        const Row &row = rows.at(r);
+        const QStringList texts = cells(row);
+        const QColor colour = background(row);
         for (int c = 0; c < columns; ++c) {
             auto *item = new FooterItem(texts.value(c));
             item->setFlags(kCellFlags);
             if (c == 0)
-                item->setIcon(iconFor(icon(rows.at(r))));
+                item->setIcon(iconFor(icon(row)));
+            if (colour.isValid())
+                item->setBackground(colour);
             table->setItem(r, c, item);
         }
     }
+    table->model()->blockSignals(blocked);
+    table->viewport()->update();
 }
+
+const auto noBackground = [](const auto &) { return QColor(); };
 
 void appendSummaryRow(QTableWidget *table, int span, const QString &text, const QFont &font)
 {
@@ -73,7 +83,13 @@ QDateTime localMidnight(const QDate &date)
 
 } // namespace
 
-HistoryPanel::HistoryPanel(const Parts &parts, QObject *parent) : QObject(parent), m_parts(parts) {}
+HistoryPanel::HistoryPanel(const Parts &parts, QObject *parent)
+    : QObject(parent), m_parts(parts), m_fillTimer(new QTimer(this))
+{
+    m_fillTimer->setSingleShot(true);
+    m_fillTimer->setInterval(0);
+    connect(m_fillTimer, &QTimer::timeout, this, &HistoryPanel::continueFill);
+}
 
 // ---- custom range ----
 
@@ -107,59 +123,135 @@ QJsonObject HistoryPanel::customRangeRequest(const QDate &start, const QDate &en
 void HistoryPanel::historyTableLoad(const QJsonObject &trade)
 {
     SymbolDataStorage *symbols = m_parts.symbols;
-    m_history = TradeHistory::fromJson(
+    m_reader = TradeHistoryReader(
         trade, [symbols](const QString &symbol) { return symbols ? symbols->digits(symbol) : 0; });
     fillTables();
-    emit historyLoaded();
 }
 
 void HistoryPanel::fillTables()
 {
-    const QTimeZone zone = m_parts.tradeClient ? m_parts.tradeClient->serverZone() : QTimeZone();
+    m_fillStage = FillRead;
+    m_fillRow = 0;
+    m_fillZone = m_parts.tradeClient ? m_parts.tradeClient->serverZone() : QTimeZone();
+    continueFill();
+}
+
+void HistoryPanel::continueFill()
+{
+    // A large history fills in slices, so the window keeps answering while it
+    // does; a timer, not a posted call, so timers and input get their turn.
+    constexpr int sliceMs = 20;
+    constexpr int rowsPerCheck = 200;
+    constexpr int rowsRemovedPerSlice = 2000;
+    QElapsedTimer slice;
+    slice.start();
+    int rowsRemoved = 0;
+    const QTimeZone &zone = m_fillZone;
     QTableWidget *positions = m_parts.positionTable;
     QTableWidget *orders = m_parts.orderTable;
     QTableWidget *deals = m_parts.dealTable;
-    // One repaint at the end, not one per cell.
-    for (QTableWidget *table : {positions, orders, deals})
-        table->setUpdatesEnabled(false);
-
-    fillRows(
-        positions, m_history.positions,
-        [&zone](const HistoryPosition &p) { return HistoryFormat::positionCells(p, zone); },
-        [](const HistoryPosition &p) { return HistoryFormat::positionIcon(p); });
-    applyCompactTableStyle(positions);
-
-    fillRows(
-        deals, m_history.deals, [&zone](const HistoryDeal &d) { return HistoryFormat::dealCells(d, zone); },
-        [](const HistoryDeal &d) { return HistoryFormat::dealIcon(d); });
-    applyCompactTableStyle(deals);
-    for (int r = 0; r < m_history.deals.size(); ++r) {
-        const QColor colour = HistoryFormat::dealRowColour(m_history.deals.at(r).comment);
-        if (!colour.isValid())
-            continue;
-        for (int c = 0; c < deals->columnCount(); ++c)
-            deals->item(r, c)->setBackground(colour);
+    while (m_fillStage != FillDone) {
+        if (slice.elapsed() >= sliceMs) {
+            m_fillTimer->start();
+            return;
+        }
+        switch (m_fillStage) {
+        case FillRead:
+            // The previous history stays whole (for the reports) until this one is.
+            if (m_reader.read(rowsPerCheck)) {
+                m_history = m_reader.take();
+                for (QTableWidget *table : {positions, orders, deals})
+                    table->clearSpans();
+                m_fillStage = FillClear;
+            }
+            break;
+        case FillClear: {
+            // Freeing a large table's items costs the allocator as much again
+            // at its next large allocation (often the next paint), so a slice
+            // frees a part and yields.
+            QTableWidget *full = positions->rowCount() > 0 ? positions
+                                 : orders->rowCount() > 0  ? orders
+                                 : deals->rowCount() > 0   ? deals
+                                                           : nullptr;
+            if (full) {
+                const int removed = qMin(full->rowCount(), rowsRemovedPerSlice - rowsRemoved);
+                full->setRowCount(full->rowCount() - removed);
+                rowsRemoved += removed;
+                if (rowsRemoved >= rowsRemovedPerSlice) {
+                    m_fillTimer->start();
+                    return;
+                }
+                break;
+            }
+            positions->setRowCount(m_history.positions.size());
+            orders->setRowCount(m_history.orders.size());
+            deals->setRowCount(m_history.deals.size());
+            m_fillStage = FillPositions;
+            break;
+        }
+        case FillPositions: {
+            const int to = qMin(m_fillRow + rowsPerCheck, m_history.positions.size());
+            fillRows(
+                positions, m_history.positions, m_fillRow, to,
+                [&zone](const HistoryPosition &p) { return HistoryFormat::positionCells(p, zone); },
+                [](const HistoryPosition &p) { return HistoryFormat::positionIcon(p); }, noBackground);
+            m_fillRow = to;
+            if (to == m_history.positions.size()) {
+                applyCompactTableStyle(positions);
+                m_fillStage = FillDeals;
+                m_fillRow = 0;
+            }
+            break;
+        }
+        case FillDeals: {
+            const int to = qMin(m_fillRow + rowsPerCheck, m_history.deals.size());
+            fillRows(
+                deals, m_history.deals, m_fillRow, to,
+                [&zone](const HistoryDeal &d) { return HistoryFormat::dealCells(d, zone); },
+                [](const HistoryDeal &d) { return HistoryFormat::dealIcon(d); },
+                [](const HistoryDeal &d) { return HistoryFormat::dealRowColour(d.comment); });
+            m_fillRow = to;
+            if (to == m_history.deals.size()) {
+                applyCompactTableStyle(deals);
+                m_fillStage = FillOrders;
+                m_fillRow = 0;
+            }
+            break;
+        }
+        case FillOrders: {
+            const int to = qMin(m_fillRow + rowsPerCheck, m_history.orders.size());
+            fillRows(
+                orders, m_history.orders, m_fillRow, to,
+                [&zone](const HistoryOrder &o) { return HistoryFormat::orderCells(o, zone); },
+                [](const HistoryOrder &o) { return HistoryFormat::orderIcon(o); }, noBackground);
+            m_fillRow = to;
+            if (to == m_history.orders.size())
+                m_fillStage = FillSummaries;
+            break;
+        }
+        case FillSummaries: {
+            const HistoryTotals &totals = m_history.totals;
+            appendSummaryRow(positions, HistoryFormat::positionSummarySpan,
+                             HistoryFormat::positionsSummary(totals), m_parts.boldFont);
+            appendSummaryRow(orders, HistoryFormat::orderSummarySpan, HistoryFormat::ordersSummary(totals),
+                             m_parts.boldFont);
+            appendSummaryRow(deals, HistoryFormat::dealSummarySpan, HistoryFormat::dealsSummary(totals),
+                             m_parts.boldFont);
+            m_fillStage = FillDone;
+            emit historyLoaded();
+            break;
+        }
+        case FillDone:
+            break;
+        }
     }
-
-    fillRows(
-        orders, m_history.orders,
-        [&zone](const HistoryOrder &o) { return HistoryFormat::orderCells(o, zone); },
-        [](const HistoryOrder &o) { return HistoryFormat::orderIcon(o); });
-
-    const HistoryTotals &totals = m_history.totals;
-    appendSummaryRow(positions, HistoryFormat::positionSummarySpan, HistoryFormat::positionsSummary(totals),
-                     m_parts.boldFont);
-    appendSummaryRow(orders, HistoryFormat::orderSummarySpan, HistoryFormat::ordersSummary(totals),
-                     m_parts.boldFont);
-    appendSummaryRow(deals, HistoryFormat::dealSummarySpan, HistoryFormat::dealsSummary(totals),
-                     m_parts.boldFont);
-
-    for (QTableWidget *table : {positions, orders, deals})
-        table->setUpdatesEnabled(true);
 }
 
 void HistoryPanel::clear()
 {
+    m_fillTimer->stop();
+    m_fillStage = FillDone;
+    m_reader = TradeHistoryReader();
     m_history = TradeHistory();
     for (QTableWidget *table : {m_parts.positionTable, m_parts.orderTable, m_parts.dealTable}) {
         table->clearSpans();

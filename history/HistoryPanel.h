@@ -3,11 +3,13 @@
 #include "data/AccountFigures.h"
 #include "history/StatementReport.h"
 #include "history/TradeHistory.h"
+#include "history/TradeHistoryReader.h"
 
 #include <QDate>
 #include <QFont>
 #include <QJsonObject>
 #include <QObject>
+#include <QTimeZone>
 #include <QUrl>
 
 #include <functional>
@@ -16,6 +18,7 @@ class PositionDataStore;
 class QMenu;
 class QPoint;
 class QTableWidget;
+class QTimer;
 class QWidget;
 class SymbolDataStorage;
 class TradeClient;
@@ -111,20 +114,39 @@ public:
     // The visible table's rows without its summary row, as the CSV holds them.
     QVector<QStringList> visibleRows(QStringList *header = nullptr) const;
 
+    // False while a large answer is still being put into the tables.
+    bool isLoaded() const { return m_fillStage == FillDone; }
+
 signals:
-    // The tables hold a new answer.
+    // The tables hold the whole of a new answer, summary rows included.
     void historyLoaded();
 
 private:
+    enum FillStage
+    {
+        FillRead,
+        FillClear,
+        FillPositions,
+        FillDeals,
+        FillOrders,
+        FillSummaries,
+        FillDone
+    };
     void fillTables();
+    void continueFill();
     QString askFileName(const QString &proposedName, const QString &filter) const;
     void openFile(const QString &fileName) const;
     void sendHistoryRequest(const QJsonObject &request);
     void warn(const QString &title, const QString &text);
 
     Parts m_parts;
-    TradeHistory m_history;
+    TradeHistory m_history; // the last answer read whole
+    TradeHistoryReader m_reader;
     int m_historyPeriod = Today;
+    FillStage m_fillStage = FillDone;
+    int m_fillRow = 0;
+    QTimeZone m_fillZone;
+    QTimer *m_fillTimer; // the next slice; a newer answer or clear() takes over
     FileNameHook m_fileName;
     OpenFileHook m_openFile;
     FiguresProvider m_figures;

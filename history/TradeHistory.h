@@ -1,10 +1,12 @@
 #pragma once
 
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
 #include <QVector>
 
 #include <functional>
+#include <memory>
 
 // One closed position of a history answer.
 struct HistoryPosition
