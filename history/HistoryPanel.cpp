@@ -15,6 +15,7 @@
 #include <QHash>
 #include <QIcon>
 #include <QInputDialog>
+#include <QLayout>
 #include <QMenu>
 #include <QMessageBox>
 #include <QTableWidget>
@@ -75,6 +76,26 @@ void appendSummaryRow(QTableWidget *table, int span, const QString &text, const 
     table->setItem(row, 0, item);
     table->setSpan(row, 0, 1, qMin(span, table->columnCount()));
 }
+
+// An input dialog of one size: its own layout, made when it is first shown,
+// would size it to its contents.
+class FixedSizeInputDialog : public QInputDialog
+{
+public:
+    FixedSizeInputDialog(const QSize &size, QWidget *parent) : QInputDialog(parent), m_size(size) {}
+
+protected:
+    void showEvent(QShowEvent *event) override
+    {
+        if (layout())
+            layout()->setSizeConstraint(QLayout::SetNoConstraint);
+        setFixedSize(m_size);
+        QInputDialog::showEvent(event);
+    }
+
+private:
+    QSize m_size;
+};
 
 QDateTime localMidnight(const QDate &date)
 {
@@ -373,12 +394,11 @@ void HistoryPanel::requestPeriod(Period period)
 bool HistoryPanel::showCustomRangeDialog()
 {
     const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
-    QInputDialog dialog(m_parts.window);
+    FixedSizeInputDialog dialog(QSize(400, 150), m_parts.window);
     dialog.setWindowTitle(tr("Select Custom Date Range"));
     dialog.setLabelText(tr("Enter the start and the end date:"));
     dialog.setInputMode(QInputDialog::TextInput);
     dialog.setTextValue(QStringLiteral("%1 to %2").arg(today, today));
-    dialog.setFixedSize(400, 150);
     if (dialog.exec() != QDialog::Accepted)
         return false;
     const QString text = dialog.textValue();

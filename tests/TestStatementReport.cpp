@@ -2,105 +2,16 @@
 #include "history/HistoryCsv.h"
 #include "history/HistoryFormat.h"
 #include "history/StatementReport.h"
+#include "tests/StatementPage.h"
 
 #include <QFile>
 #include <QJsonDocument>
 #include <QTemporaryDir>
-#include <QXmlStreamReader>
 #include <QtTest>
 
+using namespace StatementPage;
+
 namespace {
-
-// An element of the page with its attributes in document order.
-struct Node
-{
-    QString name;
-    QList<QPair<QString, QString>> attributes;
-    QString text; // every character inside, children's included
-    QList<Node> children;
-    bool shortForm = false;
-
-    QString attribute(const QString &key) const
-    {
-        for (const auto &a : attributes)
-            if (a.first == key)
-                return a.second;
-        return QString();
-    }
-    QStringList attributeNames() const
-    {
-        QStringList names;
-        for (const auto &a : attributes)
-            names << a.first;
-        return names;
-    }
-    QList<Node> all(const QString &element) const
-    {
-        QList<Node> found;
-        for (const Node &child : children)
-            if (child.name == element)
-                found << child;
-        return found;
-    }
-    const Node &child(int i) const { return children.at(i); }
-    QStringList cellTexts() const
-    {
-        QStringList texts;
-        for (const Node &cell : children)
-            texts << cell.text;
-        return texts;
-    }
-};
-
-struct Page
-{
-    QString doctype;
-    Node root;
-    QString error;
-};
-
-Node readElement(QXmlStreamReader &reader)
-{
-    Node node;
-    node.name = reader.qualifiedName().toString();
-    for (const QXmlStreamAttribute &a : reader.attributes())
-        node.attributes.append({a.qualifiedName().toString(), a.value().toString()});
-    const qint64 start = reader.characterOffset();
-    while (!reader.atEnd()) {
-        reader.readNext();
-        if (reader.isStartElement()) {
-            const Node child = readElement(reader);
-            node.text += child.text;
-            node.children.append(child);
-        } else if (reader.isCharacters()) {
-            node.text += reader.text();
-        } else if (reader.isEndElement()) {
-            // The reader reports <x/> with no characters between start and end.
-            node.shortForm = reader.characterOffset() == start;
-            break;
-        }
-    }
-    return node;
-}
-
-Page readPage(const QByteArray &bytes)
-{
-    Page page;
-    QXmlStreamReader reader(bytes);
-    reader.setNamespaceProcessing(false);
-    while (!reader.atEnd()) {
-        reader.readNext();
-        if (reader.tokenType() == QXmlStreamReader::DTD)
-            page.doctype = reader.text().toString();
-        else if (reader.isStartElement())
-            page.root = readElement(reader);
-    }
-    if (reader.hasError())
-        page.error =
-            reader.errorString() +
-            QStringLiteral(" at line %1 column %2").arg(reader.lineNumber()).arg(reader.columnNumber());
-    return page;
-}
 
 const QTimeZone kZone(3 * 3600);
 
@@ -146,37 +57,6 @@ StatementInput sampleInput()
     return input;
 }
 
-struct Box
-{
-    QString caption;
-    QString value;
-    QString valueStyle;
-};
-
-// The boxes of the rows after the open positions, in order.
-QList<Box> boxesOf(const QList<Node> &rows)
-{
-    QList<Box> boxes;
-    for (const Node &row : rows) {
-        for (const Node &cell : row.all("td")) {
-            if (cell.attribute("colspan") != "5")
-                continue;
-            const QList<Node> divs = cell.all("div");
-            if (divs.size() == 2)
-                boxes.append({divs.at(0).text, divs.at(1).text, divs.at(1).attribute("style")});
-        }
-    }
-    return boxes;
-}
-
-QString boxValue(const QList<Box> &boxes, const QString &caption)
-{
-    for (const Box &box : boxes)
-        if (box.caption == caption)
-            return box.value;
-    return QStringLiteral("<no box>");
-}
-
 } // namespace
 
 class TestStatementReport : public QObject
@@ -199,21 +79,11 @@ private slots:
     void csvFields_data();
     void csvFields();
     void csvRecords();
-
-private:
-    QList<Node> tableRows(const Page &page) const;
 };
 
 void TestStatementReport::initTestCase()
 {
     QLocale::setDefault(QLocale::c());
-}
-
-QList<Node> TestStatementReport::tableRows(const Page &page) const
-{
-    const Node body = page.root.all("body").value(0);
-    const Node div = body.all("div").value(0);
-    return div.all("table").value(0).all("tr");
 }
 
 void TestStatementReport::headAndElementOrder()
@@ -227,7 +97,7 @@ void TestStatementReport::headAndElementOrder()
     QVERIFY(!bytes.contains('\n'));
     QVERIFY(bytes.endsWith("<tr height=\"30px\"/><tr height=\"30px\"/></table></div></body></html>"));
 
-    const Page page = readPage(bytes);
+    const Page page = StatementPage::read(bytes);
     QVERIFY2(page.error.isEmpty(), qPrintable(page.error));
     QCOMPARE(page.doctype, QStringLiteral("<!DOCTYPE html>"));
     QCOMPARE(page.root.name, QStringLiteral("html"));
@@ -252,7 +122,7 @@ void TestStatementReport::headAndElementOrder()
 
 void TestStatementReport::titleAndAccountRows()
 {
-    const QList<Node> rows = tableRows(readPage(StatementReport::html(sampleInput())));
+    const QList<Node> rows = tableRows(StatementPage::read(StatementReport::html(sampleInput())));
     QVERIFY(rows.size() > 4);
     const Node titleCell = rows.at(0).child(0);
     QCOMPARE(titleCell.attribute("colspan"), QStringLiteral("14"));
@@ -279,7 +149,7 @@ void TestStatementReport::titleAndAccountRows()
 void TestStatementReport::closedPositionsAreThePositionsTable()
 {
     const StatementInput input = sampleInput();
-    const QList<Node> rows = tableRows(readPage(StatementReport::html(input)));
+    const QList<Node> rows = tableRows(StatementPage::read(StatementReport::html(input)));
     QCOMPARE(rows.at(4).child(0).name, QStringLiteral("th"));
     QCOMPARE(rows.at(4).child(0).attribute("colspan"), QStringLiteral("15"));
     QCOMPARE(rows.at(4).text, QStringLiteral("Closed Positions"));
@@ -316,7 +186,7 @@ void TestStatementReport::closedPositionsAreThePositionsTable()
 void TestStatementReport::openPositionsAreTheTradeTable()
 {
     const StatementInput input = sampleInput();
-    const QList<Node> rows = tableRows(readPage(StatementReport::html(input)));
+    const QList<Node> rows = tableRows(StatementPage::read(StatementReport::html(input)));
     QCOMPARE(rows.at(10).child(0).attribute("colspan"), QStringLiteral("14"));
     QCOMPARE(rows.at(10).text, QStringLiteral("Open Positions"));
     QCOMPARE(rows.at(11).cellTexts(),
@@ -336,7 +206,7 @@ void TestStatementReport::openPositionsAreTheTradeTable()
 
 void TestStatementReport::figureBoxes()
 {
-    const QList<Node> rows = tableRows(readPage(StatementReport::html(sampleInput())));
+    const QList<Node> rows = tableRows(StatementPage::read(StatementReport::html(sampleInput())));
     // After the open positions: spacer, group, spacer, group, spacer, group, spacer, spacer.
     const QList<Node> tail = rows.mid(14);
     QCOMPARE(tail.size(), 8);
@@ -404,7 +274,7 @@ void TestStatementReport::amounts()
     StatementInput input = sampleInput();
     input.figures.balance = balance;
     input.history.totals.profit = profit;
-    const QList<Box> boxes = boxesOf(tableRows(readPage(StatementReport::html(input))));
+    const QList<Box> boxes = boxesOf(tableRows(StatementPage::read(StatementReport::html(input))));
     QCOMPARE(boxValue(boxes, "Balance"), balanceText);
     QCOMPARE(boxValue(boxes, "Profit"), profitText);
     QCOMPARE(boxValue(boxes, "Loss"), lossText);
@@ -429,7 +299,7 @@ void TestStatementReport::serverTextsAreEscaped()
     QVERIFY(bytes.contains("A&amp;B"));
 
     // Read back, every text is what the server sent.
-    const Page page = readPage(bytes);
+    const Page page = StatementPage::read(bytes);
     QVERIFY2(page.error.isEmpty(), qPrintable(page.error));
     const QList<Node> rows = tableRows(page);
     QCOMPARE(rows.at(1).text, QStringLiteral("Client Name: <script>alert('x')</script>"));
@@ -445,7 +315,7 @@ void TestStatementReport::noHistoryYetShowsZeros()
 {
     StatementInput input;
     input.dated = QDate(2024, 1, 2);
-    const Page page = readPage(StatementReport::html(input));
+    const Page page = StatementPage::read(StatementReport::html(input));
     QVERIFY2(page.error.isEmpty(), qPrintable(page.error));
     const QList<Node> rows = tableRows(page);
     // Title, three information rows, closed positions title and header, spacer,
