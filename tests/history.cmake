@@ -6,3 +6,10 @@ terminal_test(TestHistoryPanel
           UiScript.cpp UiScript.h
   LIBS terminal_app terminal_resources directory_test_support
   LABELS threaded TIMEOUT 240 COST 40)
+if(TARGET demo-server)
+  terminal_test(TestHistoryLive
+    SOURCES TestHistoryLive.cpp StatementPage.cpp StatementPage.h TemporaryProfile.cpp TemporaryProfile.h
+            UiScript.cpp UiScript.h
+    LIBS terminal_app terminal_resources demo_server_test_support
+    LABELS threaded TIMEOUT 180)
+endif()
