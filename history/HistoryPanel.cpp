@@ -25,18 +25,6 @@ namespace {
 
 constexpr Qt::ItemFlags kCellFlags = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
 
-// Icons are looked up once per resource, not once per row.
-QIcon iconFor(const QString &resource)
-{
-    static QHash<QString, QIcon> icons;
-    if (resource.isEmpty())
-        return QIcon();
-    auto it = icons.find(resource);
-    if (it == icons.end())
-        it = icons.insert(resource, QIcon(resource));
-    return *it;
-}
-
 // Puts the cells of rows [from, to) into the table, whose row count is already set.
 template <typename Row, typename Cells, typename Icon, typename Background>
 void fillRows(QTableWidget *table, const QVector<Row> &rows, int from, int to, Cells cells, Icon icon,
@@ -53,7 +41,7 @@ void fillRows(QTableWidget *table, const QVector<Row> &rows, int from, int to, C
             auto *item = new FooterItem(texts.value(c));
             item->setFlags(kCellFlags);
             if (c == 0)
-                item->setIcon(iconFor(icon(row)));
+                item->setIcon(icon(row));
             if (colour.isValid())
                 item->setBackground(colour);
             table->setItem(r, c, item);
@@ -110,6 +98,16 @@ HistoryPanel::HistoryPanel(const Parts &parts, QObject *parent)
     m_fillTimer->setSingleShot(true);
     m_fillTimer->setInterval(0);
     connect(m_fillTimer, &QTimer::timeout, this, &HistoryPanel::continueFill);
+}
+
+QIcon HistoryPanel::iconFor(const QString &resource)
+{
+    if (resource.isEmpty())
+        return QIcon();
+    auto it = m_icons.find(resource);
+    if (it == m_icons.end())
+        it = m_icons.insert(resource, QIcon(resource));
+    return *it;
 }
 
 // ---- custom range ----
@@ -215,7 +213,8 @@ void HistoryPanel::continueFill()
             fillRows(
                 positions, m_history.positions, m_fillRow, to,
                 [&zone](const HistoryPosition &p) { return HistoryFormat::positionCells(p, zone); },
-                [](const HistoryPosition &p) { return HistoryFormat::positionIcon(p); }, noBackground);
+                [this](const HistoryPosition &p) { return iconFor(HistoryFormat::positionIcon(p)); },
+                noBackground);
             m_fillRow = to;
             if (to == m_history.positions.size()) {
                 applyCompactTableStyle(positions);
@@ -229,7 +228,7 @@ void HistoryPanel::continueFill()
             fillRows(
                 deals, m_history.deals, m_fillRow, to,
                 [&zone](const HistoryDeal &d) { return HistoryFormat::dealCells(d, zone); },
-                [](const HistoryDeal &d) { return HistoryFormat::dealIcon(d); },
+                [this](const HistoryDeal &d) { return iconFor(HistoryFormat::dealIcon(d)); },
                 [](const HistoryDeal &d) { return HistoryFormat::dealRowColour(d.comment); });
             m_fillRow = to;
             if (to == m_history.deals.size()) {
@@ -244,7 +243,7 @@ void HistoryPanel::continueFill()
             fillRows(
                 orders, m_history.orders, m_fillRow, to,
                 [&zone](const HistoryOrder &o) { return HistoryFormat::orderCells(o, zone); },
-                [](const HistoryOrder &o) { return HistoryFormat::orderIcon(o); }, noBackground);
+                [this](const HistoryOrder &o) { return iconFor(HistoryFormat::orderIcon(o)); }, noBackground);
             m_fillRow = to;
             if (to == m_history.orders.size())
                 m_fillStage = FillSummaries;

@@ -7,6 +7,8 @@
 
 #include <QDate>
 #include <QFont>
+#include <QHash>
+#include <QIcon>
 #include <QJsonObject>
 #include <QObject>
 #include <QTimeZone>
@@ -134,6 +136,8 @@ private:
     };
     void fillTables();
     void continueFill();
+    // Icons are made once per resource, not once per row.
+    QIcon iconFor(const QString &resource);
     QString askFileName(const QString &proposedName, const QString &filter) const;
     void openFile(const QString &fileName) const;
     void sendHistoryRequest(const QJsonObject &request);
@@ -147,6 +151,7 @@ private:
     int m_fillRow = 0;
     QTimeZone m_fillZone;
     QTimer *m_fillTimer; // the next slice; a newer answer or clear() takes over
+    QHash<QString, QIcon> m_icons;
     FileNameHook m_fileName;
     OpenFileHook m_openFile;
     FiguresProvider m_figures;
