@@ -2,6 +2,7 @@
 
 #include "accounts/LoginDialog.h"
 #include "app/ConnectionFlow.h"
+#include "app/TableSetup.h"
 #include "data/PositionDataStore.h"
 #include "data/SymbolDataStorage.h"
 #include "net/SessionFlags.h"
@@ -15,9 +16,13 @@
 #include <QColorDialog>
 #include <QCursor>
 #include <QDebug>
+#include <QDockWidget>
+#include <QEvent>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMetaMethod>
@@ -25,6 +30,7 @@
 #include <QTableWidget>
 #include <QTimer>
 
+#include <climits>
 #include <cmath>
 #include <exception>
 
@@ -41,11 +47,16 @@ QTableWidgetItem *textItem(const QString &text)
     return new QTableWidgetItem(text);
 }
 
+// A pixel or two of rounding between measured and drawn text must not elide a price.
+const int kColumnSlack = 2;
+
 } // namespace
 
 MarketWatchPanel::MarketWatchPanel(const Parts &parts, QObject *parent)
-    : QObject(parent), m_parts(parts), m_applyShownTimer(new QTimer(this))
+    : QObject(parent), m_parts(parts), m_applyShownTimer(new QTimer(this)), m_contentWidths(ColumnCount, 0),
+      m_fittedTextWidths(ColumnCount, 0)
 {
+    m_advances.fill(-1);
     m_applyShownTimer->setSingleShot(true);
     m_applyShownTimer->setInterval(50);
     connect(m_applyShownTimer, &QTimer::timeout, this, [this] {
@@ -57,6 +68,33 @@ MarketWatchPanel::MarketWatchPanel(const Parts &parts, QObject *parent)
         connect(m_parts.flow, &ConnectionFlow::shownSymbolsApplied, this,
                 &MarketWatchPanel::refreshMarketWatchVisibility);
     }
+    if (m_parts.filterEdit) {
+        // The box's clear button edits no further and never finishes editing: an empty box is no filter.
+        connect(m_parts.filterEdit, &QLineEdit::textChanged, this, [this](const QString &text) {
+            if (text.isEmpty())
+                onFilterSymbol();
+        });
+    }
+    if (QTableWidget *table = m_parts.table) {
+        // Every row counts when a column is fitted, not only the first thousand.
+        table->horizontalHeader()->setResizeContentsPrecision(-1);
+        table->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+        table->installEventFilter(this);
+        table->viewport()->installEventFilter(this);
+    }
+}
+
+bool MarketWatchPanel::eventFilter(QObject *watched, QEvent *event)
+{
+    QTableWidget *table = m_parts.table;
+    if (watched == table) {
+        if ((event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) && !m_deferFit)
+            fitColumns();
+    } else if (table && watched == table->viewport() && event->type() == QEvent::Resize) {
+        // The user's panel width wins: share out or scroll, never widen back.
+        m_neededWidth = spreadColumns(table, m_contentWidths);
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 // ---- cell rules ----
@@ -119,6 +157,8 @@ bool MarketWatchPanel::onPrice(const TickData &tick)
 {
     if (!isAcceptedTick(tick))
         return false;
+    if (m_pricesStale)
+        restoreLiveColours();
     try {
         updateMarketWatchRow(tick);
         if (m_parts.positions)
@@ -132,6 +172,46 @@ bool MarketWatchPanel::onPrice(const TickData &tick)
         return false;
     }
     return true;
+}
+
+namespace {
+// Where a cell keeps its live colour while it is shown grey.
+constexpr int liveColourRole = Qt::UserRole + 7;
+} // namespace
+
+void MarketWatchPanel::markPricesStale()
+{
+    if (m_pricesStale)
+        return;
+    m_pricesStale = true;
+    QTableWidget *table = m_parts.table;
+    const QBrush grey(staleColour());
+    for (int row = 0; row < table->rowCount(); ++row) {
+        for (int column = BidColumn; column < ColumnCount; ++column) {
+            if (QTableWidgetItem *item = table->item(row, column)) {
+                item->setData(liveColourRole, item->foreground());
+                item->setForeground(grey);
+            }
+        }
+    }
+}
+
+void MarketWatchPanel::restoreLiveColours()
+{
+    m_pricesStale = false;
+    QTableWidget *table = m_parts.table;
+    for (int row = 0; row < table->rowCount(); ++row) {
+        for (int column = BidColumn; column < ColumnCount; ++column) {
+            QTableWidgetItem *item = table->item(row, column);
+            if (!item)
+                continue;
+            const QVariant live = item->data(liveColourRole);
+            if (live.isValid()) {
+                item->setForeground(live.value<QBrush>());
+                item->setData(liveColourRole, QVariant());
+            }
+        }
+    }
 }
 
 int MarketWatchPanel::rowOf(const QString &symbol) const
@@ -158,15 +238,20 @@ void MarketWatchPanel::updateMarketWatchRow(const TickData &tick)
     if (row < 0)
         return;
     QTableWidget *table = m_parts.table;
-    auto update = [table, row](int column, const QString &text, const QColor *colour) {
+    // A hidden row is measured when it is shown again.
+    const bool rowShown = !table->isRowHidden(row);
+    bool wider = false;
+    auto update = [&](int column, const QString &text, const QColor *colour) {
         QTableWidgetItem *item = table->item(row, column);
         if (!item)
             return;
         if (colour)
             item->setForeground(*colour);
         item->setText(text);
+        if (rowShown && textWidth(text) > m_fittedTextWidths.at(column))
+            wider = true;
     };
-    auto trendUpdate = [table, row, &update](int column, const QString &text) {
+    auto trendUpdate = [&](int column, const QString &text) {
         const QTableWidgetItem *item = table->item(row, column);
         if (!item)
             return;
@@ -185,6 +270,9 @@ void MarketWatchPanel::updateMarketWatchRow(const TickData &tick)
     update(TimeColumn, timeText(tick.server_time, zone), nullptr);
     update(ChangeHighColumn, changeText(tick.ask, tick.ask_high), nullptr);
     update(ChangeLowColumn, changeText(tick.bid, tick.bid_low), nullptr);
+    // Only a text wider than every text at the last fit can need a wider column.
+    if (wider)
+        fitColumns();
 }
 
 // ---- rows ----
@@ -231,11 +319,21 @@ void MarketWatchPanel::rebuildMarketWatch()
         if (!m_rowIndex.contains(name))
             m_rowIndex.insert(name, row);
     }
+    m_deferFit = true;
     applyCompactTableStyle(table);
-    // The symbol names and the clock never shrink below their text; the prices share the rest.
-    table->horizontalHeader()->setSectionResizeMode(SymbolColumn, QHeaderView::ResizeToContents);
-    table->horizontalHeader()->setSectionResizeMode(TimeColumn, QHeaderView::ResizeToContents);
+    // Fitted here and on the few events that change widths: a header resizing to its
+    // contents would measure every row for every cell a tick writes.
+    table->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     applyChosenFontSize();
+    m_deferFit = false;
+    fitColumns();
+    // Rows rebuilt while the link is down are just as stale.
+    if (m_pricesStale && table->rowCount() > 0) {
+        m_pricesStale = false;
+        markPricesStale();
+    } else if (table->rowCount() == 0) {
+        m_pricesStale = false;
+    }
     table->setUpdatesEnabled(true);
 }
 
@@ -247,6 +345,7 @@ void MarketWatchPanel::refreshMarketWatchVisibility()
         const bool shown = !item || m_parts.symbols->setting(item->text()).shown;
         table->setRowHidden(row, !shown);
     }
+    fitColumns();
 }
 
 void MarketWatchPanel::onFilterSymbol()
@@ -401,9 +500,11 @@ void MarketWatchPanel::changeFontSize()
 {
     const QStringList sizes = {QStringLiteral("7"),  QStringLiteral("8"),  QStringLiteral("9"),
                                QStringLiteral("10"), QStringLiteral("11"), QStringLiteral("12")};
+    // Opens at the size the table shows now (the nearest offered one).
+    const int current = qBound(7, m_parts.table->font().pointSize(), 12);
     bool ok = false;
-    const QString chosen =
-        QInputDialog::getItem(m_parts.window, tr("Select Font Size"), tr("Font Size:"), sizes, 0, false, &ok);
+    const QString chosen = QInputDialog::getItem(m_parts.window, tr("Select Font Size"), tr("Font Size:"),
+                                                 sizes, sizes.indexOf(QString::number(current)), false, &ok);
     if (!ok || chosen.isEmpty())
         return;
     m_fontPointSize = chosen.toInt();
@@ -415,6 +516,8 @@ void MarketWatchPanel::applyChosenFontSize()
     if (m_fontPointSize <= 0)
         return;
     QTableWidget *table = m_parts.table;
+    const bool deferred = m_deferFit;
+    m_deferFit = true;
     QFont font = table->font();
     font.setPointSize(m_fontPointSize);
     table->setFont(font);
@@ -422,6 +525,9 @@ void MarketWatchPanel::applyChosenFontSize()
     table->verticalHeader()->setDefaultSectionSize(height);
     for (int row = 0; row < table->rowCount(); ++row)
         table->setRowHeight(row, height);
+    m_deferFit = deferred;
+    if (!m_deferFit)
+        fitColumns();
 }
 
 void MarketWatchPanel::showSymbolsDialog()
@@ -453,8 +559,79 @@ void MarketWatchPanel::showColumnsMenu()
         QAction *entry = menu.addAction(names.at(column));
         entry->setCheckable(true);
         entry->setChecked(!table->isColumnHidden(column));
-        connect(entry, &QAction::toggled, table,
-                [table, column](bool checked) { table->setColumnHidden(column, !checked); });
+        connect(entry, &QAction::toggled, this, [this, table, column](bool checked) {
+            table->setColumnHidden(column, !checked);
+            fitColumns();
+        });
     }
     menu.exec(QCursor::pos());
+}
+
+// ---- column widths ----
+
+int MarketWatchPanel::textWidth(const QString &text)
+{
+    int width = 0;
+    for (const QChar c : text) {
+        const ushort code = c.unicode();
+        if (code >= m_advances.size())
+            return QFontMetrics(m_measuredFont).horizontalAdvance(text);
+        int &advance = m_advances[code];
+        if (advance < 0)
+            advance = QFontMetrics(m_measuredFont).horizontalAdvance(c);
+        width += advance;
+    }
+    return width;
+}
+
+void MarketWatchPanel::fitColumns()
+{
+    QTableWidget *table = m_parts.table;
+    if (!table)
+        return;
+    if (table->font() != m_measuredFont) {
+        m_measuredFont = table->font();
+        m_advances.fill(-1);
+    }
+    const int columns = qMin<int>(ColumnCount, table->columnCount());
+    for (int column = 0; column < columns; ++column) {
+        if (table->isColumnHidden(column)) {
+            m_contentWidths[column] = 0;
+            m_fittedTextWidths[column] = INT_MAX; // measured when it is shown
+            continue;
+        }
+        int widest = 0;
+        for (int row = 0; row < table->rowCount(); ++row) {
+            const QTableWidgetItem *item = table->item(row, column);
+            if (item && !table->isRowHidden(row))
+                widest = qMax(widest, textWidth(item->text()));
+        }
+        m_fittedTextWidths[column] = widest;
+        m_contentWidths[column] = columnContentWidth(table, column) + kColumnSlack;
+    }
+    const int before = m_neededWidth;
+    m_neededWidth = spreadColumns(table, m_contentWidths);
+    const int missing = m_neededWidth - table->viewport()->width();
+    if (missing > 0 && m_neededWidth > before)
+        widenPanel(missing);
+}
+
+void MarketWatchPanel::widenPanel(int extra)
+{
+    QDockWidget *dock = nullptr;
+    for (QWidget *parent = m_parts.table->parentWidget(); parent && !dock; parent = parent->parentWidget())
+        dock = qobject_cast<QDockWidget *>(parent);
+    if (!dock || !dock->isVisible())
+        return;
+    if (dock->isFloating()) {
+        dock->resize(dock->width() + extra, dock->height());
+        return;
+    }
+    auto *mainWindow = qobject_cast<QMainWindow *>(dock->parentWidget());
+    if (!mainWindow)
+        return;
+    // The charts keep at least half of the window; past that the table scrolls.
+    const int width = qMin(dock->width() + extra, mainWindow->width() / 2);
+    if (width > dock->width())
+        mainWindow->resizeDocks({dock}, {width}, Qt::Horizontal);
 }

@@ -3,10 +3,14 @@
 #include "net/TickData.h"
 
 #include <QColor>
+#include <QFont>
 #include <QHash>
 #include <QObject>
 #include <QStringList>
 #include <QTimeZone>
+#include <QVector>
+
+#include <array>
 
 class ConnectionFlow;
 class LoginDialog;
@@ -25,7 +29,9 @@ class TradeClient;
 // The "Symbols" tab of the "Markets" dock: one row per market watch symbol
 // with live prices, the search filter, and the symbol commands of its
 // context menu. A tick rewrites the cells of its own row only; the rows are
-// rebuilt when the symbol list or the filter changes.
+// rebuilt when the symbol list or the filter changes. Columns are as wide as
+// their widest text and are fitted again only when widths can change (rows,
+// font, shown columns, a text wider than any before), never on every tick.
 class MarketWatchPanel : public QObject
 {
     Q_OBJECT
@@ -96,12 +102,20 @@ public:
     void showSymbolsDialog();
     void showSymbolSpecification(const QString &symbol);
     void clearSelectedSymbol() { m_selectedSymbol.clear(); }
+    // The link is down: the prices stay readable in grey, so nobody takes them
+    // for live ones, until the next tick brings the colours back.
+    void markPricesStale();
+    bool pricesStale() const { return m_pricesStale; }
+    static QColor staleColour() { return QColor(0x9e, 0x9e, 0x9e); }
 
     QString selectedSymbol() const { return m_selectedSymbol; }
     QString filterText() const { return m_filterText; }
     QStringList symbolList() const { return m_symbolList; }
     // The first row of the symbol, or -1.
     int rowOf(const QString &symbol) const;
+    // Every visible column at its text's width at least, the spare width shared out;
+    // widens the dock when the columns grew and no longer fit, else the table scrolls.
+    void fitColumns();
 
 signals:
     // "New Order" for a symbol (empty: the dialog's own choice); the order dialog follows it.
@@ -111,10 +125,17 @@ signals:
     // The settings were replaced: every symbol name, ascending, for the order dialog's list.
     void allSymbolsChanged(const QStringList &names);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     bool refuseInReadOnlyMode();
+    // Text advance from per-character widths: cheap enough for every cell of every tick.
+    int textWidth(const QString &text);
+    void widenPanel(int extra);
     void applyChosenFontSize();
     void setRowCells(int row, const TickData &tick, int digits);
+    void restoreLiveColours();
 
     Parts m_parts;
     QStringList m_symbolList;
@@ -123,5 +144,12 @@ private:
     QHash<QString, int> m_rowIndex;
     QTimer *m_applyShownTimer;
     ShowSymbolDialog *m_showSymbolDialog = nullptr;
-    int m_fontPointSize = 0; // chosen in "Change Font Size"; 0 while none was
+    int m_fontPointSize = 0;         // chosen in "Change Font Size"; 0 while none was
+    QVector<int> m_contentWidths;    // per column, at the last fit
+    QVector<int> m_fittedTextWidths; // per column, the widest text (by textWidth) at the last fit
+    int m_neededWidth = 0;           // all visible columns, at the last fit
+    std::array<int, 128> m_advances; // per ASCII character in m_measuredFont; -1 unknown
+    QFont m_measuredFont;
+    bool m_deferFit = false; // set while a rebuild or a font change fits once at its end
+    bool m_pricesStale = false;
 };

@@ -2,6 +2,7 @@
 
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QTableView>
 #include <QTableWidget>
 
 namespace {
@@ -42,4 +43,39 @@ void fitTableMetrics(QTableWidget *table)
     const int rowHeight = QFontMetrics(table->font()).lineSpacing() + 4;
     table->verticalHeader()->setMinimumSectionSize(rowHeight);
     table->verticalHeader()->setDefaultSectionSize(rowHeight);
+}
+
+int columnContentWidth(const QTableView *table, int column)
+{
+    const QHeaderView *header = table->horizontalHeader();
+    // Public on the base class, and the table's own walk over its rows.
+    const QAbstractItemView *view = table;
+    return qMax(view->sizeHintForColumn(column), header->sectionSizeHint(column));
+}
+
+int spreadColumns(QTableView *table, const QVector<int> &contentWidths)
+{
+    QHeaderView *header = table->horizontalHeader();
+    const int columns = qMin(header->count(), contentWidths.size());
+    int needed = 0;
+    int shown = 0;
+    int lastShown = -1;
+    for (int column = 0; column < columns; ++column) {
+        if (header->isSectionHidden(column))
+            continue;
+        needed += contentWidths.at(column);
+        ++shown;
+        lastShown = column;
+    }
+    const int spare = qMax(0, table->viewport()->width() - needed);
+    for (int column = 0; column < columns; ++column) {
+        if (header->isSectionHidden(column))
+            continue;
+        int width = contentWidths.at(column) + spare / shown;
+        if (column == lastShown)
+            width += spare % shown;
+        if (header->sectionSize(column) != width)
+            header->resizeSection(column, width);
+    }
+    return needed;
 }

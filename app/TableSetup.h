@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QStringList>
+#include <QVector>
 
+class QTableView;
 class QTableWidget;
 
 // The set-up every table of the main window shares: headers, whole-row single
@@ -11,3 +13,13 @@ void setupWindowTable(QTableWidget *table, const QStringList &headers);
 // Row and header heights follow the table's current font; called again after
 // the fonts change (the start-up pass sets every font to 10 pt).
 void fitTableMetrics(QTableWidget *table);
+
+// The width a column needs to show its widest visible cell and its header text
+// without eliding either. Walks the rows: call it when widths may have changed,
+// not for every new cell text.
+int columnContentWidth(const QTableView *table, int column);
+
+// Gives each visible column at least its width in contentWidths and shares the
+// viewport's spare width out evenly; when the columns need more than the viewport,
+// they keep their widths and the table scrolls. Returns the width they need.
+int spreadColumns(QTableView *table, const QVector<int> &contentWidths);

@@ -1,7 +1,13 @@
 // CPU time of the user-interface thread of the real main window, shown
-// offscreen and logged in to demo-server pushing every symbol 50 times a
-// second (--tick-interval-ms 20). The figure is ui_cpu_percent: the main
-// thread's CPU time over wall time, in percent of one core.
+// offscreen and logged in to a server that pushes prices:
+// - demo_server_21: demo-server's 21 symbols, each pushed 50 times a second
+//   (--tick-interval-ms 20 by default), about 1,000 pushes a second;
+// - scripted_21 and scripted_200: a scripted peer on its own thread with 21 or
+//   200 symbols, each pushed 25 times a second (525 and 5,000 pushes a second).
+// The figure is ui_cpu_percent: the main thread's CPU time over wall time, in
+// percent of one core. A row update should cost the same whatever the number
+// of rows, so the scripted cases differ by about the ratio of their pushes.
+#include "bench/ScriptedPriceServer.h"
 #include "tests/DemoServerProcess.h"
 
 #include "accounts/LoginDialog.h"
@@ -69,10 +75,21 @@ protected:
     }
 };
 
+// Where the prices come from.
+struct Feed
+{
+    bool scripted = false;
+    int symbols = 21;
+    int ticksPerSecond = 0; // per symbol; 0: demo-server's interval option
+};
+
 struct Session
 {
+    explicit Session(const Feed &f) : feed(f) {}
+    Feed feed;
     QTemporaryDir home;
-    DemoServerProcess server;
+    std::unique_ptr<DemoServerProcess> demoServer;
+    std::unique_ptr<ScriptedPriceServer> scriptedServer;
     TradeClient *client = nullptr;
     Client_Terminal *window = nullptr;
     std::unique_ptr<CountingSink> sink;
@@ -120,26 +137,53 @@ bool writeSavedAccount(const QUrl &url)
     return file.open(QIODevice::WriteOnly) && file.write(QJsonDocument(QJsonArray{account}).toJson()) > 0;
 }
 
-bool startSession()
+void endSession()
 {
-    g_session = new Session;
+    if (!g_session)
+        return;
+    // The worker stops before the buffer it feeds goes with the window.
+    if (g_session->client)
+        g_session->client->shutdown();
+    delete g_session->window;
+    delete g_session->client;
+    delete g_session;
+    g_session = nullptr;
+}
+
+bool startSession(const Feed &feed)
+{
+    endSession();
+    g_session = new Session(feed);
     Session &s = *g_session;
     if (!s.home.isValid())
         return false;
+    // Each session its own profile: the account's shown-symbol list must not carry over.
     qputenv("HOME", s.home.path().toLocal8Bit());
     qputenv("XDG_DATA_HOME", (s.home.path() + "/share").toLocal8Bit());
-    QDir::setCurrent(s.home.path()); // the log folder
-    if (!s.server.start({"--tick-interval-ms", QString::number(g_intervalMs)})) {
-        std::fprintf(stderr, "bench: demo-server did not start: %s\n", qPrintable(s.server.errorOutput()));
-        return false;
+    QUrl url;
+    if (feed.scripted) {
+        s.scriptedServer = std::make_unique<ScriptedPriceServer>(feed.symbols, feed.ticksPerSecond);
+        if (!s.scriptedServer->startListening()) {
+            std::fprintf(stderr, "bench: the scripted server did not listen\n");
+            return false;
+        }
+        url = s.scriptedServer->url();
+    } else {
+        s.demoServer = std::make_unique<DemoServerProcess>();
+        if (!s.demoServer->start({"--tick-interval-ms", QString::number(g_intervalMs)})) {
+            std::fprintf(stderr, "bench: demo-server did not start: %s\n",
+                         qPrintable(s.demoServer->errorOutput()));
+            return false;
+        }
+        url = s.demoServer->tradeUrl();
     }
-    if (!writeSavedAccount(s.server.tradeUrl()))
+    if (!writeSavedAccount(url))
         return false;
     s.client = new TradeClient;
     s.window = new Client_Terminal(s.client);
     s.sink = std::make_unique<CountingSink>(s.window->tickBuffer());
     s.client->setPriceBuffer(s.sink.get());
-    s.window->loginBox()->addServer("Demo", QStringLiteral("127.0.0.1:%1").arg(s.server.tradePort()));
+    s.window->loginBox()->addServer("Demo", QStringLiteral("127.0.0.1:%1").arg(url.port()));
     QObject::connect(s.window, &Client_Terminal::symbolPriceChanged, [] { ++g_session->ticks; });
     if (QScreen *screen = QGuiApplication::primaryScreen())
         s.window->setGeometry(screen->availableGeometry());
@@ -147,14 +191,19 @@ bool startSession()
     QTableWidget *table = s.window->form()->symbolTableWidget;
     table->viewport()->installEventFilter(&s.paintCounter);
     // Logged in, every symbol listed and priced.
-    return waitUntil([table] { return table->rowCount() >= 20; }, 20000) &&
-           waitUntil([] { return g_session->ticks > 500; }, 20000);
+    const int rows = feed.symbols;
+    const bool ready = waitUntil([table, rows] { return table->rowCount() >= rows; }, 20000) &&
+                       waitUntil([] { return g_session->ticks > 500; }, 20000);
+    if (!ready)
+        std::fprintf(stderr, "bench: the window did not log in and receive prices\n");
+    return ready;
 }
 
-void BM_MarketWatchUiThread(benchmark::State &state)
+void BM_MarketWatchUiThread(benchmark::State &state, Feed feed)
 {
-    if (!g_session || !g_session->window) {
-        state.SkipWithError("the window did not log in to demo-server");
+    if (!startSession(feed)) {
+        state.SkipWithError("the window did not log in and receive prices");
+        endSession();
         return;
     }
     const int windowMs = 2000;
@@ -181,14 +230,27 @@ void BM_MarketWatchUiThread(benchmark::State &state)
         paintsTotal += g_session->paintCounter.paints - paintsBefore;
     }
     state.counters["ui_cpu_percent"] = benchmark::Counter(100.0 * cpuTotal / wallTotal);
-    // Every thread of the terminal: the connection's worker decodes each push.
+    // Every thread of the process: the connection's worker decodes each push, and in the
+    // scripted cases the peer's own thread writes them.
     state.counters["process_cpu_percent"] = benchmark::Counter(100.0 * processCpuTotal / wallTotal);
     state.counters["pushes_per_s"] = benchmark::Counter(1000.0 * double(pushesTotal) / wallTotal);
     state.counters["ticks_shown_per_s"] = benchmark::Counter(1000.0 * double(ticksTotal) / wallTotal);
     state.counters["table_paints_per_s"] = benchmark::Counter(1000.0 * double(paintsTotal) / wallTotal);
     state.counters["rows"] = benchmark::Counter(g_session->window->form()->symbolTableWidget->rowCount());
+    endSession();
 }
-BENCHMARK(BM_MarketWatchUiThread)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(BM_MarketWatchUiThread, demo_server_21, Feed{false, 21, 0})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+BENCHMARK_CAPTURE(BM_MarketWatchUiThread, scripted_21, Feed{true, 21, 25})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+BENCHMARK_CAPTURE(BM_MarketWatchUiThread, scripted_200, Feed{true, 200, 25})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 } // namespace
 
@@ -206,19 +268,13 @@ int main(int argc, char **argv)
     const int intervalArg = app.arguments().indexOf("--tick-interval-ms");
     if (intervalArg > 0 && intervalArg + 1 < app.arguments().size())
         g_intervalMs = app.arguments().at(intervalArg + 1).toInt();
-    const bool started = startSession();
-    if (!started)
-        std::fprintf(stderr, "bench: the window did not log in and receive prices\n");
+    // The log folder, for every session.
+    QTemporaryDir workDir;
+    QDir::setCurrent(workDir.path());
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (g_session) {
-        // The worker stops before the buffer it feeds goes with the window.
-        if (g_session->client)
-            g_session->client->shutdown();
-        delete g_session->window;
-        logger()->finish();
-        delete g_session;
-    }
+    endSession();
+    logger()->finish();
     return 0;
 }

@@ -3,7 +3,10 @@
 #include "support/FooterItem.h"
 #include "support/Logger.h"
 
+#include <QEvent>
+#include <QFontMetrics>
 #include <QHeaderView>
+#include <QStyle>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -18,8 +21,7 @@ JournalWidget::JournalWidget(QWidget *parent) : QWidget(parent), m_table(new QTa
     m_table->verticalHeader()->setMinimumSectionSize(12);
     m_table->horizontalHeader()->setStretchLastSection(true);
     m_table->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
-    m_table->setColumnWidth(0, 170);
-    m_table->setColumnWidth(1, 120);
+    fitColumns();
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -30,6 +32,37 @@ JournalWidget::JournalWidget(QWidget *parent) : QWidget(parent), m_table(new QTa
     layout->addWidget(m_table);
 
     connect(logger(), &Logger::logMessage, this, &JournalWidget::addItem);
+    m_table->installEventFilter(this);
+}
+
+bool JournalWidget::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_table && (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange))
+        fitColumns();
+    return QWidget::eventFilter(watched, event);
+}
+
+int JournalWidget::cellWidth(const QString &text) const
+{
+    // What the item delegate adds around a text, and a pixel of rounding.
+    const int margin = m_table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_table) + 1;
+    const int grid = m_table->showGrid() ? 1 : 0;
+    return QFontMetrics(m_table->font()).horizontalAdvance(text) + 2 * margin + grid + 1;
+}
+
+void JournalWidget::fitColumns()
+{
+    const QFontMetrics metrics(m_table->font());
+    QChar widestDigit = QLatin1Char('0');
+    for (char digit = '1'; digit <= '9'; ++digit) {
+        if (metrics.horizontalAdvance(QLatin1Char(digit)) > metrics.horizontalAdvance(widestDigit))
+            widestDigit = QLatin1Char(digit);
+    }
+    QString timePattern = QStringLiteral("0000.00.00 00:00:00.000");
+    timePattern.replace(QLatin1Char('0'), widestDigit);
+    QHeaderView *header = m_table->horizontalHeader();
+    m_table->setColumnWidth(0, qMax(cellWidth(timePattern), header->sectionSizeHint(0)));
+    m_table->setColumnWidth(1, qMax(cellWidth(m_widestSource), header->sectionSizeHint(1)));
 }
 
 void JournalWidget::addItem(const QDateTime &time, const QString &server, const QString &message)
@@ -49,6 +82,10 @@ void JournalWidget::addItem(const QDateTime &time, const QString &server, const 
     m_table->setItem(row, 0, timeItem);
     m_table->setItem(row, 1, sourceItem);
     m_table->setItem(row, 2, messageItem);
+    if (cellWidth(server) > m_table->columnWidth(1)) {
+        m_widestSource = server;
+        fitColumns();
+    }
     // Events logged on other threads may arrive out of order; the time texts sort chronologically.
     m_table->setSortingEnabled(true);
     m_table->sortByColumn(0, Qt::AscendingOrder);

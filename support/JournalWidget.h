@@ -17,6 +17,16 @@ public:
 public slots:
     void addItem(const QDateTime &time, const QString &server, const QString &message);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    // The width a cell needs for text in the table's font.
+    int cellWidth(const QString &text) const;
+    // Time and source at their texts' widths; fitted from the time pattern and the
+    // widest source so far, so adding a row never measures the others.
+    void fitColumns();
+
     QTableWidget *m_table;
+    QString m_widestSource;
 };

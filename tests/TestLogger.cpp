@@ -18,6 +18,8 @@ private slots:
     void burstReachesTheFile();
     void keepsWorkingWithoutLogsFolder();
     void journalShowsEventsInOrder();
+    void journalColumnsFitTheirText_data();
+    void journalColumnsFitTheirText();
 
 private:
     QStringList fileLines() const;
@@ -121,6 +123,45 @@ void TestLogger::journalShowsEventsInOrder()
     logger()->log("Terminal", "");
     QCOMPARE(table->rowCount(), 3);
     QCOMPARE(table->item(2, 2)->text(), QStringLiteral("via the logger"));
+}
+
+void TestLogger::journalColumnsFitTheirText_data()
+{
+    QTest::addColumn<int>("pointSize");
+    QTest::addColumn<bool>("fontAfterRows"); // the start-up pass sets every font after the journal is built
+    for (int size : {7, 10, 12, 16}) {
+        QTest::addRow("%d pt", size) << size << false;
+        QTest::addRow("%d pt, set after the rows", size) << size << true;
+    }
+}
+
+void TestLogger::journalColumnsFitTheirText()
+{
+    QFETCH(int, pointSize);
+    QFETCH(bool, fontAfterRows);
+    JournalWidget journal;
+    journal.resize(1280, 200);
+    journal.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&journal));
+    QTableWidget *table = journal.table();
+    QFont font = table->font();
+    font.setPointSize(pointSize);
+    if (!fontAfterRows)
+        table->setFont(font);
+    // Wide digits in every place of the time text.
+    journal.addItem(QDateTime(QDate(2026, 12, 11), QTime(8, 8, 8, 888)), "Network", "Connected to Demo");
+    journal.addItem(QDateTime(QDate(2028, 8, 28), QTime(18, 48, 58, 88)), "Trade Response",
+                    "TradeClient: Status: 10009.");
+    if (fontAfterRows)
+        table->setFont(font);
+    const QAbstractItemView *view = table;
+    for (int column : {0, 1}) {
+        QVERIFY2(table->columnWidth(column) >= view->sizeHintForColumn(column),
+                 qPrintable(QStringLiteral("column %1: %2 px for text that needs %3 px")
+                                .arg(column)
+                                .arg(table->columnWidth(column))
+                                .arg(view->sizeHintForColumn(column))));
+    }
 }
 
 QTEST_MAIN(TestLogger)

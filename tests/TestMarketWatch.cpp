@@ -26,8 +26,11 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
+#include <QToolButton>
 #include <QtTest>
 
 namespace {
@@ -72,6 +75,34 @@ QColor foreground(const QTableWidgetItem *item)
     return item->foreground().color();
 }
 
+// Distinct six-letter names, more than the store's usual list.
+QStringList manySymbols(int count)
+{
+    const QStringList currencies{"EUR", "USD", "GBP", "JPY", "CHF", "AUD", "NZD", "CAD", "SEK", "NOK",
+                                 "DKK", "PLN", "HUF", "CZK", "TRY", "ZAR", "MXN", "SGD", "HKD", "CNH"};
+    QStringList names;
+    for (const QString &base : currencies) {
+        for (const QString &quote : currencies) {
+            if (base != quote && names.size() < count)
+                names << base + quote;
+        }
+    }
+    return names;
+}
+
+// Counts what measuring a column costs: one call per cell looked at.
+class CountingDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        ++measured;
+        return QStyledItemDelegate::sizeHint(option, index);
+    }
+    mutable int measured = 0;
+};
+
 } // namespace
 
 class TestMarketWatch : public QObject
@@ -84,6 +115,7 @@ private slots:
 
     void rowsInMarketWatchOrder();
     void tickCellsAndColours();
+    void pricesGreyWhileTheLinkIsDown();
     void tickTouchesOnlyItsRow();
     void ignoredAndUnlistedTicks();
     void unchangedListDoesNotRebuild();
@@ -98,6 +130,14 @@ private slots:
     void showChartAndSpecification();
     void columnsMenu();
     void fontSizeSurvivesRebuild();
+    void fontDialogStartsAtCurrentSize_data();
+    void fontDialogStartsAtCurrentSize();
+    void tickMeasuresNoColumn_data();
+    void tickMeasuresNoColumn();
+    void columnsFitTheirText_data();
+    void columnsFitTheirText();
+    void clearingSearchBoxClearsFilter_data();
+    void clearingSearchBoxClearsFilter();
     void tableColours_data();
     void tableColours();
     void showHideRoundTrip();
@@ -109,6 +149,10 @@ private:
     void loadSymbols(const QStringList &names = kSymbols);
     // Right click on the row of symbol, letting script answer what opens.
     void rightClickRow(const QString &symbol);
+    // "Change Font Size" to size; returns the size the dialog offered first.
+    QString chooseFontSize(int size);
+    // Each visible column is at least as wide as its widest visible cell and its header.
+    void verifyColumnsFit();
 
     TemporaryProfile profile;
     QTemporaryDir workDir;
@@ -188,6 +232,42 @@ void TestMarketWatch::rowsInMarketWatchOrder()
     // No tick yet: zeros with the symbol's digits.
     QCOMPARE(jpyCells, (QStringList{"0.000", "0.000", "0", "0.000", "0.000", "00:00:00", "0.00%", "0.00%"}));
     QCOMPARE(table()->font().pointSize(), 8);
+}
+
+void TestMarketWatch::pricesGreyWhileTheLinkIsDown()
+{
+    loadSymbols();
+    window->symbolStore()->onUpdatedTicks(
+        {tick("EURUSD", 1.10000, 1.10012), tick("GBPUSD", 1.25000, 1.25020)});
+    window->symbolStore()->onUpdatedTicks({tick("EURUSD", 1.10010, 1.10022)});
+    const int row = panel()->rowOf("EURUSD");
+    QTableWidgetItem *bid = table()->item(row, MarketWatchPanel::BidColumn);
+    QTableWidgetItem *high = table()->item(row, MarketWatchPanel::HighColumn);
+    QCOMPARE(foreground(bid), QColor(Qt::blue));
+
+    emit window->connectionFlow()->connectionLost();
+    QVERIFY(panel()->pricesStale());
+    QCOMPARE(bid->text(), QStringLiteral("1.10010")); // still readable
+    QCOMPARE(foreground(bid), MarketWatchPanel::staleColour());
+    QCOMPARE(foreground(high), MarketWatchPanel::staleColour());
+    QCOMPARE(foreground(table()->item(panel()->rowOf("GBPUSD"), MarketWatchPanel::AskColumn)),
+             MarketWatchPanel::staleColour());
+    // The symbol column is a name, not a price.
+    QVERIFY(foreground(table()->item(row, MarketWatchPanel::SymbolColumn)) !=
+            MarketWatchPanel::staleColour());
+
+    // Rows rebuilt while the link is down stay grey.
+    panel()->onSymbolListChanged(kMarketWatchOrder.mid(0, 2));
+    QCOMPARE(foreground(table()->item(panel()->rowOf("EURUSD"), MarketWatchPanel::BidColumn)),
+             MarketWatchPanel::staleColour());
+
+    // The first tick after the reconnect brings every row's colours back.
+    window->symbolStore()->onUpdatedTicks({tick("GBPUSD", 1.24990, 1.25010)});
+    QVERIFY(!panel()->pricesStale());
+    const int gbp = panel()->rowOf("GBPUSD");
+    QCOMPARE(foreground(table()->item(gbp, MarketWatchPanel::BidColumn)), QColor(Qt::red));
+    QVERIFY(foreground(table()->item(panel()->rowOf("EURUSD"), MarketWatchPanel::BidColumn)) !=
+            MarketWatchPanel::staleColour());
 }
 
 void TestMarketWatch::tickCellsAndColours()
@@ -524,8 +604,7 @@ void TestMarketWatch::fontSizeSurvivesRebuild()
         QStringList offered;
         for (int i = 0; combo && i < combo->count(); ++i)
             offered << combo->itemText(i);
-        if (offered != QStringList{"7", "8", "9", "10", "11", "12"} || combo->currentText() != "7" ||
-            combo->isEditable())
+        if (offered != QStringList{"7", "8", "9", "10", "11", "12"} || combo->isEditable())
             label = "unexpected choices: " + offered.join(',');
         dialog->setTextValue("12");
         dialog->accept();
@@ -542,6 +621,196 @@ void TestMarketWatch::fontSizeSurvivesRebuild()
     loadSymbols({"EURUSD", "AUDUSD"});
     QCOMPARE(table()->font().pointSize(), 12);
     QVERIFY(table()->rowHeight(1) >= 17);
+}
+
+QString TestMarketWatch::chooseFontSize(int size)
+{
+    QString offered;
+    UiScript script;
+    script.chooseMenuEntry("Change Font Size").onModal([&](QWidget *widget) {
+        auto *dialog = qobject_cast<QInputDialog *>(widget);
+        if (!dialog)
+            return false;
+        offered = dialog->textValue();
+        dialog->setTextValue(QString::number(size));
+        dialog->accept();
+        return true;
+    });
+    rightClickRow("EURUSD");
+    if (!script.finished())
+        return QStringLiteral("the dialog did not open");
+    return offered;
+}
+
+void TestMarketWatch::fontDialogStartsAtCurrentSize_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::newRow("7") << 7;
+    QTest::newRow("10") << 10;
+    QTest::newRow("12") << 12;
+}
+
+void TestMarketWatch::fontDialogStartsAtCurrentSize()
+{
+    QFETCH(int, size);
+    loadSymbols();
+    // The market watch starts in the compact 8 pt.
+    QCOMPARE(chooseFontSize(size), QStringLiteral("8"));
+    QCOMPARE(table()->font().pointSize(), size);
+    QCOMPARE(chooseFontSize(size), QString::number(size));
+    // A new list keeps the size, and so does the dialog.
+    loadSymbols({"EURUSD", "AUDUSD"});
+    QCOMPARE(chooseFontSize(size), QString::number(size));
+}
+
+void TestMarketWatch::verifyColumnsFit()
+{
+    const QAbstractItemView *view = table();
+    QHeaderView *header = table()->horizontalHeader();
+    for (int column = 0; column < table()->columnCount(); ++column) {
+        if (table()->isColumnHidden(column))
+            continue;
+        const int needed = qMax(view->sizeHintForColumn(column), header->sectionSizeHint(column));
+        QVERIFY2(table()->columnWidth(column) >= needed,
+                 qPrintable(QStringLiteral("column %1 is %2 px wide for text that needs %3 px")
+                                .arg(header->model()->headerData(column, Qt::Horizontal).toString())
+                                .arg(table()->columnWidth(column))
+                                .arg(needed)));
+    }
+}
+
+void TestMarketWatch::tickMeasuresNoColumn_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::newRow("21 rows") << 21;
+    QTest::newRow("200 rows") << 200;
+}
+
+void TestMarketWatch::tickMeasuresNoColumn()
+{
+    QFETCH(int, rows);
+    const QStringList names = manySymbols(rows);
+    loadSymbols(names);
+    QCOMPARE(table()->rowCount(), rows);
+    auto *delegate = new CountingDelegate(table());
+    table()->setItemDelegate(delegate);
+    qint64 serverTime = 1700000000;
+    // A round of prices for every row, a second after the last: every cell changes.
+    auto priceRound = [&](double bid) {
+        ++serverTime;
+        QList<TickData> ticks;
+        for (const QString &name : names)
+            ticks << tick(name, bid, bid + 0.00012, 5, serverTime);
+        window->symbolStore()->onUpdatedTicks(ticks);
+        QCoreApplication::processEvents(); // layout and painting included
+    };
+    priceRound(1.10000); // the first prices may widen the columns once
+    priceRound(1.10010);
+    delegate->measured = 0;
+    for (double bid : {1.10020, 1.09990, 1.10000})
+        priceRound(bid);
+    // Texts no wider than before: no cell of any other row is looked at again.
+    QCOMPARE(delegate->measured, 0);
+    verifyColumnsFit();
+}
+
+void TestMarketWatch::columnsFitTheirText_data()
+{
+    // Steps: "font N", "column NAME" (from the Columns menu), "price BID" (a tick on EURUSD).
+    QTest::addColumn<QStringList>("steps");
+    QTest::newRow("font 12") << QStringList{"font 12"};
+    QTest::newRow("%H and %L shown") << QStringList{"column Change %H", "column Change %L"};
+    QTest::newRow("font 12, %H and %L shown")
+        << QStringList{"font 12", "column Change %H", "column Change %L"};
+    QTest::newRow("%H and %L shown, then font 12")
+        << QStringList{"column Change %H", "column Change %L", "font 12"};
+    QTest::newRow("a price wider than its column") << QStringList{"price 12345.67891"};
+    QTest::newRow("font 12, then a wider price") << QStringList{"font 12", "price 12345.67891"};
+}
+
+void TestMarketWatch::columnsFitTheirText()
+{
+    QFETCH(QStringList, steps);
+    loadSymbols();
+    QList<TickData> ticks;
+    for (const QString &name : kSymbols)
+        ticks << tick(name, 1.01234, 1.01246);
+    window->symbolStore()->onUpdatedTicks(ticks);
+    verifyColumnsFit();
+    if (QTest::currentTestFailed())
+        return;
+    for (const QString &step : qAsConst(steps)) {
+        const QString argument = step.section(' ', 1);
+        if (step.startsWith("font ")) {
+            chooseFontSize(argument.toInt());
+            QCOMPARE(table()->font().pointSize(), argument.toInt());
+        } else if (step.startsWith("column ")) {
+            UiScript script;
+            script.chooseMenuEntry("Columns").chooseMenuEntry(argument);
+            rightClickRow("EURUSD");
+            QVERIFY(script.finished());
+        } else if (step.startsWith("price ")) {
+            const double bid = argument.toDouble();
+            window->symbolStore()->onUpdatedTicks({tick("EURUSD", bid, bid + 0.00012)});
+            QCOMPARE(table()->item(panel()->rowOf("EURUSD"), MarketWatchPanel::BidColumn)->text(), argument);
+        }
+        verifyColumnsFit();
+        if (QTest::currentTestFailed())
+            return;
+    }
+    // What does not fit beside the charts scrolls; it is never cut.
+    QCoreApplication::processEvents();
+    verifyColumnsFit();
+    if (QTest::currentTestFailed())
+        return;
+    int needed = 0;
+    for (int column = 0; column < table()->columnCount(); ++column)
+        needed += table()->isColumnHidden(column) ? 0 : table()->columnWidth(column);
+    if (needed > table()->viewport()->width())
+        QVERIFY(table()->horizontalScrollBar()->maximum() > 0);
+}
+
+void TestMarketWatch::clearingSearchBoxClearsFilter_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("clear button") << "button";
+    QTest::newRow("backspace to empty") << "backspace";
+    QTest::newRow("cleared by the program") << "clear";
+}
+
+void TestMarketWatch::clearingSearchBoxClearsFilter()
+{
+    QFETCH(QString, how);
+    loadSymbols();
+    QLineEdit *search = window->form()->txt_symbol;
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    search->setFocus();
+    QTRY_VERIFY(search->hasFocus());
+    QTest::keyClicks(search, "jpy");
+    QTest::keyClick(search, Qt::Key_Return);
+    QCOMPARE(rowSymbols(), QStringList{"USDJPY"});
+
+    if (how == "button") {
+        QToolButton *button = nullptr;
+        for (QToolButton *candidate : search->findChildren<QToolButton *>()) {
+            if (candidate->isVisible())
+                button = candidate;
+        }
+        QVERIFY(button);
+        QTest::mouseClick(button, Qt::LeftButton);
+    } else if (how == "backspace") {
+        QTest::keyClick(search, Qt::Key_End);
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClick(search, Qt::Key_Backspace);
+    } else {
+        search->clear();
+    }
+    QCOMPARE(search->text(), QString());
+    // No Enter, no focus change: an empty box is no filter.
+    QVERIFY(search->hasFocus());
+    QCOMPARE(panel()->filterText(), QString());
+    QCOMPARE(rowSymbols(), kMarketWatchOrder);
 }
 
 void TestMarketWatch::tableColours_data()

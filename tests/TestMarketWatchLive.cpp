@@ -1,6 +1,7 @@
 // The market watch of the real main window logged in to demo-server.
 #include "TemporaryProfile.h"
 #include "UiScript.h"
+#include "tests/DemoServerControl.h"
 #include "tests/DemoServerProcess.h"
 
 #include "accounts/LoginDialog.h"
@@ -28,6 +29,7 @@ private slots:
     void cleanup();
     void pricesFromTheServer();
     void investorLoginRefusesDoubleClick();
+    void droppedLinkGreysPricesUntilTheNextTick();
 
 private:
     // A window that logs in to the demo server on its own, as a saved online account.
@@ -130,6 +132,29 @@ void TestMarketWatchLive::investorLoginRefusesDoubleClick()
     QVERIFY(script.finished());
     QCOMPARE(text, QStringLiteral("Warning|Trade operations restricted in Read Only Mode."));
     QCOMPARE(orders.count(), 0);
+}
+
+void TestMarketWatchLive::droppedLinkGreysPricesUntilTheNextTick()
+{
+    openWindow("Master1");
+    QTableWidget *table = window->form()->symbolTableWidget;
+    MarketWatchPanel *panel = window->marketWatch();
+    QTRY_VERIFY_WITH_TIMEOUT(table->rowCount() >= 20, 20000);
+    QSignalSpy prices(window, &Client_Terminal::symbolPriceChanged);
+    QVERIFY(prices.wait(10000));
+    const int row = panel->rowOf("EURUSD");
+    QTableWidgetItem *bid = table->item(row, MarketWatchPanel::BidColumn);
+
+    DemoServerControl control(server);
+    QVERIFY(control.post("/control/drop", QJsonObject()).status == 200);
+    QTRY_VERIFY_WITH_TIMEOUT(panel->pricesStale(), 5000);
+    QCOMPARE(bid->foreground().color(), MarketWatchPanel::staleColour());
+    QVERIFY(bid->text() != QStringLiteral("0.00000"));
+
+    // The connection comes back by itself, and its first tick brings the colours back.
+    QTRY_VERIFY_WITH_TIMEOUT(!panel->pricesStale(), 20000);
+    QVERIFY(table->item(panel->rowOf("EURUSD"), MarketWatchPanel::BidColumn)->foreground().color() !=
+            MarketWatchPanel::staleColour());
 }
 
 QTEST_MAIN(TestMarketWatchLive)

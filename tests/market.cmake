@@ -6,7 +6,8 @@ terminal_test(TestMarketWatch
   LIBS terminal_app terminal_resources)
 terminal_test(TestMarketWatchLive
   SOURCES TestMarketWatchLive.cpp TemporaryProfile.cpp TemporaryProfile.h UiScript.cpp UiScript.h
-    DemoServerProcess.cpp DemoServerProcess.h
+    DemoServerProcess.cpp DemoServerProcess.h DemoServerControl.cpp DemoServerControl.h
+    DemoServerHttp.cpp DemoServerHttp.h
   LIBS terminal_app terminal_resources
   LABELS threaded
   TIMEOUT 180)
