@@ -245,6 +245,17 @@ void TestHistoryPanel::init()
     window->show();
     QSignalSpy loggedIn(window->connectionFlow(), &ConnectionFlow::loggedIn);
     QVERIFY(loggedIn.wait(15000));
+    // Requests leave in order: once a marker has arrived, so has all the login sent.
+    const int marker = peer->received().size();
+    client->sendRequest(QJsonObject{{"req_code", 99}});
+    const auto markerArrived = [this, marker] {
+        const QList<WebSocketTestPeer::Received> received = peer->received();
+        for (int i = marker; i < received.size(); ++i)
+            if (received.at(i).object.value("req_code").toInt() == 99)
+                return true;
+        return false;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(markerArrived(), 5000);
 
     nextFileName.clear();
     fileDialogs.clear();
