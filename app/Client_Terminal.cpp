@@ -17,7 +17,9 @@
 #include "app/TableSetup.h"
 #include "chart/ChartManager.h"
 #include "chart/SymbolChartWidget.h"
+#include "data/AccountFigures.h"
 #include "data/PriceDataBuffer.h"
+#include "history/HistoryPanel.h"
 #include "net/JsonRead.h"
 #include "net/SessionFlags.h"
 #include "net/TradeClient.h"
@@ -202,6 +204,9 @@ Client_Terminal::Client_Terminal(TradeClient *tradeClient, QWidget *parent)
     m_boldFont = font();
     m_boldFont.setWeight(75);
 
+    // 11. The history tab.
+    buildHistoryPanel();
+
     // 12. Connection toolbar.
     connect(ui->actionConnect, &QAction::triggered, this,
             &Client_Terminal::on_actionLogin_to_Trade_Account_triggered);
@@ -360,15 +365,58 @@ void Client_Terminal::updateComponents(bool isLogin)
 void Client_Terminal::clearUI()
 {
     m_chartWindows->closeAll();
-    for (QTableWidget *table : {ui->tradeTableWidget, ui->positionTableWidget, ui->dealTableWidget,
-                                ui->orderTableWidget, ui->netTableWidget})
+    for (QTableWidget *table : {ui->tradeTableWidget, ui->netTableWidget})
         table->setRowCount(0);
+    m_history->clear();
+    balance = margin = credit = swapTotal = 0.0;
     clearNetPositions();
     positions.clear();
     // No prices of a session that is gone.
     symbols.clear();
     m_marketWatch->onSymbolListChanged(QStringList());
     flow->loadAccountTree();
+}
+
+void Client_Terminal::buildHistoryPanel()
+{
+    HistoryPanel::Parts parts;
+    parts.window = this;
+    parts.positionTable = ui->positionTableWidget;
+    parts.orderTable = ui->orderTableWidget;
+    parts.dealTable = ui->dealTableWidget;
+    parts.tradeClient = tradeClient;
+    parts.symbols = &symbols;
+    parts.positions = &positions;
+    parts.boldFont = m_boldFont;
+    m_history = new HistoryPanel(parts, this);
+    m_history->setAccountProvider([this] {
+        const SessionAccount account = flow->account();
+        return StatementAccount{account.login, account.name, account.group, account.server};
+    });
+    m_history->setFiguresProvider([this] {
+        double netProfit = 0.0;
+        for (const Position &position : positions.openPositions())
+            netProfit += position.profit;
+        return AccountFigures::compute(balance, credit, margin, netProfit, swapTotal);
+    });
+    connect(tradeClient, &TradeClient::tradeHistoryReceived, this, &Client_Terminal::historyTableLoad);
+    for (QTableWidget *table : {ui->positionTableWidget, ui->orderTableWidget, ui->dealTableWidget})
+        connect(table, &QWidget::customContextMenuRequested, this, &Client_Terminal::historyTableContext);
+}
+
+void Client_Terminal::historyTableLoad(const QJsonObject &trade)
+{
+    m_history->historyTableLoad(trade);
+}
+
+void Client_Terminal::historySwitch(int index)
+{
+    m_history->historySwitch(index);
+}
+
+void Client_Terminal::historyTableContext(const QPoint &pos)
+{
+    m_history->historyTableContext(pos);
 }
 
 void Client_Terminal::showChartWindows(bool show)
@@ -588,9 +636,17 @@ void Client_Terminal::closeEvent(QCloseEvent *event)
 
 void Client_Terminal::onPosition(const QJsonObject &obj)
 {
+    balance = JsonRead::toDouble(obj, QLatin1String("balance"));
+    margin = JsonRead::toDouble(obj, QLatin1String("margin"));
+    credit = JsonRead::toDouble(obj, QLatin1String("credit"));
     // Only a push that completes the list replaces the store's positions.
-    if (JsonRead::toInt64(obj, QLatin1String("is_last")) != 0)
-        positions.setOpenPositions(obj.value(QLatin1String("array")).toArray());
+    if (JsonRead::toInt64(obj, QLatin1String("is_last")) == 0)
+        return;
+    const QJsonArray array = obj.value(QLatin1String("array")).toArray();
+    swapTotal = 0.0;
+    for (const QJsonValue &value : array)
+        swapTotal += JsonRead::toDouble(value.toObject(), QLatin1String("swap"));
+    positions.setOpenPositions(array);
 }
 
 void Client_Terminal::onOrder(const QJsonObject &obj)

@@ -17,6 +17,7 @@ class ChartManager;
 class ChartWindows;
 class ConnectionFlow;
 class ConnectionStatusWidget;
+class HistoryPanel;
 class JournalWidget;
 class LatencyProbe;
 class LoginDialog;
@@ -52,6 +53,7 @@ public:
     ConnectionFlow *connectionFlow() const { return flow; }
     MarketWatchPanel *marketWatch() const { return m_marketWatch; }
     ChartWindows *chartWindows() const { return m_chartWindows; }
+    HistoryPanel *historyPanel() const { return m_history; }
     ConnectionStatusWidget *statusWidget() const { return m_status; }
     JournalWidget *journal() const { return m_journal; }
     BrokerDirectoryMonitor *brokerDirectory() const { return m_directory; }
@@ -140,6 +142,10 @@ public slots:
     void openDefaultCharts();
     void doInstantBuy(const QString &symbol, double volume);
     void doInstantSell(const QString &symbol, double volume);
+    // The history tab.
+    void historyTableLoad(const QJsonObject &trade);
+    void historySwitch(int index);
+    void historyTableContext(const QPoint &pos);
 
 signals:
     // Every accepted tick, after the market watch and the positions have taken it.
@@ -156,6 +162,8 @@ private:
     void setTitleAccount(const SessionAccount &account);
     // True (after the warning box) when the session is read-only.
     bool refuseInReadOnlyMode();
+    void buildHistoryPanel();
+    // What an open-positions message says of the account's money.
 
     MainWindowForm *ui;
     TradeClient *tradeClient;
@@ -170,6 +178,7 @@ private:
     ConnectionFlow *flow = nullptr;
     MarketWatchPanel *m_marketWatch = nullptr;
     ChartWindows *m_chartWindows = nullptr;
+    HistoryPanel *m_history = nullptr;
     ConnectionStatusWidget *m_status = nullptr;
     JournalWidget *m_journal = nullptr;
     New_Order *newOrderDialog = nullptr;
@@ -179,4 +188,8 @@ private:
     LatencyProbe *m_latency = nullptr;
     QFont m_boldFont;
     SessionAccount m_titleAccount;
+    double balance = 0.0;
+    double margin = 0.0;
+    double credit = 0.0;
+    double swapTotal = 0.0;
 };
