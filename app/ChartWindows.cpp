@@ -41,9 +41,9 @@ QMdiArea *ChartWindows::area() const
 QList<SymbolChartWidget *> ChartWindows::charts() const
 {
     QList<SymbolChartWidget *> result;
-    for (const QPointer<SymbolChartWidget> &chart : m_charts) {
+    for (const QPointer<QObject> &chart : m_charts) {
         if (chart)
-            result.append(chart.data());
+            result.append(static_cast<SymbolChartWidget *>(chart.data()));
     }
     return result;
 }
@@ -280,8 +280,8 @@ void ChartWindows::onNewOrderFinished()
 void ChartWindows::onPrice(const TickData &tick)
 {
     // Every chart of the symbol follows the market, not only the first one.
-    for (const QPointer<SymbolChartWidget> &chart : qAsConst(m_charts)) {
-        if (chart && chart->symbol() == tick.symbol)
+    for (SymbolChartWidget *chart : charts()) {
+        if (chart->symbol() == tick.symbol)
             chart->onTick(tick);
     }
 }

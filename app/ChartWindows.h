@@ -118,7 +118,9 @@ private:
     void forget(QObject *chart);
 
     Parts m_parts;
-    QList<QPointer<SymbolChartWidget>> m_charts;
+    // Held as plain objects: a chart that is being destroyed is no longer a
+    // SymbolChartWidget, and forgetting it must not cast it back to one.
+    QList<QPointer<QObject>> m_charts;
     QMap<QString, Availability> m_availability;
     SessionAccount m_account;
     bool m_defaultChartsPending = false;
