@@ -14,6 +14,7 @@
 #include "app/MarketWatchPanel.h"
 #include "app/SoundEffects.h"
 #include "app/TableSetup.h"
+#include "app/TradePanel.h"
 #include "chart/ChartManager.h"
 #include "data/PriceDataBuffer.h"
 #include "net/SessionFlags.h"
@@ -164,6 +165,9 @@ Client_Terminal::Client_Terminal(TradeClient *tradeClient, QWidget *parent)
     m_boldFont = font();
     m_boldFont.setWeight(75);
 
+    // 11. The trade tab, the net positions and the account summary.
+    buildTradePanel();
+
     // 12. Connection toolbar.
     connect(ui->actionConnect, &QAction::triggered, this,
             &Client_Terminal::on_actionLogin_to_Trade_Account_triggered);
@@ -232,6 +236,8 @@ void Client_Terminal::wireSessionLifecycle()
     connect(flow, &ConnectionFlow::sessionCleared, this, &Client_Terminal::clearUI);
     connect(flow, &ConnectionFlow::sessionCleared, this, [this] { setTitleAccount(SessionAccount()); });
     connect(flow, &ConnectionFlow::accountDisabled, this, &Client_Terminal::onAccountDisabled);
+    connect(flow, &ConnectionFlow::accountDisabled, m_trade, &TradePanel::clear);
+    connect(m_trade, &TradePanel::accountDisabledReported, flow, &ConnectionFlow::onAccountDisabledReported);
     connect(flow, &ConnectionFlow::connectionLost, m_marketWatch, &MarketWatchPanel::markPricesStale);
     connect(flow, &ConnectionFlow::accountSelected, this, &Client_Terminal::setTitleAccount);
     connect(flow, &ConnectionFlow::loggedIn, this, &Client_Terminal::setTitleAccount);
@@ -311,15 +317,112 @@ void Client_Terminal::updateComponents(bool isLogin)
 void Client_Terminal::clearUI()
 {
     ui->graphArea->closeAllSubWindows();
-    for (QTableWidget *table : {ui->tradeTableWidget, ui->positionTableWidget, ui->dealTableWidget,
-                                ui->orderTableWidget, ui->netTableWidget})
+    for (QTableWidget *table : {ui->positionTableWidget, ui->dealTableWidget, ui->orderTableWidget})
         table->setRowCount(0);
+    m_trade->clear();
     clearNetPositions();
     positions.clear();
     // No prices of a session that is gone.
     symbols.clear();
     m_marketWatch->onSymbolListChanged(QStringList());
     flow->loadAccountTree();
+}
+
+void Client_Terminal::buildTradePanel()
+{
+    TradePanel::Parts parts;
+    parts.window = this;
+    parts.tradeTable = ui->tradeTableWidget;
+    parts.netTable = ui->netTableWidget;
+    parts.summaryLabel = qobject_cast<QLabel *>(ui->toolboxDockWidget->titleBarWidget());
+    parts.positions = &positions;
+    parts.tradeClient = tradeClient;
+    parts.sounds = sounds;
+    parts.boldFont = m_boldFont;
+    m_trade = new TradePanel(parts, this);
+    connect(tradeClient, &TradeClient::openPositionsReceived, this, &Client_Terminal::onPosition);
+    connect(tradeClient, &TradeClient::pendingOrdersReceived, this, &Client_Terminal::onOrder);
+    connect(tradeClient, &TradeClient::tradeResponseReceived, this, &Client_Terminal::onTradeResponse);
+    connect(&positions, &PositionDataStore::openPositionChanged, this,
+            &Client_Terminal::onOpenPositionChanged);
+    connect(&positions, &PositionDataStore::positionProfitChanged, this,
+            &Client_Terminal::postionPriceChanged);
+    connect(&positions, &PositionDataStore::netProfitChanged, this, &Client_Terminal::showNetProfit);
+    connect(&positions, &PositionDataStore::symbolNetProfitChanged, this,
+            &Client_Terminal::onSymbolNetProfitChanged);
+    connect(ui->tradeTableWidget, &QWidget::customContextMenuRequested, this,
+            &Client_Terminal::contextTradeMenu);
+    connect(ui->tradeTableWidget, &QTableWidget::itemDoubleClicked, this,
+            &Client_Terminal::tradeItemDoubleClicked);
+}
+
+void Client_Terminal::onPosition(const QJsonObject &obj)
+{
+    m_trade->onPosition(obj);
+}
+
+void Client_Terminal::onOrder(const QJsonObject &obj)
+{
+    m_trade->onOrder(obj);
+}
+
+void Client_Terminal::onOpenPositionChanged()
+{
+    m_trade->onOpenPositionChanged();
+}
+
+void Client_Terminal::tradeTableLoad()
+{
+    m_trade->tradeTableLoad();
+}
+
+void Client_Terminal::postionPriceChanged(const Position &position)
+{
+    m_trade->postionPriceChanged(position);
+}
+
+void Client_Terminal::showNetProfit(double netProfit)
+{
+    m_trade->showNetProfit(netProfit);
+}
+
+void Client_Terminal::onSymbolNetProfitChanged(const QString &symbol, int symbol_positions,
+                                               double symbol_buy_volume, double symbol_buy_price,
+                                               double symbol_sell_volume, double symbol_sell_price,
+                                               double symbol_net_profit)
+{
+    m_trade->onSymbolNetProfitChanged(symbol, symbol_positions, symbol_buy_volume, symbol_buy_price,
+                                      symbol_sell_volume, symbol_sell_price, symbol_net_profit);
+}
+
+void Client_Terminal::tradeItemDoubleClicked(QTableWidgetItem *item)
+{
+    m_trade->tradeItemDoubleClicked(item);
+}
+
+void Client_Terminal::contextTradeMenu(const QPoint &pos)
+{
+    m_trade->contextTradeMenu(pos);
+}
+
+void Client_Terminal::onCloseTrade(qint64 ticket, int type)
+{
+    m_trade->onCloseTrade(ticket, type);
+}
+
+void Client_Terminal::doInstantBuy(const QString &symbol, double volume)
+{
+    m_trade->doInstantBuy(symbol, volume);
+}
+
+void Client_Terminal::doInstantSell(const QString &symbol, double volume)
+{
+    m_trade->doInstantSell(symbol, volume);
+}
+
+void Client_Terminal::onTradeResponse(const QJsonObject &response)
+{
+    m_trade->onTradeResponse(response);
 }
 
 void Client_Terminal::showChartWindows(bool show)

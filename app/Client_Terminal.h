@@ -28,6 +28,7 @@ class QTableWidgetItem;
 class QToolBar;
 class SoundEffects;
 class TradeClient;
+class TradePanel;
 
 // The main window: the hub that builds the frame, owns the stores and the
 // panels, and hands the connection's signals on to the class that handles them.
@@ -48,6 +49,7 @@ public:
     AboutDialog *about() const { return aboutDialog; }
     ConnectionFlow *connectionFlow() const { return flow; }
     MarketWatchPanel *marketWatch() const { return m_marketWatch; }
+    TradePanel *tradePanel() const { return m_trade; }
     ConnectionStatusWidget *statusWidget() const { return m_status; }
     JournalWidget *journal() const { return m_journal; }
     BrokerDirectoryMonitor *brokerDirectory() const { return m_directory; }
@@ -106,6 +108,23 @@ public slots:
     void symbolDoubleClicked(QTableWidgetItem *item);
     void on_symbolTableWidget_itemSelectionChanged();
 
+    // The trade panel, the account summary and the net positions.
+    void onPosition(const QJsonObject &obj);
+    void onOrder(const QJsonObject &obj);
+    void onOpenPositionChanged();
+    void tradeTableLoad();
+    void postionPriceChanged(const Position &position);
+    void showNetProfit(double netProfit);
+    void onSymbolNetProfitChanged(const QString &symbol, int symbol_positions, double symbol_buy_volume,
+                                  double symbol_buy_price, double symbol_sell_volume,
+                                  double symbol_sell_price, double symbol_net_profit);
+    void tradeItemDoubleClicked(QTableWidgetItem *item);
+    void contextTradeMenu(const QPoint &pos);
+    void onCloseTrade(qint64 ticket, int type);
+    void doInstantBuy(const QString &symbol, double volume);
+    void doInstantSell(const QString &symbol, double volume);
+    void onTradeResponse(const QJsonObject &response);
+
 signals:
     // Every accepted tick, after the market watch and the positions have taken it.
     void symbolPriceChanged(const TickData &tick);
@@ -117,6 +136,7 @@ private:
     void buildStatusBar();
     // Every panel follows the session's lifecycle from here.
     void wireSessionLifecycle();
+    void buildTradePanel();
     void onAccountDisabled();
     void setTitleAccount(const SessionAccount &account);
     // True (after the warning box) when the session is read-only.
@@ -134,6 +154,7 @@ private:
     AccountTreePanel *accountTree = nullptr;
     ConnectionFlow *flow = nullptr;
     MarketWatchPanel *m_marketWatch = nullptr;
+    TradePanel *m_trade = nullptr;
     ConnectionStatusWidget *m_status = nullptr;
     JournalWidget *m_journal = nullptr;
     OpenDemoDlg *openDemoDialog = nullptr;
