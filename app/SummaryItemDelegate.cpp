@@ -6,7 +6,8 @@
 #include <QPainter>
 
 SummaryItemDelegate::SummaryItemDelegate(QObject *parent)
-    : QStyledItemDelegate(parent), m_icon(QStringLiteral(":/icon/Close.ico"))
+    : QStyledItemDelegate(parent), m_icon(QStringLiteral(":/icon/Close.ico")),
+      m_iconReadable(!m_icon.availableSizes().isEmpty())
 {
 }
 
@@ -42,8 +43,24 @@ void SummaryItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
     if (cell.rect.width() > 0)
         style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, widget);
     const QRect icon = iconRect(option.rect);
-    if (!icon.isEmpty())
+    if (icon.isEmpty())
+        return;
+    if (m_iconReadable) {
         m_icon.paint(painter, icon);
+        return;
+    }
+    // Without the image reader for the icon's format the button must still be there.
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(QColor(0xd3, 0x2f, 0x2f));
+    painter->drawEllipse(icon.adjusted(0, 0, -1, -1));
+    painter->setPen(QPen(Qt::white, qMax(1.5, icon.width() / 8.0)));
+    const QRectF cross = QRectF(icon).adjusted(icon.width() * 0.3, icon.height() * 0.3, -icon.width() * 0.3,
+                                               -icon.height() * 0.3);
+    painter->drawLine(cross.topLeft(), cross.bottomRight());
+    painter->drawLine(cross.topRight(), cross.bottomLeft());
+    painter->restore();
 }
 
 bool SummaryItemDelegate::editorEvent(QEvent *event, QAbstractItemModel *model,

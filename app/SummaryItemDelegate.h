@@ -31,4 +31,5 @@ signals:
 
 private:
     QIcon m_icon;
+    bool m_iconReadable;
 };

@@ -2,6 +2,7 @@
 
 #include "app/SoundEffects.h"
 #include "app/SummaryItemDelegate.h"
+#include "app/TableSetup.h"
 #include "data/PositionDataStore.h"
 #include "net/JsonRead.h"
 #include "net/TradeClient.h"
@@ -11,6 +12,7 @@
 #include "support/Logger.h"
 
 #include <QDebug>
+#include <QEvent>
 #include <QHeaderView>
 #include <QJsonArray>
 #include <QLabel>
@@ -65,7 +67,16 @@ TradePanel::TradePanel(const Parts &parts, QObject *parent) : QObject(parent), m
         m_delegate = new SummaryItemDelegate(table);
         table->setItemDelegateForColumn(ProfitColumn, m_delegate);
         connect(m_delegate, &SummaryItemDelegate::clicked, this, &TradePanel::onCloseTrade);
+        table->viewport()->installEventFilter(this);
     }
+}
+
+bool TradePanel::eventFilter(QObject *watched, QEvent *event)
+{
+    QTableWidget *table = m_parts.tradeTable;
+    if (m_autoArrange && table && watched == table->viewport() && event->type() == QEvent::Resize)
+        spreadColumns(table, m_tradeWidths);
+    return QObject::eventFilter(watched, event);
 }
 
 // ---- rules ----
@@ -445,13 +456,22 @@ void TradePanel::postionPriceChanged(const Position &position)
     if (!table || row < 0 || row >= table->rowCount())
         return;
     // Two cells and the profit's colour; the type cells never change with a price.
+    bool longer = false;
+    auto write = [this, &longer](QTableWidgetItem *item, int column, const QString &text) {
+        item->setText(text);
+        // Digits are as wide as each other: only more characters than at the last fit can need more room.
+        if (column < m_fittedTextSizes.size() && text.size() > m_fittedTextSizes.at(column))
+            longer = true;
+    };
     if (QTableWidgetItem *price = table->item(row, CurrentPriceColumn))
-        price->setText(priceText(position.current_price, position.digits));
+        write(price, CurrentPriceColumn, priceText(position.current_price, position.digits));
     if (QTableWidgetItem *profit = table->item(row, ProfitColumn)) {
         const QString text = amountText(position.profit);
-        profit->setText(text);
+        write(profit, ProfitColumn, text);
         setForegroundIfChanged(profit, profitColour(text));
     }
+    if (longer && m_autoArrange)
+        fitTradeColumns();
 }
 
 // ---- the net table ----
@@ -745,9 +765,37 @@ void TradePanel::setAutoArrange(bool on)
 
 void TradePanel::applyColumnMode()
 {
-    if (QTableWidget *table = m_parts.tradeTable)
-        table->horizontalHeader()->setSectionResizeMode(m_autoArrange ? QHeaderView::Stretch
-                                                                      : QHeaderView::Interactive);
+    QTableWidget *table = m_parts.tradeTable;
+    if (!table)
+        return;
+    if (!m_autoArrange) {
+        table->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+        return;
+    }
+    table->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    fitTradeColumns();
+}
+
+void TradePanel::fitTradeColumns()
+{
+    QTableWidget *table = m_parts.tradeTable;
+    if (!table)
+        return;
+    const int columns = table->columnCount();
+    m_tradeWidths.fill(0, columns);
+    m_fittedTextSizes.fill(0, columns);
+    for (int column = 0; column < columns; ++column) {
+        // A few pixels of slack so that rounding never elides a number.
+        int width = columnContentWidth(table, column) + 4;
+        if (column == ProfitColumn)
+            width += SummaryItemDelegate::closeAreaWidth;
+        m_tradeWidths[column] = width;
+        for (int row = 0; row < table->rowCount(); ++row) {
+            if (const QTableWidgetItem *item = table->item(row, column))
+                m_fittedTextSizes[column] = qMax(m_fittedTextSizes.at(column), item->text().size());
+        }
+    }
+    spreadColumns(table, m_tradeWidths);
 }
 
 void TradePanel::closeAllPositions(int kind)

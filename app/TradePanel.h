@@ -13,6 +13,7 @@
 #include <QSet>
 #include <QString>
 #include <QTimeZone>
+#include <QVector>
 
 class ConnectionFlow;
 class PositionDataStore;
@@ -190,6 +191,8 @@ public:
     QMenu *createTradeMenu(int row, QWidget *parent);
     // Runs a menu entry on a row.
     void runMenuEntry(int entry, int row);
+    // Auto-arranged columns: each as wide as its widest text, the spare width shared out.
+    void fitTradeColumns();
 
 public slots:
     void onPosition(const QJsonObject &obj);
@@ -224,6 +227,9 @@ signals:
     void tradePositionsChanged(const QList<Position> &positions);
     // A trade result said the account, its group or its login is disabled.
     void accountDisabledReported();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     bool refuseInReadOnlyMode();
@@ -264,5 +270,7 @@ private:
     QHash<qint64, int> m_positionRows;
     QHash<QString, int> m_netRows;
     bool m_autoArrange = true;
+    QVector<int> m_tradeWidths;     // per column, at the last fit
+    QVector<int> m_fittedTextSizes; // per column, the longest text in characters at the last fit
     int m_loggedRowCount = 0;
 };

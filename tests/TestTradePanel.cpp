@@ -661,11 +661,32 @@ void TestTradePanel::menuOpensOrderDialog()
 void TestTradePanel::autoArrange()
 {
     loadStandardBook();
-    QHeaderView *header = tradeTable()->horizontalHeader();
-    QCOMPARE(header->sectionResizeMode(0), QHeaderView::Stretch);
+    QTableWidget *table = tradeTable();
+    QHeaderView *header = table->horizontalHeader();
+    // Arranged: fixed columns, each wide enough for its widest text.
+    QCOMPARE(header->sectionResizeMode(0), QHeaderView::Fixed);
+    const QFontMetrics metrics(table->font());
+    auto fits = [&](int column) {
+        for (int row = 0; row < table->rowCount(); ++row) {
+            const int extra = column == TradePanel::ProfitColumn ? SummaryItemDelegate::closeAreaWidth : 0;
+            if (metrics.horizontalAdvance(table->item(row, column)->text()) + extra >
+                table->columnWidth(column))
+                return false;
+        }
+        return true;
+    };
+    for (int column = 0; column < table->columnCount(); ++column)
+        QVERIFY2(fits(column), qPrintable(QString::number(column)));
+    QCOMPARE(header->length(), table->viewport()->width());
+    // A price that makes a text longer widens its column.
+    const int before = table->columnWidth(TradePanel::ProfitColumn);
+    window->positionStore()->onPriceChanged(tick("EURUSD", 98765.4321, 98765.4322, 4));
+    QVERIFY(fits(TradePanel::ProfitColumn));
+    QVERIFY(table->columnWidth(TradePanel::ProfitColumn) > before);
+
     UiScript script;
     script.chooseMenuEntry("Auto Arrange");
-    window->contextTradeMenu(tradeTable()->visualItemRect(tradeTable()->item(0, 0)).center());
+    window->contextTradeMenu(table->visualItemRect(table->item(0, 0)).center());
     QVERIFY(script.finished());
     QVERIFY(!panel()->autoArrange());
     QCOMPARE(header->sectionResizeMode(0), QHeaderView::Interactive);
@@ -677,7 +698,8 @@ void TestTradePanel::autoArrange()
     QCOMPARE(header->sectionResizeMode(0), QHeaderView::Interactive);
     QCOMPARE(header->sectionSize(0), 150);
     panel()->runMenuEntry(TradePanel::AutoArrangeEntry, -1);
-    QCOMPARE(header->sectionResizeMode(0), QHeaderView::Stretch);
+    QCOMPARE(header->sectionResizeMode(0), QHeaderView::Fixed);
+    QVERIFY(header->sectionSize(0) != 150);
 }
 
 void TestTradePanel::tradeAvailabilityFromResults()

@@ -11,3 +11,10 @@ terminal_test(TestTradePanel
     WebSocketTestPeer.cpp WebSocketTestPeer.h
   LIBS terminal_app terminal_resources Qt5::WebSockets
   LABELS threaded)
+terminal_test(TestTradePanelLive
+  SOURCES TestTradePanelLive.cpp TemporaryProfile.cpp TemporaryProfile.h UiScript.cpp UiScript.h
+    DemoServerProcess.cpp DemoServerProcess.h DemoServerControl.cpp DemoServerControl.h
+    DemoServerHttp.cpp DemoServerHttp.h
+  LIBS terminal_app terminal_resources
+  LABELS threaded
+  TIMEOUT 180 COST 20)
