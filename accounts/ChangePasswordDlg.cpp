@@ -39,9 +39,11 @@ void ChangePasswordDlg::setupForm()
     m_ui.cmbPasswordType->setObjectName(QStringLiteral("cmbPasswordType"));
     m_ui.cmbPasswordType->addItems({tr("Main Password"), tr("Read-Only Password")});
     m_ui.cmbPasswordType->setCurrentIndex(0);
+    // Passwords are never shown on screen.
     auto makeEdit = [this](const char *name) {
         auto *edit = new QLineEdit(this);
         edit->setObjectName(QLatin1String(name));
+        edit->setEchoMode(QLineEdit::Password);
         return edit;
     };
     m_ui.txtMain = makeEdit("txtMain");
@@ -118,6 +120,13 @@ void ChangePasswordDlg::onOK()
         box(true, tr("Change Password"), tr("New password can not be empty!"));
         return;
     }
+    // The login file separates its fields with ";" and keeps one line: a password holding
+    // either could be changed at the server but never saved, and the next login would fail.
+    if (newPassword.contains(QLatin1Char(';')) || newPassword.contains(QLatin1Char('\n')) ||
+        newPassword.contains(QLatin1Char('\r'))) {
+        box(true, tr("Change Password"), tr("New password can not contain \";\" or line breaks!"));
+        return;
+    }
 
     // Each manager serves one request.
     auto *manager = new QNetworkAccessManager(this);
@@ -160,9 +169,10 @@ void ChangePasswordDlg::onfinish(QNetworkReply *rep)
         box(true, tr("Change Password"), tr("Error occured!"));
         return;
     }
-    // Before the box: what remembers the password must not wait on the user.
+    // Before the box: what remembers the password must not wait on the user, and the
+    // passwords leave the form before anyone reads the news.
     emit passwordChanged(m_sentMain, m_sentPassword);
     m_sentPassword.clear();
+    clearFields();
     box(false, tr("Change Password"), tr("Password changed successfully!"));
-    m_ui.txtMain->clear();
 }

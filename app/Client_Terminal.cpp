@@ -24,6 +24,7 @@
 #include "support/JournalWidget.h"
 #include "support/Logger.h"
 #include "support/ProgramInfo.h"
+#include "trade/New_Order.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -146,6 +147,12 @@ Client_Terminal::Client_Terminal(TradeClient *tradeClient, QWidget *parent)
             &ChartManager::updateChartHistoryFromServer);
 
     // 8. The account-service dialogs.
+    newOrderDialog = new New_Order(tradeClient, this);
+    newOrderDialog->setStores(&symbols, &positions);
+    connect(this, &Client_Terminal::symbolPriceChanged, newOrderDialog, &New_Order::onPriceChanged);
+    connect(m_marketWatch, &MarketWatchPanel::allSymbolsChanged, newOrderDialog, &New_Order::setSymbolList);
+    connect(m_marketWatch, &MarketWatchPanel::newOrderRequested, this,
+            [this](const QString &symbol) { openOrderDialog(symbol, New_Order::NewOrder, 0); });
     openDemoDialog = new OpenDemoDlg(this);
     changePasswordDialog = new ChangePasswordDlg(tradeClient, this);
     connect(openDemoDialog, &OpenDemoDlg::relogin, this, &Client_Terminal::relogin);
@@ -242,6 +249,14 @@ void Client_Terminal::wireSessionLifecycle()
     connect(flow, &ConnectionFlow::accountSelected, this, &Client_Terminal::setTitleAccount);
     connect(flow, &ConnectionFlow::loggedIn, this, &Client_Terminal::setTitleAccount);
     connect(flow, &ConnectionFlow::loggedIn, openDemoDialog, &QWidget::hide);
+    connect(flow, &ConnectionFlow::loggedIn, newOrderDialog, [this](const SessionAccount &account) {
+        newOrderDialog->setAccountLabels(account.name, account.server);
+    });
+    // No orders on the symbols of a session that is gone.
+    connect(flow, &ConnectionFlow::sessionCleared, newOrderDialog, [this] {
+        newOrderDialog->reject();
+        newOrderDialog->setSymbolList(QStringList());
+    });
     connect(flow, &ConnectionFlow::sessionActiveChanged, accountTree, [this](bool active) {
         const SessionAccount account = flow->account();
         accountTree->setActiveAccount(account.server, active ? account.login : 0);
@@ -583,6 +598,16 @@ bool Client_Terminal::refuseInReadOnlyMode()
         return false;
     QMessageBox::warning(this, TradeRules::readOnlyRefusalTitle(), TradeRules::readOnlyRefusalText());
     return true;
+}
+
+void Client_Terminal::openOrderDialog(const QString &symbol, int mode, int ticket)
+{
+    if (!symbol.isEmpty())
+        newOrderDialog->setCurrentSymbol(symbol);
+    newOrderDialog->setMode(mode, ticket);
+    newOrderDialog->show();
+    newOrderDialog->raise();
+    newOrderDialog->activateWindow();
 }
 
 void Client_Terminal::on_actionNew_Order_triggered()

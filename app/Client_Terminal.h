@@ -21,6 +21,7 @@ class LatencyProbe;
 class LoginDialog;
 class MainWindowForm;
 class MarketWatchPanel;
+class New_Order;
 class OpenDemoDlg;
 class PriceDataBuffer;
 class QNetworkReply;
@@ -56,6 +57,7 @@ public:
     LatencyProbe *latencyProbe() const { return m_latency; }
     OpenDemoDlg *openDemo() const { return openDemoDialog; }
     ChangePasswordDlg *changePassword() const { return changePasswordDialog; }
+    New_Order *newOrder() const { return newOrderDialog; }
     QFont boldFont() const { return m_boldFont; }
 
     void showChartWindows(bool show);
@@ -98,6 +100,8 @@ public slots:
     void on_actionCascade_triggered();
     void on_actionAbout_triggered();
     void on_actionNew_Order_triggered();
+    // The order dialog for a symbol (empty: the one it shows) in a mode on a ticket.
+    void openOrderDialog(const QString &symbol, int mode, int ticket);
 
     // The market watch.
     void onPrice(const TickData &current_tick);
@@ -157,6 +161,7 @@ private:
     TradePanel *m_trade = nullptr;
     ConnectionStatusWidget *m_status = nullptr;
     JournalWidget *m_journal = nullptr;
+    New_Order *newOrderDialog = nullptr;
     OpenDemoDlg *openDemoDialog = nullptr;
     ChangePasswordDlg *changePasswordDialog = nullptr;
     BrokerDirectoryMonitor *m_directory = nullptr;

@@ -243,7 +243,8 @@ void ConnectionFlow::onWebsocketClosed()
 
 void ConnectionFlow::onWebsocketDisconnectedNotice()
 {
-    if (m_parts.status->state() == State::Disconnected)
+    // A stopped worker means the close was ours (Disconnect, time-out): its status stands.
+    if (m_parts.status->state() == State::Disconnected || !m_parts.tradeClient->isRunning())
         return;
     if (m_login > 0 && !m_serverName.isEmpty()) {
         if (!m_reconnectNoticeShown) {

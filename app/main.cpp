@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLocale>
 #include <QScreen>
 
 int main(int argc, char **argv)
@@ -20,6 +21,9 @@ int main(int argc, char **argv)
     font.setPointSize(10);
     QApplication::setFont(font);
     QDir::setCurrent(QCoreApplication::applicationDirPath());
+    // The interface starts in English whatever the machine's locale; dates on the
+    // chart axes follow the interface language, not the system's.
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 
     // Lives until the process ends.
     auto *tradeClient = new TradeClient;

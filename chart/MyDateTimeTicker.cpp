@@ -1,6 +1,7 @@
 #include "chart/MyDateTimeTicker.h"
 
 #include <QDateTime>
+#include <QLocale>
 
 #include <cmath>
 
@@ -52,12 +53,13 @@ QVector<double> MyDateTimeTicker::createTickVector(double tickStep, const QCPRan
 
 QString MyDateTimeTicker::getTickLabel(double tick, const QLocale &locale, QChar formatChar, int precision)
 {
-    Q_UNUSED(locale)
     Q_UNUSED(formatChar)
     Q_UNUSED(precision)
     const double index = std::trunc(tick);
     if (m_times.isEmpty() || !(index >= 0) || index >= m_times.size())
         return QString();
     const double seconds = m_times.at(int(index));
-    return QDateTime::fromMSecsSinceEpoch(qRound64(seconds * 1000.0)).toString(m_format);
+    // Month names in the language of the plot (its widget locale, which follows the interface
+    // language), never the machine's: QDateTime::toString would take the system locale.
+    return locale.toString(QDateTime::fromMSecsSinceEpoch(qRound64(seconds * 1000.0)), m_format);
 }

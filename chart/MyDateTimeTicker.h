@@ -6,7 +6,8 @@
 
 // Labels a chart's x axis, whose coordinates are bar indices, with the times
 // of those bars. Steps are counted in bars and chosen from a list that reads
-// well for minute bars; ticks start at the first visible bar.
+// well for minute bars; ticks start at the first visible bar. Labels are
+// written in the locale the axis passes in: the plot widget's own.
 class MyDateTimeTicker : public QCPAxisTicker
 {
 public:

@@ -238,16 +238,19 @@ void TradeClient::run()
     exec();
 
     m_sendTimer->stop();
+    m_reconnectTimer->stop();
+    // A close asked for by the terminal (logout, another account, the login time-out) is
+    // reported like any other: the handlers are still connected, so closed() runs.
+    // loggedIn is already clear, so no reconnect is armed.
+    closeSocket();
+    QObject::disconnect(m_socket, nullptr, nullptr, nullptr);
     m_pingTimer->stop();
+    m_pongTimer->stop();
     delete m_sendTimer;
     delete m_pingTimer;
     delete m_pongTimer;
     delete m_reconnectTimer;
     m_sendTimer = m_pingTimer = m_pongTimer = m_reconnectTimer = nullptr;
-    // No handler may run during tear-down; the close frame goes out before the socket dies.
-    QObject::disconnect(m_socket, nullptr, nullptr, nullptr);
-    m_socket->close(QWebSocketProtocol::CloseCodeNormal, QString());
-    m_socket->flush();
     delete m_socket;
     m_socket = nullptr;
     m_connected = false;
@@ -257,6 +260,16 @@ void TradeClient::run()
         m_sendQueue.clear();
     }
     m_workerDone.store(true, std::memory_order_release);
+}
+
+void TradeClient::closeSocket()
+{
+    if (m_socket->state() == QAbstractSocket::ConnectedState)
+        m_socket->close(QWebSocketProtocol::CloseCodeNormal, QString());
+    // Not open yet, or a close still waiting on the peer: end it now, so closed() has
+    // run when this returns.
+    if (m_socket->state() != QAbstractSocket::UnconnectedState)
+        m_socket->abort();
 }
 
 void TradeClient::onConnected()
@@ -363,7 +376,9 @@ void TradeClient::forceDisconnect()
 {
     if (m_pongPending && m_connected) {
         qDebug() << "force disconnected";
-        m_socket->close(QWebSocketProtocol::CloseCodeAbnormalDisconnection, QString());
+        // Dropped without a close frame: 1006 is reserved for reporting such a drop and
+        // must never be sent. The drop runs through closed() like any other.
+        m_socket->abort();
     }
 }
 
@@ -438,7 +453,8 @@ void TradeClient::dispatch(const QJsonObject &object)
         SessionFlags::setAccountDisabled(true);
         logger()->log(QStringLiteral("Terminal"),
                       QStringLiteral("%1 account disabled - Group is disabled").arg(m_login));
-        emit websocketDisconnected();
+        // closed() reports the disconnect, once; the worker's tear-down finds nothing left to close.
+        closeSocket();
         emit loginFail();
         quit();
         return;

@@ -90,6 +90,7 @@ private:
     void forceDisconnect();
     void drainSendQueue();
     void scheduleReconnect();
+    void closeSocket();
 
     // The protocol dispatcher and its login handling.
     void dispatch(const QJsonObject &object);

@@ -8,6 +8,11 @@ HttpServerThread::HttpServerThread() : m_server(std::make_unique<httplib::Server
     m_server->set_read_timeout(5, 0);
     m_server->set_write_timeout(5, 0);
     m_server->set_payload_max_length(64 * 1024);
+    // The library notices a stop only between requests, so a connection kept alive after its
+    // answer would hold the stop for the whole keep-alive time. Every answer closes its
+    // connection, and a client that connects has 1 s to send its request.
+    m_server->set_keep_alive_max_count(1);
+    m_server->set_keep_alive_timeout(1);
 }
 
 HttpServerThread::~HttpServerThread()

@@ -4,6 +4,14 @@
 
 namespace {
 
+QJsonArray sessionsJson(const QVector<QStringList> &days)
+{
+    QJsonArray week;
+    for (const QStringList &day : days)
+        week.append(QJsonArray::fromStringList(day));
+    return week;
+}
+
 SymbolInfo pair(const char *name, const char *description, const char *path, int digits, qint64 spread,
                 double base, double volatility, const char *baseCurrency, const char *profitCurrency)
 {
@@ -101,6 +109,8 @@ QJsonArray SymbolCatalog::toJson() const
         o.insert(QStringLiteral("spread"), s.spreadPoints);
         o.insert(QStringLiteral("currency_profit"), s.profitCurrency);
         o.insert(QStringLiteral("trade_closed"), s.tradingClosed);
+        o.insert(QStringLiteral("quote_sessions"), sessionsJson(s.quoteSessions()));
+        o.insert(QStringLiteral("trade_sessions"), sessionsJson(s.tradeSessions()));
         array.append(o);
     }
     return array;

@@ -2,6 +2,23 @@
 
 #include <cmath>
 
+namespace {
+QVector<QStringList> everyDay(const QStringList &sessions)
+{
+    return QVector<QStringList>(7, sessions);
+}
+} // namespace
+
+QVector<QStringList> SymbolInfo::quoteSessions() const
+{
+    return everyDay({QStringLiteral("00:00 - 23:59")});
+}
+
+QVector<QStringList> SymbolInfo::tradeSessions() const
+{
+    return everyDay(tradingClosed ? QStringList() : QStringList{QStringLiteral("00:00 - 23:59")});
+}
+
 double SymbolInfo::point() const
 {
     return std::pow(10.0, -digits);

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+#include <QVector>
 
 // Static description of one tradable symbol, and the parameters of its simulated market.
 struct SymbolInfo
@@ -19,6 +21,12 @@ struct SymbolInfo
     QString baseCurrency;           // margin currency of a currency pair; empty for CFDs
     QString profitCurrency = QStringLiteral("USD");
     bool tradingClosed = false;
+
+    // The sessions this server applies, one list per weekday from Sunday, each range written
+    // "HH:mm - HH:mm"; a day without a session has an empty list. Prices run all day every
+    // day; trading follows tradingClosed, the rule the trade engine applies.
+    QVector<QStringList> quoteSessions() const;
+    QVector<QStringList> tradeSessions() const;
 
     double point() const;
     qint64 toPoints(double price) const;

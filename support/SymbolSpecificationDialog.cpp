@@ -108,7 +108,7 @@ void SymbolSpecificationDialog::fill()
     for (int i = 0; i < spec.size(); ++i)
         setValue(QStringLiteral("spec_%1").arg(i), spec.at(i));
 
-    // The symbol list carries no swap or session data: the same texts for every symbol.
+    // The symbol list carries no swap data: the same texts for every symbol.
     const QStringList swap = {QStringLiteral("0"), QStringLiteral("360"), QStringLiteral("0"),
                               QStringLiteral("0")};
     for (int i = 0; i < swap.size(); ++i)
@@ -116,9 +116,15 @@ void SymbolSpecificationDialog::fill()
     const QStringList swapRates = {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("1"),
                                    QStringLiteral("3"), QStringLiteral("1"), QStringLiteral("1"),
                                    QStringLiteral("0")};
+    // The sessions the server applies; a server that sends none trades all day.
+    const auto sessionText = [this](const QVector<QStringList> &days, int day) {
+        if (days.size() != 7)
+            return QStringLiteral("00:00 - 23:59");
+        return days.at(day).isEmpty() ? tr("Closed") : days.at(day).join(QStringLiteral(", "));
+    };
     for (int day = 0; day < 7; ++day) {
         setValue(QStringLiteral("swap_rate_%1").arg(day), swapRates.at(day));
-        setValue(QStringLiteral("quotes_%1").arg(day), QStringLiteral("00:00 - 23:59"));
-        setValue(QStringLiteral("trade_%1").arg(day), QStringLiteral("00:00 - 23:59"));
+        setValue(QStringLiteral("quotes_%1").arg(day), sessionText(setting.quoteSessions, day));
+        setValue(QStringLiteral("trade_%1").arg(day), sessionText(setting.tradeSessions, day));
     }
 }

@@ -160,7 +160,15 @@ void TestAccountDialogs::passwordFormAndFields()
     QCOMPARE(dialog.passwordTypeBox()->itemText(0), QString("Main Password"));
     QCOMPARE(dialog.passwordTypeBox()->itemText(1), QString("Read-Only Password"));
     QCOMPARE(dialog.passwordTypeBox()->currentIndex(), 0);
-    QCOMPARE(dialog.mainPasswordEdit()->echoMode(), QLineEdit::Normal);
+    // Same widgets and names, masked.
+    for (const char *name : {"txtMain", "txtNew1", "txtNew2"}) {
+        auto *edit = dialog.findChild<QLineEdit *>(QLatin1String(name));
+        QVERIFY2(edit, name);
+        QCOMPARE(edit->echoMode(), QLineEdit::Password);
+    }
+    QCOMPARE(dialog.findChild<QLineEdit *>("txtMain"), dialog.mainPasswordEdit());
+    QCOMPARE(dialog.findChild<QLineEdit *>("txtNew1"), dialog.newPasswordEdit());
+    QCOMPARE(dialog.findChild<QLineEdit *>("txtNew2"), dialog.confirmPasswordEdit());
     QCOMPARE(dialog.requestTimer()->interval(), 10000);
     QCOMPARE(dialog.accountPort(), 9004);
     dialog.mainPasswordEdit()->setText("a");
@@ -196,6 +204,17 @@ void TestAccountDialogs::passwordRefusedBeforeSending_data()
     QTest::newRow("empty new password") << 0 << kSessionPassword << ""
                                         << ""
                                         << "New password can not be empty!";
+    // The login file could not keep these, so the next login from the tree would fail.
+    QTest::newRow("semicolon in the new password") << 0 << kSessionPassword << "N3w;Pass"
+                                                   << "N3w;Pass"
+                                                   << "New password can not contain \";\" or line breaks!";
+    QTest::newRow("read-only password with a semicolon")
+        << 1 << kSessionPassword << ";"
+        << ";"
+        << "New password can not contain \";\" or line breaks!";
+    QTest::newRow("line break in the new password") << 0 << kSessionPassword << "N3w\nPass"
+                                                    << "N3w\nPass"
+                                                    << "New password can not contain \";\" or line breaks!";
 }
 
 void TestAccountDialogs::passwordRefusedBeforeSending()
@@ -230,7 +249,7 @@ void TestAccountDialogs::passwordChangeSent_data()
     QTest::addColumn<QString>("key");
     QTest::addColumn<int>("icon");
     QTest::addColumn<QString>("text");
-    QTest::addColumn<bool>("currentCleared");
+    QTest::addColumn<bool>("fieldsCleared");
     QTest::newRow("main password changed") << 0 << 200 << "master_password" << int(QMessageBox::Information)
                                            << "Password changed successfully!" << true;
     QTest::newRow("read-only password changed")
@@ -249,7 +268,7 @@ void TestAccountDialogs::passwordChangeSent()
     QFETCH(QString, key);
     QFETCH(int, icon);
     QFETCH(QString, text);
-    QFETCH(bool, currentCleared);
+    QFETCH(bool, fieldsCleared);
     m_service->setAnswer(status, R"({"login":1001})");
     ChangePasswordDlg dialog(m_client);
     dialog.setAccountPort(m_service->port());
@@ -258,6 +277,12 @@ void TestAccountDialogs::passwordChangeSent()
     dialog.mainPasswordEdit()->setText(kSessionPassword);
     dialog.newPasswordEdit()->setText("N3wPass");
     dialog.confirmPasswordEdit()->setText("N3wPass");
+    // What the form holds while the box is up.
+    QStringList shownWithBox;
+    connect(m_boxes, &ModalBoxCatcher::boxAnswered, &dialog, [&dialog, &shownWithBox] {
+        shownWithBox = QStringList{dialog.mainPasswordEdit()->text(), dialog.newPasswordEdit()->text(),
+                                   dialog.confirmPasswordEdit()->text()};
+    });
     QTest::mouseClick(dialog.okButton(), Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(m_boxes->count(), 1, 10000);
     QCOMPARE(m_boxes->last().title, QString("Change Password"));
@@ -274,7 +299,14 @@ void TestAccountDialogs::passwordChangeSent()
     QCOMPARE(body.value("dealer").toInt(), int(kLogin));
     QCOMPARE(body.value("manager_login").toInt(), 1000);
 
-    QCOMPARE(dialog.mainPasswordEdit()->text().isEmpty(), currentCleared);
+    // A success leaves no password in the form, not even behind its box; a failure keeps
+    // them for another try.
+    const QStringList kept{kSessionPassword, "N3wPass", "N3wPass"};
+    const QStringList expected = fieldsCleared ? QStringList{"", "", ""} : kept;
+    QCOMPARE(shownWithBox, expected);
+    QCOMPARE(dialog.mainPasswordEdit()->text(), expected.at(0));
+    QCOMPARE(dialog.newPasswordEdit()->text(), expected.at(1));
+    QCOMPARE(dialog.confirmPasswordEdit()->text(), expected.at(2));
     QVERIFY(dialog.isVisible());
     QVERIFY(dialog.okButton()->isEnabled());
     QVERIFY(!dialog.requestTimer()->isActive());

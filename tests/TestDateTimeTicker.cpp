@@ -20,10 +20,10 @@ struct Generated
     QVector<QString> labels;
 };
 
-Generated generate(MyDateTimeTicker &ticker, double lower, double upper)
+Generated generate(MyDateTimeTicker &ticker, double lower, double upper, const QLocale &locale = QLocale::c())
 {
     Generated g;
-    ticker.generate(QCPRange(lower, upper), QLocale::c(), 'g', 6, g.ticks, nullptr, &g.labels);
+    ticker.generate(QCPRange(lower, upper), locale, 'g', 6, g.ticks, nullptr, &g.labels);
     return g;
 }
 
@@ -46,7 +46,9 @@ private slots:
     void tickStep();
     void ticksFromFirstVisibleBar_data();
     void ticksFromFirstVisibleBar();
+    void labels_data();
     void labels();
+    void axisLabelsFollowThePlotLocale();
     void noTimesNoTicks();
     void degenerateRangesStayBounded_data();
     void degenerateRangesStayBounded();
@@ -109,28 +111,63 @@ void TestDateTimeTicker::ticksFromFirstVisibleBar()
     QTEST(ticker.createTickVector(ticker.getTickStep(range), range), "ticks");
 }
 
+void TestDateTimeTicker::labels_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QString>("label");
+    QTest::newRow("C") << QLocale::c() << "05 Mar 14:55";
+    QTest::newRow("English") << QLocale(QLocale::English, QLocale::UnitedStates) << "05 Mar 14:55";
+    QTest::newRow("German") << QLocale(QLocale::German, QLocale::Germany) << "05 M\u00e4rz 14:55";
+}
+
+// Labels are written in the locale the axis hands in, whatever the machine's locale is.
 void TestDateTimeTicker::labels()
 {
+    QFETCH(QLocale, locale);
+    QFETCH(QString, label);
     Probe ticker;
     ticker.setFormat("dd MMM HH:mm");
     const QDateTime first(QDate(2024, 3, 5), QTime(12, 0));
     fill(ticker, 300, first);
-    QCOMPARE(ticker.getTickLabel(175, QLocale::c(), 'g', 6), QString("05 Mar 14:55"));
-    QCOMPARE(ticker.getTickLabel(175.9, QLocale::c(), 'g', 6), QString("05 Mar 14:55"));
-    QCOMPARE(ticker.getTickLabel(299, QLocale::c(), 'g', 6),
-             first.addSecs(299 * 60).toString("dd MMM HH:mm"));
-    QCOMPARE(ticker.getTickLabel(300, QLocale::c(), 'g', 6), QString()); // no such bar
-    QCOMPARE(ticker.getTickLabel(325, QLocale::c(), 'g', 6), QString());
+    QCOMPARE(ticker.getTickLabel(175, locale, 'g', 6), label);
+    QCOMPARE(ticker.getTickLabel(175.9, locale, 'g', 6), label);
+    QCOMPARE(ticker.getTickLabel(299, locale, 'g', 6),
+             locale.toString(first.addSecs(299 * 60), "dd MMM HH:mm"));
+    QCOMPARE(ticker.getTickLabel(300, locale, 'g', 6), QString()); // no such bar
+    QCOMPARE(ticker.getTickLabel(325, locale, 'g', 6), QString());
 
     // Through the axis: the library drops ticks outside the view before labelling.
-    const Generated g = generate(ticker, 175, 300);
+    const Generated g = generate(ticker, 175, 300, locale);
     QCOMPARE(g.ticks, (QVector<double>{175, 205, 235, 265, 295}));
     QCOMPARE(g.labels.size(), 5);
-    QCOMPARE(g.labels.at(4), first.addSecs(295 * 60).toString("dd MMM HH:mm"));
+    QCOMPARE(g.labels.first(), label);
+    QCOMPARE(g.labels.at(4), locale.toString(first.addSecs(295 * 60), "dd MMM HH:mm"));
 
     MyDateTimeTicker plain;
     fill(plain, 300, QDateTime(QDate(2024, 3, 5), QTime(14, 30)));
-    QCOMPARE(generate(plain, 0, 100).labels.first(), QString("14:30:00\n05.03.24"));
+    QCOMPARE(generate(plain, 0, 100, locale).labels.first(), QString("14:30:00\n05.03.24"));
+}
+
+// A plot takes the program's locale when it is made, and its own when one is set on it
+// (a language switch sets it on the window, which hands it to every child).
+void TestDateTimeTicker::axisLabelsFollowThePlotLocale()
+{
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    QCustomPlot plot;
+    QLocale::setDefault(QLocale::c());
+    plot.resize(800, 400);
+    auto ticker = QSharedPointer<MyDateTimeTicker>::create();
+    ticker->setFormat("dd MMM HH:mm");
+    fill(*ticker, 300, QDateTime(QDate(2024, 3, 5), QTime(12, 0)));
+    plot.xAxis->setTicker(ticker);
+    plot.xAxis->setRange(175, 300);
+    plot.replot();
+    QVERIFY(!plot.xAxis->tickVectorLabels().isEmpty());
+    QCOMPARE(plot.xAxis->tickVectorLabels().first(), QString("05 M\u00e4rz 14:55"));
+
+    plot.setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+    plot.replot();
+    QCOMPARE(plot.xAxis->tickVectorLabels().first(), QString("05 Mar 14:55"));
 }
 
 void TestDateTimeTicker::noTimesNoTicks()
@@ -164,5 +201,5 @@ void TestDateTimeTicker::degenerateRangesStayBounded()
     QCOMPARE(g.labels.size(), g.ticks.size());
 }
 
-QTEST_GUILESS_MAIN(TestDateTimeTicker)
+QTEST_MAIN(TestDateTimeTicker)
 #include "TestDateTimeTicker.moc"

@@ -1,9 +1,12 @@
 #include "tests/DemoServerClient.h"
+#include "tests/DemoServerHttp.h"
 #include "tests/DemoServerProcess.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <csignal>
@@ -21,6 +24,7 @@ private slots:
     void explicitPortsAreUsed();
     void stopsCleanlyOnSignal_data();
     void stopsCleanlyOnSignal();
+    void stopsPromptlyWithIdleHttpClients();
     void busyPortIsReported();
     void secondServerOnSameDatabaseIsRefused();
     void accountOptionCreatesAndUpdates();
@@ -161,6 +165,35 @@ void TestDemoServerStartup::stopsCleanlyOnSignal()
     QCOMPARE(client.login(50001, QStringLiteral("Master1")).value("state").toInt(), 1);
     QCOMPARE(server.stop(signal), 0);
     QTRY_VERIFY_WITH_TIMEOUT(!client.isConnected(), 10000);
+}
+
+// Clients keep HTTP/1.1 connections open after their answers; a stop must not wait for them.
+void TestDemoServerStartup::stopsPromptlyWithIdleHttpClients()
+{
+    DemoServerProcess server;
+    QVERIFY(server.start());
+    // The terminal's way: a network access manager keeps its connections for the next request.
+    DemoServerHttp http;
+    QCOMPARE(http.get(server.directoryUrl("/brokers")).status, 200);
+    QCOMPARE(http.post(server.accountUrl("/account/update"), QByteArray("{}")).status, 400);
+    // And plain keep-alive requests, the connection left open after the answer.
+    QList<QTcpSocket *> idle;
+    for (quint16 port : {server.directoryPort(), server.accountPort()}) {
+        auto *socket = new QTcpSocket(this);
+        idle.append(socket);
+        socket->connectToHost(QHostAddress::LocalHost, port);
+        QVERIFY(socket->waitForConnected(5000));
+        socket->write("GET /brokers HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: keep-alive\r\n\r\n");
+        QVERIFY(socket->waitForReadyRead(5000));
+        QVERIFY(socket->readAll().startsWith("HTTP/1.1 "));
+    }
+
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(server.stop(SIGTERM), 0);
+    const qint64 stopMs = clock.elapsed();
+    QVERIFY2(stopMs < 1000, qPrintable(QStringLiteral("stopped after %1 ms").arg(stopMs)));
+    qDeleteAll(idle);
 }
 
 void TestDemoServerStartup::busyPortIsReported()

@@ -35,6 +35,8 @@ private slots:
     void closeByAnOppositePosition();
     void refusals_data();
     void refusals();
+    void listedSessionsAreTheOnesApplied_data();
+    void listedSessionsAreTheOnesApplied();
     void groupRestrictions_data();
     void groupRestrictions();
     void closeOnlyAccountMayClose();
@@ -648,6 +650,45 @@ void TestDemoServerTrading::refusals()
         QVERIFY(!result.value("msg").toString().contains(QLatin1String(words), Qt::CaseInsensitive));
     QVERIFY(positions(trader).isEmpty());
     QVERIFY(orders(trader).isEmpty());
+}
+
+void TestDemoServerTrading::listedSessionsAreTheOnesApplied_data()
+{
+    QTest::addColumn<QString>("symbol");
+    QTest::addColumn<int>("volume");
+    QTest::addColumn<bool>("tradable");
+    QTest::newRow("EURUSD: traded all week") << "EURUSD" << 100 << true;
+    QTest::newRow("XAUUSD: traded all week") << "XAUUSD" << 100 << true;
+    QTest::newRow("JP225: quoted, its trading session closed") << "JP225" << 10000 << false;
+}
+
+// The symbol list tells the sessions the server keeps: a market whose trading session is
+// closed lists no trade session on any day, and an order on it is refused as closed.
+void TestDemoServerTrading::listedSessionsAreTheOnesApplied()
+{
+    QFETCH(QString, symbol);
+    QFETCH(int, volume);
+    QFETCH(bool, tradable);
+    Trader trader = newTrader(100000);
+    QVERIFY(trader.client);
+    QJsonObject listed;
+    for (const QJsonValue &v : trader.client->take(8).value("array").toArray()) {
+        if (v.toObject().value("symbol").toString() == symbol)
+            listed = v.toObject();
+    }
+    QVERIFY(!listed.isEmpty());
+
+    QJsonArray allDay;
+    QJsonArray none;
+    for (int day = 0; day < 7; ++day) {
+        allDay.append(QJsonArray{"00:00 - 23:59"});
+        none.append(QJsonArray());
+    }
+    QCOMPARE(listed.value("quote_sessions").toArray(), allDay);
+    QCOMPARE(listed.value("trade_sessions").toArray(), tradable ? allDay : none);
+
+    const int status = trade(trader, market(symbol, 0, volume)).value("status").toInt();
+    QCOMPARE(status, tradable ? 10009 : 10018);
 }
 
 void TestDemoServerTrading::groupRestrictions_data()

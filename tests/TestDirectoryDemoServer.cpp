@@ -243,6 +243,13 @@ void TestDirectoryDemoServer::passwordChange_data()
         << qint64(60006) << 0 << "Main6" << tooLong << tooLong << "Error occured!"
         << "Main6"
         << "Read6";
+    // The service would take it, but the login file could not keep it.
+    QTest::newRow("semicolon refused before sending") << qint64(60008) << 0 << "Main8"
+                                                      << "Fresh;8"
+                                                      << "Fresh;8"
+                                                      << "New password can not contain \";\" or line breaks!"
+                                                      << "Main8"
+                                                      << "Read8";
 }
 
 void TestDirectoryDemoServer::passwordChange()
@@ -269,9 +276,13 @@ void TestDirectoryDemoServer::passwordChange()
     QTRY_COMPARE_WITH_TIMEOUT(m_boxes->count(), 1, 15000);
     QCOMPARE(m_boxes->last().title, QString("Change Password"));
     QCOMPARE(m_boxes->last().text, text);
-    QCOMPARE(m_boxes->last().icon,
-             text == "Password changed successfully!" ? QMessageBox::Information : QMessageBox::Critical);
+    const bool changed = text == "Password changed successfully!";
+    QCOMPARE(m_boxes->last().icon, changed ? QMessageBox::Information : QMessageBox::Critical);
     QVERIFY(dialog->isVisible());
+    // A success leaves no password in the form; otherwise what was typed stays for another try.
+    QCOMPARE(dialog->mainPasswordEdit()->text(), changed ? QString() : current);
+    QCOMPARE(dialog->newPasswordEdit()->text(), changed ? QString() : new1);
+    QCOMPARE(dialog->confirmPasswordEdit()->text(), changed ? QString() : new2);
 
     // The server holds the passwords the row expects.
     QCOMPARE(loginAtServer(login, mainAfter).value("state").toInt(), 1);

@@ -5,8 +5,11 @@
 #include "net/SymbolSetting.h"
 #include "net/TickData.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QtTest>
+#include <functional>
+#include <tuple>
 
 namespace {
 QJsonObject obj(const char *json)
@@ -37,6 +40,7 @@ private slots:
     void symbolSettingDefaults();
     void symbolSettingEquality();
     void candleFromJson();
+    void wrongTypesNeverThrow_data();
     void wrongTypesNeverThrow();
 };
 
@@ -265,22 +269,107 @@ void TestRecords::candleFromJson()
     QCOMPARE(c.close, 0.0);
 }
 
+namespace {
+
+// The keys each record reads, by the JSON type it expects, and every field it fills from them.
+struct RecordReader
+{
+    QStringList numberKeys;
+    QStringList textKeys;
+    std::function<QVariantList(const QJsonObject &)> fields;
+};
+
+RecordReader readerFor(const QString &record)
+{
+    if (record == QLatin1String("tick"))
+        return {{"timestamp", "server_time", "bid", "ask", "volume", "tm_ms", "digits", "min_vol", "max_vol",
+                 "step_vol", "bid_high", "bid_low", "ask_high", "ask_low"},
+                {"symbol"},
+                [](const QJsonObject &o) {
+                    const TickData t(o);
+                    return QVariantList{t.symbol,   t.timestamp, t.server_time, t.bid,      t.ask,
+                                        t.volume,   t.tm_ms,     t.digits,      t.min_vol,  t.max_vol,
+                                        t.step_vol, t.bid_high,  t.bid_low,     t.ask_high, t.ask_low};
+                }};
+    if (record == QLatin1String("position"))
+        return {{"login", "ticket", "volume", "price", "price_o", "price_c", "sl", "tp", "profit", "csize",
+                 "time", "time_c", "r_profit", "swap", "fee", "digits"},
+                {"symbol", "type"},
+                [](const QJsonObject &o) {
+                    const Position p(o);
+                    return QVariantList{p.login,   p.ticket,   p.symbol, p.type,   p.volume, p.price,
+                                        p.price_c, p.sl,       p.tp,     p.profit, p.csize,  p.time,
+                                        p.time_c,  p.r_profit, p.swap,   p.fee,    p.digits};
+                }};
+    if (record == QLatin1String("pending order"))
+        return {{"login", "ticket", "type", "volume", "price", "s_price", "sl", "tp", "time", "digits"},
+                {"symbol"},
+                [](const QJsonObject &o) {
+                    const PendingOrder p(o);
+                    return QVariantList{p.login,   p.ticket, p.symbol, p.type, p.volume, p.price,
+                                        p.s_price, p.sl,     p.tp,     p.time, p.digits};
+                }};
+    if (record == QLatin1String("symbol setting"))
+        return {{"digits", "min_vol", "max_vol", "step_vol", "c_size"},
+                {"symbol", "desc", "path"},
+                [](const QJsonObject &o) {
+                    const SymbolSetting s(o);
+                    return QVariantList{s.symbol,  s.desc,     s.digits, s.min_vol,
+                                        s.max_vol, s.step_vol, s.c_size, s.path};
+                }};
+    return {{"datetime", "open", "high", "low", "close"}, {}, [](const QJsonObject &o) {
+                const CandleStick c(o);
+                return QVariantList{c.timestamp, c.open, c.high, c.low, c.close};
+            }};
+}
+
+QJsonObject withValues(const RecordReader &reader, const QJsonValue &number, const QJsonValue &text)
+{
+    QJsonObject o;
+    for (const QString &key : reader.numberKeys)
+        o.insert(key, number);
+    for (const QString &key : reader.textKeys)
+        o.insert(key, text);
+    return o;
+}
+
+} // namespace
+
+void TestRecords::wrongTypesNeverThrow_data()
+{
+    QTest::addColumn<QString>("record");
+    QTest::addColumn<QJsonValue>("forNumbers");
+    QTest::addColumn<QJsonValue>("forTexts");
+    const QList<std::tuple<const char *, QJsonValue, QJsonValue>> kinds = {
+        {"numbers as text, texts as numbers", QJsonValue("1.5"), QJsonValue(7)},
+        {"objects", QJsonValue(QJsonObject{{"v", 1}}), QJsonValue(QJsonObject{{"v", "x"}})},
+        {"arrays", QJsonValue(QJsonArray{1}), QJsonValue(QJsonArray{"x"})},
+        {"booleans", QJsonValue(true), QJsonValue(true)},
+        {"nulls", QJsonValue(QJsonValue::Null), QJsonValue(QJsonValue::Null)},
+    };
+    for (const char *record : {"tick", "position", "pending order", "symbol setting", "candle"}) {
+        for (const auto &kind : kinds)
+            QTest::addRow("%s: %s", record, std::get<0>(kind))
+                << record << std::get<1>(kind) << std::get<2>(kind);
+    }
+}
+
+// Every key a record reads, present with a value of the wrong JSON type, reads as if it were absent.
 void TestRecords::wrongTypesNeverThrow()
 {
-    const QJsonObject junk = obj(R"({"symbol":5,"timestamp":{},"bid":"1.1","ask":null,"digits":1.5,
-        "type":[],"ticket":-1e400,"price":"x","c_size":true,"desc":7})");
-    const TickData t(junk);
-    QVERIFY(t.symbol.isEmpty());
-    QCOMPARE(t.bid, 0.0);
-    QCOMPARE(t.digits, 0);
-    const Position p(junk);
-    QVERIFY(p.type.isEmpty());
-    QCOMPARE(p.ticket, qint64(0));
-    const SymbolSetting s(junk);
-    QCOMPARE(s.c_size, 0.0);
-    QVERIFY(s.desc.isEmpty());
-    PendingOrder o(junk);
-    QCOMPARE(o.type, 0);
+    QFETCH(QString, record);
+    QFETCH(QJsonValue, forNumbers);
+    QFETCH(QJsonValue, forTexts);
+    const RecordReader reader = readerFor(record);
+    const QVariantList absent = reader.fields(QJsonObject());
+
+    // The keys are the ones read: right types change every field.
+    const QVariantList right = reader.fields(withValues(reader, QJsonValue(7), QJsonValue("T")));
+    QCOMPARE(right.size(), absent.size());
+    for (int i = 0; i < right.size(); ++i)
+        QVERIFY2(right.at(i) != absent.at(i), qPrintable(QStringLiteral("field %1 is not read").arg(i)));
+
+    QCOMPARE(reader.fields(withValues(reader, forNumbers, forTexts)), absent);
 }
 
 QTEST_GUILESS_MAIN(TestRecords)

@@ -65,6 +65,7 @@ private slots:
     void specificationOfKnownSymbol_data();
     void specificationOfKnownSymbol();
     void specificationFixedTexts();
+    void specificationSessionsFromTheServer();
     void specificationOfUnknownSymbol();
     void specificationForm();
     void compactStyle();
@@ -204,6 +205,33 @@ void TestSymbolDialogs::specificationFixedTexts()
         QCOMPARE(value(dialog, QStringLiteral("quotes_%1").arg(day)), QStringLiteral("00:00 - 23:59"));
         QCOMPARE(value(dialog, QStringLiteral("trade_%1").arg(day)), QStringLiteral("00:00 - 23:59"));
     }
+}
+
+void TestSymbolDialogs::specificationSessionsFromTheServer()
+{
+    // A closed market lists no trade session; quotes go on weekdays only.
+    QJsonObject closed = symbolJson("JP225", 1);
+    const QJsonArray none{QJsonArray(), QJsonArray(), QJsonArray(), QJsonArray(),
+                          QJsonArray(), QJsonArray(), QJsonArray()};
+    const QJsonArray day{QJsonArray{"00:00 - 12:00", "13:00 - 23:59"}};
+    closed.insert("trade_sessions", none);
+    closed.insert("quote_sessions", QJsonArray{QJsonArray(), day.first(), day.first(), day.first(),
+                                               day.first(), day.first(), QJsonArray()});
+    // A week of the wrong length is no answer: the all-day texts stand.
+    QJsonObject odd = symbolJson("XAUUSD", 2);
+    odd.insert("trade_sessions", QJsonArray{QJsonArray{"01:00 - 02:00"}});
+    SymbolDataStorage store;
+    load(store, {closed, odd});
+
+    SymbolSpecificationDialog dialog("JP225", &store);
+    for (int d = 0; d < 7; ++d) {
+        QCOMPARE(value(dialog, QStringLiteral("trade_%1").arg(d)), QStringLiteral("Closed"));
+        const bool weekday = d >= 1 && d <= 5;
+        QCOMPARE(value(dialog, QStringLiteral("quotes_%1").arg(d)),
+                 weekday ? QStringLiteral("00:00 - 12:00, 13:00 - 23:59") : QStringLiteral("Closed"));
+    }
+    SymbolSpecificationDialog other("XAUUSD", &store);
+    QCOMPARE(value(other, "trade_3"), QStringLiteral("00:00 - 23:59"));
 }
 
 void TestSymbolDialogs::specificationOfUnknownSymbol()

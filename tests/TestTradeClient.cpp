@@ -20,8 +20,14 @@ class Recorder : public QObject
 public:
     explicit Recorder(TradeClient *client)
     {
-        connect(client, &TradeClient::websocketConnected, this, [this] { ++connected; });
-        connect(client, &TradeClient::websocketDisconnected, this, [this] { ++disconnected; });
+        connect(client, &TradeClient::websocketConnected, this, [this] {
+            ++connected;
+            events.append(QStringLiteral("connected"));
+        });
+        connect(client, &TradeClient::websocketDisconnected, this, [this] {
+            ++disconnected;
+            events.append(QStringLiteral("disconnected"));
+        });
         connect(client, &TradeClient::loginSuccess, this, [this](const QJsonObject &o) {
             ++loginSuccess;
             lastLogin = o;
@@ -46,6 +52,7 @@ public:
     int chart = 0, positions = 0, history = 0, pendings = 0, trades = 0, symbols = 0;
     QJsonObject lastLogin;
     QStringList logLines;
+    QStringList events; // connected / disconnected, in arrival order
 };
 
 class CountingSink : public TickSink
@@ -82,6 +89,8 @@ private slots:
     void connectToServerRestartsOnlyWhenNeeded();
     void refusedLoginDoesNotReconnect();
     void reconnectsEveryThreeSecondsAfterDrop();
+    void closeByTheTerminalIsReported_data();
+    void closeByTheTerminalIsReported();
     void silentPeerIsDroppedAfterUnansweredPing();
     void queueLeavesInRoundsOfFive();
     void sendRequestAddsLogin();
@@ -210,6 +219,54 @@ void TestTradeClient::reconnectsEveryThreeSecondsAfterDrop()
     client.logout();
 }
 
+void TestTradeClient::closeByTheTerminalIsReported_data()
+{
+    QTest::addColumn<bool>("answerLogin");
+    QTest::addColumn<bool>("switchAccount");
+    QTest::newRow("logout") << true << false;
+    QTest::newRow("logout before the login is answered (login time-out)") << false << false;
+    QTest::newRow("switch to another account") << true << true;
+}
+
+// A close the terminal asks for is a disconnect like any other: logged once, signalled
+// once (the tick buffer stops on it), and never followed by a reconnect.
+void TestTradeClient::closeByTheTerminalIsReported()
+{
+    QFETCH(bool, answerLogin);
+    QFETCH(bool, switchAccount);
+    WebSocketTestPeer peer;
+    if (answerLogin)
+        peer.setHandler(WebSocketTestPeer::loginHandler(true));
+    TradeClient client;
+    Recorder recorder(&client);
+    QVERIFY(client.connectToServer(peer.url(), 1001, "secret", "Demo"));
+    if (answerLogin)
+        QTRY_COMPARE_WITH_TIMEOUT(recorder.loginSuccess, 1, 5000);
+    else
+        QTRY_COMPARE_WITH_TIMEOUT(peer.received().size(), 1, 5000);
+    QTRY_COMPARE(recorder.connected, 1);
+
+    if (switchAccount) {
+        QVERIFY(client.connectToServer(peer.url(), 1002, "other", "Demo"));
+        QTRY_COMPARE_WITH_TIMEOUT(recorder.loginSuccess, 2, 5000);
+        QTRY_COMPARE(recorder.connected, 2);
+        QCOMPARE(recorder.events, (QStringList{"connected", "disconnected", "connected"}));
+    } else {
+        client.logout();
+        QVERIFY(!client.isRunning());
+        QTRY_COMPARE(recorder.disconnected, 1);
+    }
+    QCOMPARE(recorder.logCount("Network|Disconnected from Demo"), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(peer.openClients(), switchAccount ? 1 : 0, 5000);
+
+    // Longer than the reconnect delay: nothing follows the close.
+    QTest::qWait(3500);
+    QCOMPARE(peer.connectionCount(), switchAccount ? 2 : 1);
+    QCOMPARE(recorder.disconnected, 1);
+    QCOMPARE(recorder.logCount("Network|Disconnected from Demo"), 1);
+    client.logout();
+}
+
 void TestTradeClient::silentPeerIsDroppedAfterUnansweredPing()
 {
     SilentWebSocketPeer peer;
@@ -219,10 +276,20 @@ void TestTradeClient::silentPeerIsDroppedAfterUnansweredPing()
     QVERIFY(client.connectToServer(peer.url(), 1001, "secret", "Demo"));
     QTRY_COMPARE_WITH_TIMEOUT(recorder.loginSuccess, 1, 5000);
     QTRY_COMPARE_WITH_TIMEOUT(recorder.disconnected, 1, 8000);
-    QVERIFY(peer.disconnectedMs() > 0);
+    QTRY_VERIFY(peer.disconnectedMs() > 0);
     const qint64 silence = peer.disconnectedMs() - peer.lastSentMs();
     QVERIFY2(silence >= 4400 && silence < 5800, qPrintable(QString::number(silence)));
+    QCOMPARE(recorder.logCount("Network|Disconnected from Demo"), 1);
+    // The connection is dropped, not closed: no close frame, so no reserved code on the wire.
+    QCOMPARE(peer.protocolErrors(), 0);
+    QCOMPARE(peer.closeCodes(), QList<int>());
+
+    // A drop like any other: the session comes back 3 s later.
+    QTRY_COMPARE_WITH_TIMEOUT(peer.connectionCount(), 2, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.loginSuccess, 2, 5000);
     client.logout();
+    QTRY_COMPARE_WITH_TIMEOUT(peer.closeCodes(), QList<int>{1000}, 5000);
+    QCOMPARE(peer.protocolErrors(), 0);
 }
 
 void TestTradeClient::queueLeavesInRoundsOfFive()
@@ -372,6 +439,7 @@ void TestTradeClient::groupDisabledInAnyMessageEndsSession()
     QTRY_COMPARE_WITH_TIMEOUT(peer.openClients(), 0, 5000);
     QTest::qWait(3500);
     QCOMPARE(peer.connectionCount(), 1);
+    QCOMPARE(recorder.disconnected, 1);
 }
 
 void TestTradeClient::dispatchRoutesByCode()

@@ -4,3 +4,8 @@ terminal_test(TestChartManager SOURCES TestChartManager.cpp SanitizerSuppression
 terminal_test(TestChartSettings SOURCES TestChartSettings.cpp LIBS terminal_chart)
 terminal_test(TestDateTimeTicker SOURCES TestDateTimeTicker.cpp LIBS terminal_chart)
 terminal_test(TestAxisTag SOURCES TestAxisTag.cpp SanitizerSuppressions.cpp LIBS terminal_chart)
+# Once more on a machine whose own locale is German: axis labels must not follow it.
+add_test(NAME TestDateTimeTickerGermanSystem COMMAND TestDateTimeTicker)
+set_tests_properties(TestDateTimeTickerGermanSystem PROPERTIES
+  ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_LOGGING_RULES=*.debug=false;LANG=de_DE.UTF-8;LC_ALL=de_DE.UTF-8"
+  TIMEOUT 120)

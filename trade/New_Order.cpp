@@ -1,0 +1,951 @@
+#include "trade/New_Order.h"
+
+#include "chart/AxisTag.h"
+#include "data/PositionDataStore.h"
+#include "data/SymbolDataStorage.h"
+#include "net/JsonRead.h"
+#include "net/TradeClient.h"
+#include "net/TradeRules.h"
+#include "support/Logger.h"
+
+#include <QComboBox>
+#include <QDateTime>
+#include <QDateTimeEdit>
+#include <QDebug>
+#include <QDoubleSpinBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <qcustomplot.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const QString dateTimeFormat = QStringLiteral("dd.MM.yy hh:mm");
+const QString dateFormat = QStringLiteral("dd.MM.yy");
+constexpr int specifiedExpiration = 2;
+constexpr int todayExpiration = 1;
+
+// Prices are shown with the tick's digits; a broken digits value must not make them unreadable.
+int priceDigits(int digits)
+{
+    return std::clamp(digits, 0, 10);
+}
+
+QString priceText(double price, int digits)
+{
+    return QString::number(price, 'f', priceDigits(digits));
+}
+
+} // namespace
+
+New_Order::New_Order(TradeClient *connection, QWidget *parent)
+    : QDialog(parent), m_connection(connection), m_drawTimer(new QTimer(this)),
+      m_answerTimer(new QTimer(this))
+{
+    qRegisterMetaType<TickData>();
+    setupForm();
+    resetForm();
+    setupTickGraph();
+    connectForm();
+
+    m_drawTimer->setObjectName(QStringLiteral("drawTimer"));
+    m_drawTimer->setInterval(drawIntervalMs);
+    connect(m_drawTimer, &QTimer::timeout, this, &New_Order::drawTickGraph);
+    m_drawTimer->start();
+
+    m_answerTimer->setObjectName(QStringLiteral("answerTimer"));
+    m_answerTimer->setSingleShot(true);
+    m_answerTimer->setInterval(defaultAnswerTimeoutMs);
+    connect(m_answerTimer, &QTimer::timeout, this, &New_Order::onAnswerTimeout);
+
+    if (m_connection)
+        connect(m_connection, &TradeClient::tradeResponseReceived, this, &New_Order::onTradeResponse);
+}
+
+// ---- form ----
+
+void New_Order::setupForm()
+{
+    setObjectName(QStringLiteral("New_Order"));
+    setWindowTitle(tr("New Order"));
+    setFixedSize(720, 370);
+
+    auto named = [](QWidget *widget, const char *name) {
+        widget->setObjectName(QLatin1String(name));
+        return widget;
+    };
+    // Grid labels are small rich text, so they keep their size when the window sets every font to 10 pt.
+    auto gridLabel = [this, &named](const QString &text, const char *name) {
+        auto *label = new QLabel(
+            QStringLiteral("<span style=\"font-size:7pt;\">%1</span>").arg(text.toHtmlEscaped()), this);
+        label->setTextFormat(Qt::RichText);
+        // Long labels take two lines, which leaves the fields room for a whole price.
+        label->setWordWrap(true);
+        label->setMaximumWidth(62);
+        named(label, name);
+        return label;
+    };
+    auto priceBox = [this, &named](const char *name) {
+        auto *box = new QDoubleSpinBox(this);
+        named(box, name);
+        box->setDecimals(5);
+        box->setRange(0, 10000000);
+        box->setSingleStep(0.00001);
+        box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        // The maximum's width would otherwise decide the column's.
+        box->setMinimumWidth(72);
+        return box;
+    };
+
+    // Header.
+    m_ui.headerFrame = new QFrame(this);
+    named(m_ui.headerFrame, "headerFrame");
+    m_ui.headerFrame->setFrameShape(QFrame::StyledPanel);
+    m_ui.iconLabel = new QLabel(m_ui.headerFrame);
+    named(m_ui.iconLabel, "iconLabel");
+    m_ui.iconLabel->setMaximumSize(60, 60);
+    m_ui.iconLabel->setFixedSize(40, 40);
+    m_ui.iconLabel->setStyleSheet(QStringLiteral("border-image: url(:/icon/zelvant.ico);"));
+    m_ui.clientNameLabel = new QLabel(tr("Client Name"), m_ui.headerFrame);
+    named(m_ui.clientNameLabel, "clientNameLabel");
+    QFont nameFont = m_ui.clientNameLabel->font();
+    nameFont.setPointSize(12);
+    m_ui.clientNameLabel->setFont(nameFont);
+    m_ui.clientNameLabel->setAlignment(Qt::AlignCenter);
+    m_ui.serverNameLabel = new QLabel(tr("Server Name"), m_ui.headerFrame);
+    named(m_ui.serverNameLabel, "serverNameLabel");
+    m_ui.serverNameLabel->setAlignment(Qt::AlignCenter);
+    m_ui.chartTitleLabel = new QLabel(tr("Tick Chart: "), m_ui.headerFrame);
+    named(m_ui.chartTitleLabel, "chartTitleLabel");
+    m_ui.chartTitleLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+
+    auto *names = new QVBoxLayout;
+    names->setSpacing(0);
+    names->addWidget(m_ui.clientNameLabel);
+    names->addWidget(m_ui.serverNameLabel);
+    auto *header = new QHBoxLayout(m_ui.headerFrame);
+    header->setContentsMargins(6, 2, 6, 2);
+    header->addWidget(m_ui.iconLabel);
+    header->addLayout(names, 1);
+    header->addWidget(m_ui.chartTitleLabel, 1);
+
+    // Order grid.
+    m_ui.symbolComboBox = new QComboBox(this);
+    named(m_ui.symbolComboBox, "symbolComboBox");
+    m_ui.symbolComboBox->setEditable(false);
+    m_ui.orederTypeComboBox = new QComboBox(this);
+    named(m_ui.orederTypeComboBox, "orederTypeComboBox");
+    m_ui.orederTypeComboBox->addItems({tr("Instant Execution"), tr("Pending Order")});
+    m_ui.pendingOrderTypeBox = new QComboBox(this);
+    named(m_ui.pendingOrderTypeBox, "pendingOrderTypeBox");
+    m_ui.pendingOrderTypeBox->addItems({tr("Buy Limit"), tr("Sell Limit"), tr("Buy Stop"), tr("Sell Stop"),
+                                        tr("Buy Stop Limit"), tr("Sell Stop Limit")});
+    m_ui.volumeSpinBox = new QDoubleSpinBox(this);
+    named(m_ui.volumeSpinBox, "volumeSpinBox");
+    m_ui.volumeSpinBox->setDecimals(2);
+    m_ui.volumeSpinBox->setSingleStep(0.1);
+    m_ui.volumeSpinBox->setValue(0.01);
+    m_ui.volumeSpinBox->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_ui.volumeSpinBox->setMinimumWidth(72);
+    m_ui.priceSpinBox = priceBox("priceSpinBox");
+    m_ui.stopLimitPriceSpinBox = priceBox("stopLimitPriceSpinBox");
+    m_ui.stopLossSpinBox = priceBox("stopLossSpinBox");
+    m_ui.takeprofitSpinBox = priceBox("takeprofitSpinBox");
+    m_ui.expTypeBox = new QComboBox(this);
+    named(m_ui.expTypeBox, "expTypeBox");
+    m_ui.expTypeBox->addItems({tr("GTC"), tr("Today"), tr("Specified")});
+    m_ui.expDateTimeEdit = new QDateTimeEdit(this);
+    named(m_ui.expDateTimeEdit, "expDateTimeEdit");
+    m_ui.expDateTimeEdit->setDisplayFormat(dateTimeFormat);
+    m_ui.expDateTimeEdit->setDateTime(QDateTime::currentDateTime());
+    m_ui.commentEdit = new QLineEdit(this);
+    named(m_ui.commentEdit, "commentEdit");
+    m_ui.cmbOppositePositions = new QComboBox(this);
+    named(m_ui.cmbOppositePositions, "cmbOppositePositions");
+
+    m_ui.lbl_positions = gridLabel(tr("Positions:"), "lbl_positions");
+    m_ui.pendingTypeLabel = gridLabel(tr("Order Type:"), "pendingTypeLabel");
+    m_ui.priceLabel = gridLabel(tr("Price:"), "priceLabel");
+    m_ui.stopLimitLabel = gridLabel(tr("Stop Limit Price:"), "stopLimitLabel");
+    m_ui.expTypeLabel = gridLabel(tr("Expiration:"), "expTypeLabel");
+    m_ui.expDateLabel = gridLabel(tr("Expiration date:"), "expDateLabel");
+
+    m_ui.rateLabel = new QLabel(this);
+    named(m_ui.rateLabel, "rateLabel");
+    m_ui.rateLabel->setAlignment(Qt::AlignCenter);
+    QFont rateFont = m_ui.rateLabel->font();
+    rateFont.setBold(true);
+    m_ui.rateLabel->setFont(rateFont);
+    m_ui.responseLabel = new QLabel(this);
+    named(m_ui.responseLabel, "responseLabel");
+    m_ui.responseLabel->setAlignment(Qt::AlignCenter);
+    m_ui.responseLabel->setWordWrap(true);
+
+    m_ui.sellButton = new QPushButton(tr("Sell"), this);
+    named(m_ui.sellButton, "sellButton");
+    m_ui.buyButton = new QPushButton(tr("Buy"), this);
+    named(m_ui.buyButton, "buyButton");
+    m_ui.placeButton = new QPushButton(tr("Place"), this);
+    named(m_ui.placeButton, "placeButton");
+    for (QPushButton *button : {m_ui.sellButton, m_ui.buyButton, m_ui.placeButton}) {
+        button->setMinimumHeight(28);
+        button->setAutoDefault(false);
+    }
+
+    auto *grid = new QGridLayout;
+    grid->setHorizontalSpacing(1);
+    grid->setVerticalSpacing(2);
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(3, 1);
+    int row = 0;
+    // Pairs share a row only where both fields are narrow price boxes; the
+    // combos and the date need the whole width.
+    grid->addWidget(gridLabel(tr("Instrument:"), "instrumentLabel"), row, 0);
+    grid->addWidget(m_ui.symbolComboBox, row++, 1, 1, 3);
+    grid->addWidget(gridLabel(tr("Volume:"), "volumeLabel"), row, 0);
+    grid->addWidget(m_ui.volumeSpinBox, row++, 1);
+    grid->addWidget(gridLabel(tr("Type:"), "typeLabel"), row, 0);
+    grid->addWidget(m_ui.orederTypeComboBox, row++, 1, 1, 3);
+    // The pending type and the close-by partners never show together, so they share a row.
+    grid->addWidget(m_ui.pendingTypeLabel, row, 0);
+    grid->addWidget(m_ui.pendingOrderTypeBox, row, 1, 1, 3);
+    grid->addWidget(m_ui.lbl_positions, row, 0);
+    grid->addWidget(m_ui.cmbOppositePositions, row++, 1, 1, 3);
+    grid->addWidget(m_ui.priceLabel, row, 0);
+    grid->addWidget(m_ui.priceSpinBox, row, 1);
+    grid->addWidget(m_ui.stopLimitLabel, row, 2);
+    grid->addWidget(m_ui.stopLimitPriceSpinBox, row++, 3);
+    grid->addWidget(gridLabel(tr("Stop Loss:"), "stopLossLabel"), row, 0);
+    grid->addWidget(m_ui.stopLossSpinBox, row, 1);
+    QLabel *takeProfitLabel = gridLabel(tr("Take Profit:"), "takeProfitLabel");
+    // A little room between a field and the label of its neighbour.
+    takeProfitLabel->setContentsMargins(6, 0, 0, 0);
+    m_ui.stopLimitLabel->setContentsMargins(6, 0, 0, 0);
+    grid->addWidget(takeProfitLabel, row, 2);
+    grid->addWidget(m_ui.takeprofitSpinBox, row++, 3);
+    grid->addWidget(m_ui.expTypeLabel, row, 0);
+    grid->addWidget(m_ui.expTypeBox, row++, 1);
+    grid->addWidget(m_ui.expDateLabel, row, 0);
+    grid->addWidget(m_ui.expDateTimeEdit, row++, 1, 1, 3);
+    grid->addWidget(gridLabel(tr("Comment:"), "commentLabel"), row, 0);
+    grid->addWidget(m_ui.commentEdit, row++, 1, 1, 3);
+    // The quote and the answer share a row: one replaces the other while a request is out.
+    auto *answerRow = new QVBoxLayout;
+    answerRow->addWidget(m_ui.rateLabel);
+    answerRow->addWidget(m_ui.responseLabel);
+    grid->addLayout(answerRow, row, 0, 1, 4);
+    grid->setRowStretch(row++, 1);
+    auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(4);
+    buttons->addWidget(m_ui.sellButton);
+    buttons->addWidget(m_ui.buyButton);
+    buttons->addWidget(m_ui.placeButton);
+    grid->addLayout(buttons, row++, 0, 1, 4);
+
+    m_ui.tickGraphWidget = new QCustomPlot(this);
+    named(m_ui.tickGraphWidget, "tickGraphWidget");
+    m_ui.tickGraphWidget->setFixedWidth(width() / 2);
+
+    auto *body = new QHBoxLayout;
+    body->setSpacing(6);
+    body->addLayout(grid, 1);
+    body->addWidget(m_ui.tickGraphWidget);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(6, 6, 6, 6);
+    layout->setSpacing(4);
+    layout->addWidget(m_ui.headerFrame);
+    layout->addLayout(body, 1);
+}
+
+void New_Order::setupTickGraph()
+{
+    QCustomPlot *plot = m_ui.tickGraphWidget;
+    QCPGraph *bids = plot->addGraph(plot->xAxis, plot->yAxis2);
+    bids->setPen(QPen(Qt::red));
+    QCPGraph *asks = plot->addGraph(plot->xAxis, plot->yAxis2);
+    asks->setPen(QPen(Qt::blue));
+
+    plot->xAxis2->setVisible(true);
+    plot->yAxis2->setVisible(true);
+    plot->xAxis2->setTicks(false);
+    plot->yAxis->setTicks(false);
+    plot->xAxis2->setTickLabels(false);
+    plot->yAxis->setTickLabels(false);
+    plot->yAxis2->setTickLabels(true);
+
+    QSharedPointer<QCPAxisTickerDateTime> ticker(new QCPAxisTickerDateTime);
+    ticker->setDateTimeFormat(QStringLiteral("HH:mm"));
+    // Minute steps over the 205 s window, so no two labels read the same minute.
+    ticker->setTickCount(3);
+    plot->xAxis->setTicker(ticker);
+
+    plot->axisRect()->setAutoMargins(QCP::msLeft | QCP::msTop | QCP::msBottom);
+    const int right =
+        QFontMetrics(plot->yAxis->tickLabelFont()).horizontalAdvance(QStringLiteral("000000000"));
+    plot->axisRect()->setMargins(QMargins(0, 0, right, 0));
+
+    m_bidTag = new AxisTag(plot->yAxis2);
+    m_bidTag->setTagPen(QPen(Qt::red));
+    m_askTag = new AxisTag(plot->yAxis2);
+    m_askTag->setTagPen(QPen(Qt::blue));
+}
+
+void New_Order::connectForm()
+{
+    connect(m_ui.orederTypeComboBox, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            &New_Order::on_orederTypeComboBox_currentIndexChanged);
+    connect(
+        m_ui.symbolComboBox, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+        [this](int index) { on_symbolComboBox_currentIndexChanged(m_ui.symbolComboBox->itemText(index)); });
+    connect(m_ui.expTypeBox, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            [this](int index) { on_expTypeBox_currentIndexChanged(m_ui.expTypeBox->itemText(index)); });
+    connect(m_ui.pendingOrderTypeBox, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            &New_Order::on_pendingOrderTypeBox_currentIndexChanged);
+    connect(m_ui.sellButton, &QPushButton::clicked, this, &New_Order::on_sellButton_clicked);
+    connect(m_ui.buyButton, &QPushButton::clicked, this, &New_Order::on_buyButton_clicked);
+    connect(m_ui.placeButton, &QPushButton::clicked, this, &New_Order::on_placeButton_clicked);
+}
+
+void New_Order::setStores(SymbolDataStorage *symbolStore, PositionDataStore *positionStore)
+{
+    m_symbolStore = symbolStore;
+    m_positionStore = positionStore;
+}
+
+void New_Order::resetForm()
+{
+    {
+        const QSignalBlocker blocker(m_ui.orederTypeComboBox);
+        m_ui.orederTypeComboBox->setCurrentIndex(0);
+    }
+    setPendingWidgetsVisible(false);
+    m_ui.responseLabel->hide();
+    m_ui.placeButton->hide();
+    m_ui.buyButton->show();
+    m_ui.sellButton->show();
+    m_ui.rateLabel->show();
+
+    m_ui.expDateTimeEdit->setEnabled(false);
+    m_ui.stopLimitPriceSpinBox->setEnabled(false);
+    m_ui.expDateTimeEdit->setDisplayFormat(dateTimeFormat);
+
+    m_ui.sellButton->setStyleSheet(QStringLiteral("background-color: red; color: white; font-size: 7pt;"));
+    m_ui.buyButton->setStyleSheet(QStringLiteral("background-color: blue; color: white; font-size: 7pt;"));
+}
+
+void New_Order::setPendingWidgetsVisible(bool visible)
+{
+    for (QWidget *widget :
+         {static_cast<QWidget *>(m_ui.expTypeLabel), static_cast<QWidget *>(m_ui.expTypeBox),
+          static_cast<QWidget *>(m_ui.expDateLabel), static_cast<QWidget *>(m_ui.expDateTimeEdit),
+          static_cast<QWidget *>(m_ui.pendingTypeLabel), static_cast<QWidget *>(m_ui.pendingOrderTypeBox),
+          static_cast<QWidget *>(m_ui.priceLabel), static_cast<QWidget *>(m_ui.priceSpinBox),
+          static_cast<QWidget *>(m_ui.stopLimitLabel), static_cast<QWidget *>(m_ui.stopLimitPriceSpinBox)})
+        widget->setVisible(visible);
+}
+
+void New_Order::setInputsEnabled(bool enabled)
+{
+    for (QWidget *widget :
+         {static_cast<QWidget *>(m_ui.symbolComboBox), static_cast<QWidget *>(m_ui.orederTypeComboBox),
+          static_cast<QWidget *>(m_ui.pendingOrderTypeBox), static_cast<QWidget *>(m_ui.priceSpinBox),
+          static_cast<QWidget *>(m_ui.stopLossSpinBox), static_cast<QWidget *>(m_ui.takeprofitSpinBox),
+          static_cast<QWidget *>(m_ui.expTypeBox), static_cast<QWidget *>(m_ui.commentEdit)})
+        widget->setEnabled(enabled);
+}
+
+void New_Order::setSymbolList(const QStringList &symbols)
+{
+    m_symbols = symbols;
+    // The chosen symbol stays chosen when the new list still has it.
+    const QString current = m_ui.symbolComboBox->currentText();
+    {
+        const QSignalBlocker blocker(m_ui.symbolComboBox);
+        m_ui.symbolComboBox->clear();
+        m_ui.symbolComboBox->addItems(symbols);
+        const int index = symbols.indexOf(current);
+        m_ui.symbolComboBox->setCurrentIndex(index >= 0 ? index : (symbols.isEmpty() ? -1 : 0));
+    }
+    on_symbolComboBox_currentIndexChanged(m_ui.symbolComboBox->currentText());
+}
+
+void New_Order::setAccountLabels(const QString &clientName, const QString &serverName)
+{
+    m_ui.clientNameLabel->setText(clientName);
+    m_ui.serverNameLabel->setText(serverName);
+}
+
+void New_Order::setCurrentSymbol(const QString &symbol)
+{
+    if (m_ui.symbolComboBox->currentText() == symbol)
+        return;
+    const int index = m_ui.symbolComboBox->findText(symbol);
+    if (index < 0) {
+        qDebug().noquote() << "[New_Order] symbol not in the list:" << symbol;
+        return;
+    }
+    m_ui.symbolComboBox->setCurrentIndex(index);
+    m_ui.chartTitleLabel->setText(tr("Tick Chart: ") + symbol);
+    m_ui.chartTitleLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+}
+
+// ---- switches ----
+
+void New_Order::on_orederTypeComboBox_currentIndexChanged(int index)
+{
+    const bool pending = index == 1;
+    setPendingWidgetsVisible(pending);
+    m_ui.buyButton->setVisible(!pending);
+    m_ui.sellButton->setVisible(!pending);
+    m_ui.placeButton->setVisible(pending);
+}
+
+void New_Order::showButtons()
+{
+    const bool pending = m_ui.orederTypeComboBox->currentIndex() == 1;
+    m_ui.buyButton->setVisible(!pending);
+    m_ui.sellButton->setVisible(!pending);
+    m_ui.placeButton->setVisible(pending);
+    if (pending)
+        m_ui.placeButton->setText(tr("Place"));
+}
+
+void New_Order::on_symbolComboBox_currentIndexChanged(const QString &arg1)
+{
+    if (arg1.isEmpty() || !m_symbolStore)
+        return;
+    // The chart follows the combo whoever changed it, so its title does too.
+    m_ui.chartTitleLabel->setText(tr("Tick Chart: ") + arg1);
+    m_graphStale = true;
+
+    m_ui.expDateTimeEdit->setDateTime(QDateTime::currentDateTime());
+    const TickData tick = m_symbolStore->tick(arg1);
+    showQuote(tick);
+    // Without a tick the volume still gets a usable range.
+    applyVolumeRange(tick);
+    if (tick.symbol.isEmpty())
+        return;
+
+    const int digits = priceDigits(tick.digits);
+    for (QDoubleSpinBox *box :
+         {m_ui.priceSpinBox, m_ui.stopLossSpinBox, m_ui.takeprofitSpinBox, m_ui.stopLimitPriceSpinBox}) {
+        box->setDecimals(digits);
+        box->setSingleStep(std::pow(0.1, digits));
+    }
+}
+
+void New_Order::on_expTypeBox_currentIndexChanged(const QString &arg1)
+{
+    const int index = m_ui.expTypeBox->findText(arg1);
+    m_ui.expDateTimeEdit->setEnabled(index == specifiedExpiration);
+    if (index == todayExpiration) {
+        m_ui.expDateTimeEdit->setDisplayFormat(dateFormat);
+        m_ui.expDateTimeEdit->setDateTime(QDateTime::currentDateTime());
+    } else {
+        m_ui.expDateTimeEdit->setDisplayFormat(dateTimeFormat);
+    }
+}
+
+void New_Order::on_pendingOrderTypeBox_currentIndexChanged(int index)
+{
+    m_ui.stopLimitPriceSpinBox->setEnabled(index > 3);
+}
+
+void New_Order::showQuote(const TickData &tick)
+{
+    if (tick.symbol.isEmpty()) {
+        m_ui.rateLabel->clear();
+        m_ui.sellButton->setText(tr("Sell"));
+        m_ui.buyButton->setText(tr("Buy"));
+        return;
+    }
+    const QString bid = priceText(tick.bid, tick.digits);
+    const QString ask = priceText(tick.ask, tick.digits);
+    m_ui.rateLabel->setText(bid + QLatin1Char('/') + ask);
+    m_ui.sellButton->setText(tr("Sell: %1").arg(bid));
+    m_ui.buyButton->setText(tr("Buy: %1").arg(ask));
+}
+
+void New_Order::applyVolumeRange(const TickData &tick)
+{
+    double step = 0.01;
+    double minimum = 0.01;
+    double maximum = 1000.0;
+    if (!tick.symbol.isEmpty()) {
+        // A broken step or range from the server leaves a usable default in its place.
+        if (std::isfinite(tick.step_vol) && tick.step_vol > 0)
+            step = tick.step_vol;
+        if (std::isfinite(tick.min_vol) && std::isfinite(tick.max_vol) && tick.min_vol > 0 &&
+            tick.max_vol >= tick.min_vol) {
+            minimum = tick.min_vol;
+            maximum = tick.max_vol;
+        } else {
+            minimum = step;
+        }
+    }
+    QDoubleSpinBox *volume = m_ui.volumeSpinBox;
+    // Decimals first, and enough for the minimum too: the range is rounded to them,
+    // and a minimum rounded to 0 would let a zero volume through.
+    volume->setDecimals(std::max(TradeRules::decimalsForStep(step), TradeRules::decimalsForStep(minimum)));
+    volume->setSingleStep(step);
+    volume->setRange(minimum, maximum);
+}
+
+// ---- modes ----
+
+QString New_Order::symbolOfTicket(qint64 ticket) const
+{
+    bool found = false;
+    if (m_positionStore) {
+        if (m_mode == ModifyOrder || m_mode == DeleteOrder) {
+            const PendingOrder order = m_positionStore->order(ticket, &found);
+            if (found)
+                return order.symbol;
+        } else {
+            const Position position = m_positionStore->position(ticket, &found);
+            if (found)
+                return position.symbol;
+        }
+    }
+    return m_ui.symbolComboBox->currentText();
+}
+
+void New_Order::showMissingTicket(const QString &text)
+{
+    setInputsEnabled(false);
+    m_ui.volumeSpinBox->setEnabled(false);
+    m_ui.buyButton->hide();
+    m_ui.sellButton->hide();
+    m_ui.placeButton->hide();
+    m_ui.rateLabel->hide();
+    m_ui.responseLabel->setText(text);
+    m_ui.responseLabel->show();
+}
+
+void New_Order::setMode(int mode, int ticket)
+{
+    m_mode = mode;
+    m_ticket = ticket;
+    if (!m_symbolStore || !m_positionStore)
+        return;
+    if (mode != NewOrder && mode != ModifyOrder && mode != ModifyPosition && mode != DeleteOrder &&
+        mode != ClosePosition && mode != CloseByHedge)
+        return;
+
+    m_ui.lbl_positions->hide();
+    m_ui.cmbOppositePositions->hide();
+    // A message left from the last use goes; the wait text of a request still out stays.
+    if (!m_requestPending) {
+        m_ui.responseLabel->hide();
+        m_ui.rateLabel->show();
+    }
+    setInputsEnabled(true);
+    m_ui.placeButton->setEnabled(true);
+
+    switch (mode) {
+    case NewOrder:
+        setWindowTitle(tr("New Order"));
+        m_ui.placeButton->setText(tr("Place"));
+        m_ui.orederTypeComboBox->setCurrentIndex(0);
+        on_orederTypeComboBox_currentIndexChanged(0);
+        m_ui.volumeSpinBox->setEnabled(true);
+        m_ui.volumeSpinBox->setValue(0.1);
+        m_ui.stopLossSpinBox->setValue(0);
+        m_ui.takeprofitSpinBox->setValue(0);
+        return;
+
+    case ModifyOrder:
+    case DeleteOrder: {
+        setWindowTitle(tr("Order"));
+        m_ui.placeButton->setText(mode == ModifyOrder ? tr("Modify Order #%1").arg(ticket)
+                                                      : tr("Delete Order #%1").arg(ticket));
+        bool found = false;
+        const PendingOrder order = m_positionStore->order(ticket, &found);
+        if (!found) {
+            showMissingTicket(tr("Order #%1 no longer exists.").arg(ticket));
+            return;
+        }
+        const bool editable = mode == ModifyOrder;
+        m_ui.orederTypeComboBox->setCurrentIndex(1);
+        on_orederTypeComboBox_currentIndexChanged(1);
+        m_ui.orederTypeComboBox->setEnabled(false);
+        m_ui.symbolComboBox->setEnabled(false);
+        m_ui.pendingOrderTypeBox->setCurrentIndex(std::clamp(order.type - 2, 0, 5));
+        m_ui.pendingOrderTypeBox->setEnabled(false);
+        m_ui.volumeSpinBox->setValue(order.volume);
+        m_ui.volumeSpinBox->setEnabled(false);
+        m_ui.priceSpinBox->setValue(order.price);
+        m_ui.priceSpinBox->setEnabled(editable);
+        // Set after the pending type, whose change enables the field for stop limits only.
+        m_ui.stopLimitPriceSpinBox->setValue(order.s_price);
+        m_ui.stopLimitPriceSpinBox->setEnabled(editable);
+        m_ui.stopLossSpinBox->setValue(order.sl);
+        m_ui.takeprofitSpinBox->setValue(order.tp);
+        m_ui.stopLossSpinBox->setEnabled(editable);
+        m_ui.takeprofitSpinBox->setEnabled(editable);
+        m_ui.buyButton->hide();
+        m_ui.sellButton->hide();
+        m_ui.placeButton->show();
+        return;
+    }
+
+    case ModifyPosition:
+    case ClosePosition:
+    case CloseByHedge: {
+        if (mode == CloseByHedge) {
+            setWindowTitle(tr("Close By Hedge"));
+            m_ui.placeButton->setText(tr("Close Position By Hedge #%1").arg(ticket));
+        } else {
+            setWindowTitle(tr("Position"));
+            m_ui.placeButton->setText(mode == ModifyPosition ? tr("Modify Position #%1").arg(ticket)
+                                                             : tr("Close Position #%1").arg(ticket));
+        }
+        bool found = false;
+        const Position position = m_positionStore->position(ticket, &found);
+        if (!found) {
+            showMissingTicket(tr("Position #%1 is no longer open.").arg(ticket));
+            return;
+        }
+        m_ui.orederTypeComboBox->setCurrentIndex(0);
+        on_orederTypeComboBox_currentIndexChanged(0);
+        m_ui.orederTypeComboBox->setEnabled(false);
+        m_ui.symbolComboBox->setEnabled(false);
+        if (mode == ModifyPosition) {
+            m_ui.volumeSpinBox->setEnabled(false);
+        } else {
+            const TickData tick = m_symbolStore->tick(position.symbol);
+            applyVolumeRange(tick);
+        }
+        m_ui.volumeSpinBox->setValue(position.volume);
+        m_ui.priceSpinBox->setValue(position.price);
+        m_ui.priceLabel->show();
+        m_ui.priceSpinBox->show();
+        m_ui.priceSpinBox->setEnabled(false);
+        m_ui.stopLossSpinBox->setValue(position.sl);
+        m_ui.takeprofitSpinBox->setValue(position.tp);
+        m_ui.stopLossSpinBox->setEnabled(mode == ModifyPosition);
+        m_ui.takeprofitSpinBox->setEnabled(mode == ModifyPosition);
+        m_ui.buyButton->hide();
+        m_ui.sellButton->hide();
+        m_ui.placeButton->show();
+        if (mode == CloseByHedge) {
+            m_ui.cmbOppositePositions->clear();
+            for (const Position &opposite : m_positionStore->oppositePositions(ticket))
+                m_ui.cmbOppositePositions->addItem(QString::number(opposite.ticket));
+            m_ui.lbl_positions->show();
+            m_ui.cmbOppositePositions->show();
+            m_ui.placeButton->setEnabled(m_ui.cmbOppositePositions->count() > 0);
+        }
+        return;
+    }
+    default:
+        return;
+    }
+}
+
+// ---- requests ----
+
+void New_Order::on_sellButton_clicked()
+{
+    sendInstantOrder(false);
+}
+
+void New_Order::on_buyButton_clicked()
+{
+    sendInstantOrder(true);
+}
+
+void New_Order::sendInstantOrder(bool buy)
+{
+    const QString symbol = m_ui.symbolComboBox->currentText();
+    if (symbol.isEmpty())
+        return;
+    m_ui.sellButton->hide();
+    m_ui.buyButton->hide();
+    m_ui.placeButton->hide();
+
+    const qint64 units = TradeRules::lotsToUnits(m_ui.volumeSpinBox->value());
+    // The price the trader saw is the one on the button; the hidden price
+    // field may still hold an old pending price, which the server would
+    // refuse as a changed price.
+    const TickData tick = m_symbolStore ? m_symbolStore->tick(symbol) : TickData();
+    const double price = tick.symbol.isEmpty() ? 0.0 : (buy ? tick.ask : tick.bid);
+    QJsonObject request{{QStringLiteral("req_code"), 4},
+                        {QStringLiteral("type"), 0},
+                        {QStringLiteral("order_type"), buy ? 0 : 1},
+                        {QStringLiteral("volume"), units},
+                        {QStringLiteral("symbol"), symbol},
+                        {QStringLiteral("price"), price}};
+    if (m_ui.stopLossSpinBox->value() > 0)
+        request.insert(QStringLiteral("sl"), m_ui.stopLossSpinBox->value());
+    if (m_ui.takeprofitSpinBox->value() > 0)
+        request.insert(QStringLiteral("tp"), m_ui.takeprofitSpinBox->value());
+
+    const QString title = buy ? QStringLiteral("Buy Order") : QStringLiteral("Sell Order");
+    logger()->log(title, QStringLiteral("%1: Symbol: %2, Volume: %3")
+                             .arg(title, symbol, QString::number(TradeRules::unitsToLots(units))));
+    submitRequest(request, symbol, 0);
+}
+
+void New_Order::on_placeButton_clicked()
+{
+    if (m_requestPending) {
+        // The button reads "OK" under an answer.
+        m_requestPending = false;
+        m_ui.responseLabel->hide();
+        m_ui.rateLabel->show();
+        accept();
+        return;
+    }
+
+    if (m_mode == ClosePosition || m_mode == CloseByHedge) {
+        m_ui.sellButton->hide();
+        m_ui.buyButton->hide();
+        m_ui.placeButton->hide();
+        QJsonObject request{{QStringLiteral("req_code"), 4},
+                            {QStringLiteral("type"), m_mode},
+                            {QStringLiteral("order_id"), m_ticket}};
+        if (m_mode == CloseByHedge) {
+            request.insert(QStringLiteral("position_id"), m_ticket);
+            request.insert(QStringLiteral("position_by_id"),
+                           m_ui.cmbOppositePositions->currentText().toInt());
+        }
+        submitRequest(request, symbolOfTicket(m_ticket), m_ticket);
+        return;
+    }
+
+    if (m_ui.orederTypeComboBox->currentIndex() == 1) {
+        const QString symbol = m_ui.symbolComboBox->currentText();
+        if (symbol.isEmpty())
+            return;
+        m_ui.sellButton->hide();
+        m_ui.buyButton->hide();
+        m_ui.placeButton->hide();
+        QJsonObject request{{QStringLiteral("req_code"), 4},
+                            {QStringLiteral("type"), m_mode},
+                            {QStringLiteral("order_id"), m_ticket},
+                            {QStringLiteral("order_type"), m_ui.pendingOrderTypeBox->currentIndex() + 2},
+                            {QStringLiteral("price"), m_ui.priceSpinBox->value()},
+                            {QStringLiteral("sl"), m_ui.stopLossSpinBox->value()},
+                            {QStringLiteral("tp"), m_ui.takeprofitSpinBox->value()},
+                            {QStringLiteral("volume"), TradeRules::lotsToUnits(m_ui.volumeSpinBox->value())},
+                            {QStringLiteral("symbol"), symbol},
+                            {QStringLiteral("t_time"), m_ui.expTypeBox->currentIndex()}};
+        if (m_ui.stopLimitPriceSpinBox->isEnabled())
+            request.insert(QStringLiteral("s_price"), m_ui.stopLimitPriceSpinBox->value());
+        if (m_ui.expDateTimeEdit->isEnabled()) {
+            const qint64 minutes = QDateTime::currentDateTime().secsTo(m_ui.expDateTimeEdit->dateTime()) / 60;
+            if (minutes > 0)
+                request.insert(QStringLiteral("exp_mins"), minutes);
+        }
+        submitRequest(request, symbol, m_mode == NewOrder ? 0 : m_ticket);
+        return;
+    }
+
+    if (m_mode == ModifyPosition) {
+        // New stops for an open position; 0 removes a level.
+        m_ui.sellButton->hide();
+        m_ui.buyButton->hide();
+        m_ui.placeButton->hide();
+        const QJsonObject request{{QStringLiteral("req_code"), 4},
+                                  {QStringLiteral("type"), ModifyPosition},
+                                  {QStringLiteral("order_id"), m_ticket},
+                                  {QStringLiteral("sl"), m_ui.stopLossSpinBox->value()},
+                                  {QStringLiteral("tp"), m_ui.takeprofitSpinBox->value()}};
+        submitRequest(request, symbolOfTicket(m_ticket), m_ticket);
+        return;
+    }
+
+    resetForm();
+}
+
+void New_Order::submitRequest(const QJsonObject &request, const QString &symbol, qint64 ticket)
+{
+    const int type = request.value(QLatin1String("type")).toInt();
+    if (type != 0)
+        logger()->log(QStringLiteral("Order Request"),
+                      QStringLiteral("Pending/Modify Order Request: Symbol: %1").arg(symbol));
+    m_requestPending = true;
+    m_ui.responseLabel->setText(tr("Please wait while request sending..."));
+    m_ui.responseLabel->show();
+    m_ui.rateLabel->hide();
+
+    m_expected = Expected();
+    m_expected.active = true;
+    m_expected.type = type;
+    m_expected.symbol = symbol;
+    m_expected.ticket = ticket;
+    m_answerTimer->start();
+    if (m_connection)
+        m_connection->sendRequest(request);
+}
+
+int New_Order::answerTimeoutMs() const
+{
+    return m_answerTimer->interval();
+}
+
+void New_Order::setAnswerTimeoutMs(int ms)
+{
+    m_answerTimer->setInterval(ms);
+}
+
+bool New_Order::isAnswerTo(const QJsonObject &result, int type, const QString &symbol, qint64 ticket)
+{
+    const QJsonValue resultType = result.value(QLatin1String("type"));
+    if (!resultType.isDouble() || JsonRead::toInt64(resultType) != type)
+        return false;
+    const QJsonValue order = result.value(QLatin1String("order"));
+    const bool orderPresent = !order.isUndefined() && !order.isNull();
+    if (ticket != 0 && orderPresent && JsonRead::toInt64(order) != ticket)
+        return false;
+    const QString resultSymbol = JsonRead::toText(result, QLatin1String("symbol"));
+    if (resultSymbol == symbol)
+        return true;
+    // A refusal of an unknown ticket names no symbol; its ticket is enough.
+    return ticket != 0 && orderPresent && resultSymbol.isEmpty();
+}
+
+void New_Order::onAnswerTimeout()
+{
+    if (!m_expected.active)
+        return;
+    m_expected.timedOut = true;
+    logger()->log(QStringLiteral("Order Request"),
+                  QStringLiteral("No answer within %1 s to the request on %2")
+                      .arg(m_answerTimer->interval() / 1000.0)
+                      .arg(m_expected.symbol));
+    if (m_requestPending)
+        showAnswer(
+            tr("No answer from the server. The request may still have been executed: check the Trade tab."));
+}
+
+void New_Order::showAnswer(const QString &text)
+{
+    m_ui.responseLabel->setText(text);
+    m_ui.responseLabel->show();
+    m_ui.rateLabel->hide();
+    m_ui.placeButton->setText(tr("OK"));
+    m_ui.placeButton->setEnabled(true);
+    m_ui.placeButton->show();
+}
+
+void New_Order::onTradeResponse(const QJsonObject &response)
+{
+    if (!m_expected.active || !isAnswerTo(response, m_expected.type, m_expected.symbol, m_expected.ticket))
+        return;
+    const bool late = m_expected.timedOut;
+    m_expected = Expected();
+    m_answerTimer->stop();
+
+    // A status that is missing or not a number is a failure.
+    const QJsonValue statusValue = response.value(QLatin1String("status"));
+    const bool success =
+        statusValue.isDouble() && TradeRules::isSuccessStatus(JsonRead::toInt64(statusValue));
+    const QString text = TradeRules::resultText(response);
+    const QJsonValue typeValue = response.value(QLatin1String("type"));
+    const qint64 resultType = typeValue.isDouble() ? JsonRead::toInt64(typeValue) : -1;
+    if (success && TradeRules::closesPositions(resultType) && m_connection)
+        m_connection->sendRequest(QJsonObject{{QStringLiteral("req_code"), 4},
+                                              {QStringLiteral("type"), 5},
+                                              {QStringLiteral("login"), qint64(m_connection->login())}});
+
+    if (late) {
+        logger()->log(QStringLiteral("Trade Response"),
+                      QStringLiteral("Late answer, after the order dialog stopped waiting: %1").arg(text));
+        return;
+    }
+    if (!m_requestPending)
+        return;
+
+    if (success && response.contains(QLatin1String("order_type")) &&
+        response.contains(QLatin1String("price"))) {
+        QString symbol = JsonRead::toText(response, QLatin1String("symbol"));
+        if (symbol.isEmpty())
+            symbol = m_ui.symbolComboBox->currentText();
+        qint64 time = 0;
+        if (response.contains(QLatin1String("server_time")))
+            time = JsonRead::toInt64(response, QLatin1String("server_time"));
+        else if (response.contains(QLatin1String("timestamp")))
+            time = JsonRead::toInt64(response, QLatin1String("timestamp"));
+        else
+            time = QDateTime::currentSecsSinceEpoch();
+        emit tradeExecuted(symbol, JsonRead::toInt(response, QLatin1String("order_type")),
+                           JsonRead::toDouble(response, QLatin1String("price")), time);
+    }
+
+    showAnswer(text);
+    if (success) {
+        m_ui.buyButton->hide();
+        m_ui.sellButton->hide();
+    }
+}
+
+// ---- tick chart ----
+
+void New_Order::onPriceChanged(const TickData &tick)
+{
+    if (!tick.symbol.isEmpty() && tick.symbol == m_ui.symbolComboBox->currentText())
+        showQuote(tick);
+    appendTickGraph(tick);
+}
+
+void New_Order::appendTickGraph(const TickData &tick)
+{
+    if (tick.symbol.isEmpty())
+        return;
+    m_tickDigits.insert(tick.symbol, tick.digits);
+    m_tickHistory[tick.symbol].append(double(tick.tm_ms) / 1000.0, tick.bid, tick.ask);
+    if (tick.symbol == m_drawnSymbol)
+        m_graphStale = true;
+}
+
+void New_Order::drawTickGraph()
+{
+    // A hidden dialog is drawn once it shows: the history goes on filling meanwhile.
+    if (!isVisible())
+        return;
+    const QString symbol = m_ui.symbolComboBox->currentText();
+    const auto history = m_tickHistory.constFind(symbol);
+    if (history == m_tickHistory.constEnd() || history->isEmpty())
+        return;
+    if (!m_graphStale && symbol == m_drawnSymbol)
+        return;
+    m_graphStale = false;
+    m_drawnSymbol = symbol;
+
+    QCustomPlot *plot = m_ui.tickGraphWidget;
+    if (QWidget *holder = plot->parentWidget())
+        plot->setFixedWidth(holder->width() / 2);
+    const QVector<double> times = history->times();
+    const QVector<double> bids = history->bids();
+    const QVector<double> asks = history->asks();
+    plot->graph(0)->setData(times, bids, true);
+    plot->graph(1)->setData(times, asks, true);
+    const double first = history->firstTime();
+    plot->xAxis->setRange(first, first + visibleSeconds);
+
+    // Both lines with a little room above and below, and never a flat range for a steady price.
+    const int digits = priceDigits(m_tickDigits.value(symbol));
+    const auto [lowBid, highBid] = std::minmax_element(bids.cbegin(), bids.cend());
+    const auto [lowAsk, highAsk] = std::minmax_element(asks.cbegin(), asks.cend());
+    const double low = std::min(*lowBid, *lowAsk);
+    const double high = std::max(*highBid, *highAsk);
+    const double pad = std::max((high - low) * 0.1, 5 * std::pow(0.1, digits));
+    plot->yAxis2->setRange(low - pad, high + pad);
+
+    m_bidTag->setTagText(priceText(history->lastBid(), digits));
+    m_bidTag->moveTo(history->lastBid());
+    m_askTag->setTagText(priceText(history->lastAsk(), digits));
+    m_askTag->moveTo(history->lastAsk());
+    plot->replot(QCustomPlot::rpRefreshHint);
+}

@@ -1,0 +1,178 @@
+#pragma once
+
+#include "net/TickData.h"
+#include "trade/TickHistory.h"
+
+#include <QDialog>
+#include <QJsonObject>
+#include <QMap>
+#include <QStringList>
+
+class AxisTag;
+class PositionDataStore;
+class QComboBox;
+class QCustomPlot;
+class QDateTimeEdit;
+class QDoubleSpinBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTimer;
+class SymbolDataStorage;
+class TradeClient;
+
+// The order dialog: market and pending orders, modifying and deleting pending
+// orders, changing a position's stops, closing a position alone or against an
+// opposite one, with a live bid/ask chart of the chosen symbol and the
+// server's answer to the request it sent.
+class New_Order : public QDialog
+{
+    Q_OBJECT
+public:
+    enum Mode
+    {
+        NewOrder = 0,
+        ModifyOrder = 1,
+        ModifyPosition = 2,
+        DeleteOrder = 3,
+        ClosePosition = 4,
+        CloseByHedge = 10
+    };
+
+    static constexpr int defaultAnswerTimeoutMs = 15000;
+    static constexpr int drawIntervalMs = 50;
+    // The time axis shows a little more than the history, so the newest point is never on the edge.
+    static constexpr double visibleSeconds = 205.0;
+
+    explicit New_Order(TradeClient *connection, QWidget *parent = nullptr);
+
+    // The window's stores: symbols with their ticks, positions and orders. The
+    // symbol change and setMode need them; without them the form only sends.
+    void setStores(SymbolDataStorage *symbolStore, PositionDataStore *positionStore);
+
+    void setSymbolList(const QStringList &symbols);
+    void setAccountLabels(const QString &clientName, const QString &serverName);
+    void setMode(int mode, int ticket);
+    void resetForm();
+
+    int mode() const { return m_mode; }
+    int ticket() const { return m_ticket; }
+    QStringList symbols() const { return m_symbols; }
+    bool isRequestPending() const { return m_requestPending; }
+    // True while a sent request has had no answer for longer than the time-out.
+    bool answerTimedOut() const { return m_expected.active && m_expected.timedOut; }
+
+    int answerTimeoutMs() const;
+    void setAnswerTimeoutMs(int ms);
+    QTimer *drawTimer() const { return m_drawTimer; }
+
+    // The tick chart's history of a symbol (empty when none arrived).
+    TickHistory tickHistory(const QString &symbol) const { return m_tickHistory.value(symbol); }
+    int tickDigits(const QString &symbol) const { return m_tickDigits.value(symbol); }
+    QCustomPlot *tickGraph() const { return m_ui.tickGraphWidget; }
+    AxisTag *bidTag() const { return m_bidTag; }
+    AxisTag *askTag() const { return m_askTag; }
+
+    // Whether a trade result answers a request of this type on this symbol;
+    // ticket is the order or position a ticket request works on, 0 for none.
+    static bool isAnswerTo(const QJsonObject &result, int type, const QString &symbol, qint64 ticket);
+
+public slots:
+    void onPriceChanged(const TickData &tick);
+    void setCurrentSymbol(const QString &symbol);
+    void on_orederTypeComboBox_currentIndexChanged(int index);
+    void on_symbolComboBox_currentIndexChanged(const QString &arg1);
+    void on_expTypeBox_currentIndexChanged(const QString &arg1);
+    void on_pendingOrderTypeBox_currentIndexChanged(int index);
+    void on_sellButton_clicked();
+    void on_buyButton_clicked();
+    void on_placeButton_clicked();
+    void onTradeResponse(const QJsonObject &response);
+    void showButtons();
+    void appendTickGraph(const TickData &tick);
+    void drawTickGraph();
+
+signals:
+    // A request of this dialog was filled: a chart of the symbol may mark it
+    // (orderType 0 buy, otherwise sell; time in seconds since the epoch).
+    void tradeExecuted(const QString &symbol, int orderType, double price, qint64 time);
+
+private:
+    struct Form
+    {
+        QFrame *headerFrame = nullptr;
+        QLabel *iconLabel = nullptr;
+        QLabel *clientNameLabel = nullptr;
+        QLabel *serverNameLabel = nullptr;
+        QLabel *chartTitleLabel = nullptr;
+        QComboBox *symbolComboBox = nullptr;
+        QComboBox *orederTypeComboBox = nullptr;
+        QComboBox *pendingOrderTypeBox = nullptr;
+        QDoubleSpinBox *volumeSpinBox = nullptr;
+        QDoubleSpinBox *priceSpinBox = nullptr;
+        QDoubleSpinBox *stopLimitPriceSpinBox = nullptr;
+        QDoubleSpinBox *stopLossSpinBox = nullptr;
+        QDoubleSpinBox *takeprofitSpinBox = nullptr;
+        QComboBox *expTypeBox = nullptr;
+        QDateTimeEdit *expDateTimeEdit = nullptr;
+        QLineEdit *commentEdit = nullptr;
+        QComboBox *cmbOppositePositions = nullptr;
+        QLabel *lbl_positions = nullptr;
+        QLabel *pendingTypeLabel = nullptr;
+        QLabel *priceLabel = nullptr;
+        QLabel *stopLimitLabel = nullptr;
+        QLabel *expTypeLabel = nullptr;
+        QLabel *expDateLabel = nullptr;
+        QPushButton *sellButton = nullptr;
+        QPushButton *buyButton = nullptr;
+        QPushButton *placeButton = nullptr;
+        QLabel *rateLabel = nullptr;
+        QLabel *responseLabel = nullptr;
+        QCustomPlot *tickGraphWidget = nullptr;
+    };
+
+    // What the request out is, so that only its own result is taken as the answer.
+    struct Expected
+    {
+        bool active = false;
+        bool timedOut = false;
+        int type = -1;
+        QString symbol;
+        qint64 ticket = 0; // 0: not a request on a ticket
+    };
+
+    void setupForm();
+    void setupTickGraph();
+    void connectForm();
+    void sendInstantOrder(bool buy);
+    void submitRequest(const QJsonObject &request, const QString &symbol, qint64 ticket);
+    void onAnswerTimeout();
+    void showAnswer(const QString &text);
+    void showQuote(const TickData &tick);
+    void applyVolumeRange(const TickData &tick);
+    void setPendingWidgetsVisible(bool visible);
+    void setInputsEnabled(bool enabled);
+    void showMissingTicket(const QString &text);
+    // The symbol a ticket belongs to, from the stores; the combo's when unknown.
+    QString symbolOfTicket(qint64 ticket) const;
+
+    Form m_ui;
+    QStringList m_symbols;
+    TradeClient *m_connection;
+    SymbolDataStorage *m_symbolStore = nullptr;
+    PositionDataStore *m_positionStore = nullptr;
+    bool m_requestPending = false;
+    int m_mode = 0;
+    int m_ticket = 0;
+    AxisTag *m_bidTag = nullptr;
+    AxisTag *m_askTag = nullptr;
+    QTimer *m_drawTimer;
+    QTimer *m_answerTimer;
+    QMap<QString, TickHistory> m_tickHistory;
+    QMap<QString, int> m_tickDigits;
+    Expected m_expected;
+    // The chart is given new data only when the shown symbol's points changed.
+    QString m_drawnSymbol;
+    bool m_graphStale = true;
+};
