@@ -369,6 +369,7 @@ void Client_Terminal::buildTradePanel()
             &Client_Terminal::contextTradeMenu);
     connect(ui->tradeTableWidget, &QTableWidget::itemDoubleClicked, this,
             &Client_Terminal::tradeItemDoubleClicked);
+    connect(m_trade, &TradePanel::orderDialogRequested, this, &Client_Terminal::openOrderDialog);
 }
 
 void Client_Terminal::onPosition(const QJsonObject &obj)

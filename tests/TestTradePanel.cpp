@@ -18,6 +18,7 @@
 #include "net/TradeClient.h"
 #include "support/FooterItem.h"
 #include "support/Logger.h"
+#include "trade/New_Order.h"
 
 #include <QAction>
 #include <QApplication>
@@ -560,6 +561,11 @@ void TestTradePanel::doubleClickOpensOrderDialog()
     QTest::mouseDClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
     QCOMPARE(dialog.count(), 3);
     QCOMPARE(dialog.at(2), (QList<QVariant>{"EURUSD", 4, 101}));
+    // The window's order dialog opens in that mode on that ticket.
+    QTRY_VERIFY(window->newOrder()->isVisible());
+    QCOMPARE(window->newOrder()->mode(), int(New_Order::ClosePosition));
+    QCOMPARE(window->newOrder()->ticket(), 101);
+    window->newOrder()->reject();
 }
 
 void TestTradePanel::readOnlyRefusals()

@@ -18,6 +18,7 @@
 #include "data/AccountPaths.h"
 #include "net/SessionFlags.h"
 #include "net/TradeClient.h"
+#include "trade/New_Order.h"
 
 #include <QAction>
 #include <QApplication>
@@ -239,6 +240,25 @@ void TestTradePanelLive::positionsOrderAndClosing()
     QCOMPARE(window->positionStore()->pendingOrders().size(), 0);
     QCOMPARE(net->rowCount(), 2);
     QCOMPARE(net->item(1, TradePanel::NetPositionsColumn)->text(), QStringLiteral("2"));
+
+    // "Close Position" opens the order dialog on the row's ticket; its Place closes it.
+    const qint64 ticket = table->item(0, TradePanel::TicketColumn)->text().toLongLong();
+    UiScript script;
+    script.chooseMenuEntry("Close Position");
+    window->contextTradeMenu(table->visualItemRect(table->item(0, 2)).center());
+    QVERIFY(script.finished());
+    New_Order *dialog = window->newOrder();
+    QTRY_VERIFY(dialog->isVisible());
+    QCOMPARE(dialog->mode(), int(New_Order::ClosePosition));
+    QCOMPARE(dialog->ticket(), int(ticket));
+    auto *place = dialog->findChild<QPushButton *>("placeButton");
+    QVERIFY(place && place->isVisible());
+    place->click();
+    QTRY_COMPARE_WITH_TIMEOUT(positionRows(), 1, 10000);
+    QVERIFY(table->item(0, TradePanel::TicketColumn)->text().toLongLong() != ticket);
+    QTRY_VERIFY(place->isVisible()); // "OK" under the answer
+    place->click();
+    QVERIFY(!dialog->isVisible());
 }
 
 void TestTradePanelLive::closeAllProfitPositions()
