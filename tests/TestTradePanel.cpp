@@ -144,6 +144,7 @@ private slots:
     void disabledAccountResultDisconnects_data();
     void disabledAccountResultDisconnects();
     void disabledResultWhileMenuIsOpen();
+    void disabledResultKeepsOrderDialogOpen();
     void clearUiEmptiesTables();
     void requestsOnTheWire();
 
@@ -788,6 +789,22 @@ void TestTradePanel::disabledResultWhileMenuIsOpen()
     // The window is left as a disconnected one, its charts and dialogs untouched.
     QVERIFY(window->isVisible());
     QVERIFY(!window->connectionFlow()->isSessionActive());
+}
+
+void TestTradePanel::disabledResultKeepsOrderDialogOpen()
+{
+    loadStandardBook();
+    window->tradeItemDoubleClicked(tradeTable()->item(3, 0));
+    New_Order *dialog = window->newOrder();
+    QTRY_VERIFY(dialog->isVisible());
+    QCOMPARE(dialog->mode(), int(New_Order::ModifyOrder));
+    window->onTradeResponse(QJsonObject{{"status", 10017}, {"msg", "Account is disabled"}});
+    QCOMPARE(tradeTable()->rowCount(), 0);
+    // What the user typed stays where it is.
+    QVERIFY(dialog->isVisible());
+    QCOMPARE(dialog->mode(), int(New_Order::ModifyOrder));
+    QCOMPARE(dialog->ticket(), 201);
+    dialog->reject();
 }
 
 void TestTradePanel::clearUiEmptiesTables()
