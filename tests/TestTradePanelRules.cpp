@@ -1,11 +1,13 @@
 // The trade panel's rules with no table behind them: the summary line, the net
 // positions, what trade results mean, and the requests the panel sends.
+#include "app/NetVolumeLabels.h"
 #include "app/TradePanel.h"
 
 #include <QJsonObject>
 #include <QtTest>
 
 #include <limits>
+#include <qcustomplot.h>
 
 namespace {
 
@@ -46,6 +48,7 @@ private slots:
     void cellColours_data();
     void cellColours();
     void cellTexts();
+    void netVolumeLabelsOnCharts();
 };
 
 void TestTradePanelRules::summary_data()
@@ -313,6 +316,61 @@ void TestTradePanelRules::cellTexts()
     QCOMPARE(TradePanel::optionalPriceText(1.2345, 4), QStringLiteral("1.2345"));
     QCOMPARE(TradePanel::amountText(-0.004), QStringLiteral("0.00"));
     QCOMPARE(TradePanel::amountText(-0.005), QStringLiteral("-0.01"));
+}
+
+void TestTradePanelRules::netVolumeLabelsOnCharts()
+{
+    QCustomPlot first, second;
+    NetVolumeLabels labels;
+    labels.show("EURUSD", &first, "Net Volume: 4.00");
+    QCPItemText *label = labels.label("EURUSD", &first);
+    QVERIFY(label);
+    QCOMPARE(first.itemCount(), 1);
+    QCOMPARE(label->text(), QStringLiteral("Net Volume: 4.00"));
+    QCOMPARE(label->position->type(), QCPItemPosition::ptAbsolute);
+    QCOMPARE(label->position->coords(), QPointF(100, 25));
+    QCOMPARE(label->font().family(), QStringLiteral("Arial"));
+    QCOMPARE(label->font().pointSize(), 6);
+    QCOMPARE(label->color(), QColor("#ffff00"));
+    QCOMPARE(label->pen().color(), QColor("#ffff00"));
+    QCOMPARE(label->brush().color(), QColor(0, 0, 0, 150));
+
+    // A new text replaces the label; another chart of the symbol gets its own.
+    labels.show("EURUSD", &first, "Net Volume: 5.00");
+    labels.show("EURUSD", &second, "Net Volume: 5.00");
+    QCOMPARE(first.itemCount(), 1);
+    QCOMPARE(second.itemCount(), 1);
+    QCOMPARE(labels.label("EURUSD", &first)->text(), QStringLiteral("Net Volume: 5.00"));
+    QCOMPARE(labels.count(), 2);
+
+    // No net volume, no label; the other chart keeps its own until told.
+    labels.show("EURUSD", &first, QString());
+    QCOMPARE(first.itemCount(), 0);
+    QVERIFY(!labels.label("EURUSD", &first));
+    QCOMPARE(second.itemCount(), 1);
+
+    // A label the chart dropped itself is reported and forgotten.
+    second.clearItems();
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression("Chart item not in list for symbol: EURUSD label:"));
+    labels.show("EURUSD", &second, "Net Volume: 1.00");
+    QCOMPARE(second.itemCount(), 1);
+    QCOMPARE(labels.count(), 1);
+
+    // A chart that goes takes its labels along.
+    {
+        QCustomPlot third;
+        labels.show("GBPUSD", &third, "Net Volume: -0.50");
+        QCOMPARE(labels.count(), 2);
+    }
+    labels.show("GBPUSD", &first, QString());
+    QCOMPARE(labels.count(), 1);
+
+    QTest::ignoreMessage(QtCriticalMsg, "Chart is null for symbol: XAUUSD");
+    labels.show("XAUUSD", nullptr, "Net Volume: 1.00");
+    labels.clear();
+    QCOMPARE(labels.count(), 0);
+    QCOMPARE(second.itemCount(), 1); // the registry goes, not what the chart shows
 }
 
 QTEST_MAIN(TestTradePanelRules)
