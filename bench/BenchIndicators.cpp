@@ -1,0 +1,214 @@
+// Every indicator over a million bars, all 21 together, and a plain pass that
+// reads the five input arrays as the floor. A summary at the end gives ns per
+// bar (CPU time, the lowest of the repetitions), the ratio to the floor, and
+// for the indicators a well-known C library also has, that library's ns per bar
+// on this machine type (its floor was 1.0 ns) and our ratio over its ratio.
+// Run with --benchmark_repetitions=5 on a busy machine.
+#include "chart/indicators/IndicatorSet.h"
+#include "chart/indicators/Indicators.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+constexpr int kBars = 1000000;
+constexpr int kRecomputeBars = 100000;
+
+struct Series
+{
+    QVector<double> key, open, high, low, close;
+
+    explicit Series(int count)
+    {
+        std::mt19937_64 random(20251028);
+        std::normal_distribution<double> move(0.0, 2e-4);
+        std::exponential_distribution<double> wick(1.0 / 1.5e-4);
+        double price = 1.1;
+        for (int i = 0; i < count; ++i) {
+            const double o = price;
+            const double c = std::max(0.01, o + move(random));
+            key.append(i);
+            open.append(o);
+            close.append(c);
+            high.append(std::max(o, c) + wick(random));
+            low.append(std::min(o, c) - wick(random));
+            price = c;
+        }
+    }
+    IndicatorBars bars() const { return IndicatorBars::of(key, open, high, low, close); }
+};
+
+const Series &series(int count)
+{
+    static std::map<int, Series> cache;
+    auto it = cache.find(count);
+    if (it == cache.end())
+        it = cache.emplace(count, Series(count)).first;
+    return it->second;
+}
+
+void perBar(benchmark::State &state, int bars)
+{
+    state.counters["ns/bar"] = benchmark::Counter(
+        double(bars), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+// Reads every value of the five arrays once.
+void readFloor(benchmark::State &state)
+{
+    const IndicatorBars bars = series(kBars).bars();
+    for (auto _ : state) {
+        double sum = 0.0;
+        for (int i = 0; i < bars.count; ++i)
+            sum += bars.key[i] + bars.open[i] + bars.high[i] + bars.low[i] + bars.close[i];
+        benchmark::DoNotOptimize(sum);
+    }
+    perBar(state, kBars);
+}
+
+// The result is kept between runs, as the chart keeps one per indicator.
+void indicator(benchmark::State &state, IndicatorId id)
+{
+    const IndicatorBars bars = series(kBars).bars();
+    IndicatorResult result;
+    for (auto _ : state) {
+        Indicators::compute(id, bars, result);
+        benchmark::DoNotOptimize(result.keys.constData());
+    }
+    perBar(state, kBars);
+}
+
+// As a chart recomputes: one IndicatorSet, all 21 enabled.
+void allIndicators(benchmark::State &state)
+{
+    const int count = int(state.range(0));
+    const IndicatorBars bars = series(count).bars();
+    QVector<IndicatorId> ids;
+    for (int k = 0; k < indicatorCount; ++k)
+        ids.append(IndicatorId(k));
+    IndicatorSet set;
+    for (auto _ : state) {
+        set.recompute(bars, ids);
+        benchmark::DoNotOptimize(set.result(IndicatorId::Adx).keys.constData());
+    }
+    perBar(state, count);
+}
+
+const char *name(IndicatorId id)
+{
+    static std::vector<std::string> names;
+    if (names.empty()) {
+        for (const IndicatorInfo &info : IndicatorCatalog::all())
+            names.push_back(info.menuText.toStdString());
+    }
+    return names[int(id)].c_str();
+}
+
+// The C library's ns per bar for the indicators it shares with us.
+double referenceFigure(const std::string &benchmark)
+{
+    static const std::map<std::string, double> figures = {
+        {"Moving Average", 1.1},
+        {"Alligator", 2.3},
+        {"Bollinger", 2.5},
+        {"Standard Deviation", 2.5},
+        {"RSI", 6.2},
+        {"MACD", 2.7},
+        {"Average True Range", 2.4},
+        {"Williams' Percent Range", 10.3},
+        {"Commodity Channel Index", 6.5},
+        {"Momentum", 0.4},
+        {"Parabolic SAR", 6.6},
+        {"Money Flow Index", 8.3},
+    };
+    const auto it = figures.find(benchmark);
+    return it == figures.end() ? 0.0 : it->second;
+}
+
+class SummaryReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        for (const Run &run : runs) {
+            if (run.run_type != Run::RT_Iteration || run.error_occurred || run.iterations == 0)
+                continue;
+            // On a shared machine the least disturbed of several repetitions is the best estimate.
+            const std::string name = run.run_name.str();
+            const double seconds = run.cpu_accumulated_time / double(run.iterations);
+            auto it =
+                std::find_if(m_rows.begin(), m_rows.end(), [&](const Row &row) { return row.name == name; });
+            if (it == m_rows.end())
+                m_rows.push_back({name, seconds});
+            else
+                it->seconds = std::min(it->seconds, seconds);
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        double floor = 0.0;
+        for (const Row &row : m_rows) {
+            if (row.name == "floor")
+                floor = row.seconds * 1e9 / kBars;
+        }
+        std::printf("\n%-28s %9s %9s %9s %9s\n", "", "ns/bar", "x floor", "ref x", "ratio");
+        for (const Row &row : m_rows) {
+            if (row.name.rfind("all/", 0) == 0) {
+                const int count = std::stoi(row.name.substr(4));
+                std::printf("%-28s %9.2f %9.2f   all 21 over %d bars: %.2f ms per recompute\n",
+                            row.name.c_str(), row.seconds * 1e9 / count, row.seconds * 1e9 / count / floor,
+                            count, row.seconds * 1e3);
+                continue;
+            }
+            const double ns = row.seconds * 1e9 / kBars;
+            const double reference = referenceFigure(row.name);
+            if (reference > 0) {
+                // Our ratio to our floor over theirs to their floor (1.0): the aim is at most 2.
+                std::printf("%-28s %9.2f %9.2f %9.2f %9.2f%s\n", row.name.c_str(), ns, ns / floor, reference,
+                            ns / floor / reference, ns / floor / reference <= 2.0 ? "" : "  over 2x");
+            } else {
+                std::printf("%-28s %9.2f %9.2f\n", row.name.c_str(), ns, ns / floor);
+            }
+        }
+    }
+
+private:
+    struct Row
+    {
+        std::string name;
+        double seconds;
+    };
+    std::vector<Row> m_rows;
+};
+} // namespace
+
+int main(int argc, char **argv)
+{
+    series(kBars);
+    series(kRecomputeBars);
+    benchmark::RegisterBenchmark("floor", readFloor)->Unit(benchmark::kMillisecond);
+    for (int k = 0; k < indicatorCount; ++k) {
+        const IndicatorId id = IndicatorId(k);
+        benchmark::RegisterBenchmark(name(id), [id](benchmark::State &state) {
+            indicator(state, id);
+        })->Unit(benchmark::kMillisecond);
+    }
+    benchmark::RegisterBenchmark("all", allIndicators)
+        ->Arg(kBars)
+        ->Arg(kRecomputeBars)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::Initialize(&argc, argv);
+    SummaryReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

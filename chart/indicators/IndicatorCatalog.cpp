@@ -1,0 +1,98 @@
+#include "chart/indicators/IndicatorCatalog.h"
+
+namespace {
+IndicatorLineInfo line(const char *name, Qt::GlobalColor colour, const char *settingKey = "")
+{
+    return {QString::fromLatin1(name),      colour, IndicatorStyle::Line, 0.0, true,
+            QString::fromLatin1(settingKey)};
+}
+
+IndicatorLineInfo styled(IndicatorLineInfo info, IndicatorStyle style, double discSize, bool fitsPane)
+{
+    info.style = style;
+    info.discSize = discSize;
+    info.fitsPane = fitsPane;
+    return info;
+}
+
+IndicatorInfo pane(IndicatorId id, const char *menuText, const char *key, QVector<IndicatorLineInfo> lines)
+{
+    return {id, QString::fromLatin1(menuText), true, QString::fromLatin1(key), std::move(lines)};
+}
+
+// The price chart is fitted to the candles, never to an overlay.
+IndicatorInfo overlay(IndicatorId id, const char *menuText, QVector<IndicatorLineInfo> lines)
+{
+    for (IndicatorLineInfo &l : lines)
+        l.fitsPane = false;
+    return {id, QString::fromLatin1(menuText), false, QString(), std::move(lines)};
+}
+
+QVector<IndicatorInfo> build()
+{
+    using S = IndicatorStyle;
+    using I = IndicatorId;
+    return {
+        pane(I::Adx, "Adx", "Adx", {line("adx", Qt::red), line("pdi", Qt::green), line("mdi", Qt::yellow)}),
+        overlay(I::Bollinger, "Bollinger",
+                {line("ml", Qt::red, "BollingerML"), line("tl", Qt::green, "BollingerTL"),
+                 line("bl", Qt::blue, "BollingerBL")}),
+        pane(I::CommodityChannelIndex, "Commodity Channel Index", "CommodityChannelIndex",
+             {line("", Qt::blue)}),
+        // The pane follows the signal line; the bars may run off it.
+        pane(I::Macd, "MACD", "MACD",
+             {styled(line("fastEMA", Qt::red), S::NotDrawn, 0, false),
+              styled(line("slowEMA", Qt::red), S::NotDrawn, 0, false),
+              styled(line("MACD", Qt::gray), S::Bars, 0, false), line("signal", Qt::red)}),
+        pane(I::Momentum, "Momentum", "Momentum", {line("", Qt::green)}),
+        overlay(I::MovingAverage, "Moving Average", {line("", Qt::green, "MovingAverage")}),
+        overlay(I::ParabolicSar, "Parabolic SAR",
+                {styled(line("", Qt::green, "ParabolicSAR"), S::Discs, 8, false)}),
+        overlay(I::Envelopes, "Envelopes",
+                {line("upper", Qt::blue, "EnvelopesUpper"), line("lower", Qt::red, "EnvelopesLower")}),
+        overlay(I::Alligator, "Alligator",
+                {line("jaws", Qt::green, "AlligatorJaws"), line("teeth", Qt::red, "AlligatorTeeth"),
+                 line("lips", Qt::blue, "AlligatorLips")}),
+        pane(I::Rsi, "RSI", "RSI", {line("", Qt::green)}),
+        pane(I::StandardDeviation, "Standard Deviation", "StandardDeviation", {line("", Qt::green)}),
+        pane(I::ForceIndex, "Force Index", "ForceIndex", {line("", Qt::blue)}),
+        pane(I::WilliamsPercentRange, "Williams' Percent Range", "WilliamsPercentRange",
+             {line("", Qt::blue)}),
+        pane(I::AverageTrueRange, "Average True Range", "AverageTrueRange", {line("", Qt::blue)}),
+        pane(I::DeMarker, "DeMarker", "DeMarker", {line("", Qt::blue)}),
+        pane(I::AccumulationDistribution, "Accumulation/Distribution", "AccumulationDistribution",
+             {line("", Qt::darkGreen)}),
+        pane(I::OnBalanceVolume, "On Balance Volume", "OnBalanceVolume", {line("", Qt::darkBlue)}),
+        pane(I::BullsPower, "Bulls Power", "BullsPower",
+             {styled(line("BullsPower", Qt::green), S::ImpulsesWithDiscs, 6, true)}),
+        pane(I::BearsPower, "Bears Power", "BearsPower",
+             {styled(line("", Qt::gray), S::ImpulsesWithDiscs, 6, true)}),
+        pane(I::MoneyFlowIndex, "Money Flow Index", "MoneyFlowIndex", {line("", Qt::blue)}),
+        pane(I::RelativeVigorIndex, "Relative Vigor Index", "RelativeVigorIndex",
+             {line("rvi1", Qt::red, "RelativeVigorIndex1"), line("rvi2", Qt::green, "RelativeVigorIndex2")}),
+    };
+}
+} // namespace
+
+const QVector<IndicatorInfo> &IndicatorCatalog::all()
+{
+    static const QVector<IndicatorInfo> table = build();
+    return table;
+}
+
+const IndicatorInfo &IndicatorCatalog::info(IndicatorId id)
+{
+    return all().at(int(id));
+}
+
+bool IndicatorCatalog::fromMenuText(const QString &text, IndicatorId *id)
+{
+    for (const IndicatorInfo &info : all()) {
+        if (info.menuText == text) {
+            if (id)
+                *id = info.id;
+            return true;
+        }
+    }
+    return false;
+}
