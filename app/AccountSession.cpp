@@ -83,3 +83,73 @@ void AccountSession::restore(QMainWindow *window, SymbolDataStorage *symbols, qu
     if (ok)
         window->restoreState(state, 0);
 }
+
+QString AccountSession::chartLine(const ChartEntry &entry)
+{
+    const QRect &g = entry.geometry;
+    return QStringLiteral("%1,%2,%3,%4,%5,%6,%7")
+        .arg(entry.symbol, entry.oneClick ? QStringLiteral("1") : QStringLiteral("0"))
+        .arg(g.x())
+        .arg(g.y())
+        .arg(g.width())
+        .arg(g.height())
+        .arg(entry.period);
+}
+
+bool AccountSession::parseChartLine(const QString &line, ChartEntry *entry)
+{
+    const QStringList fields = line.split(QLatin1Char(','), Qt::KeepEmptyParts);
+    if (fields.size() < 6 || fields.at(0).isEmpty())
+        return false;
+    int period = 1;
+    if (fields.size() == 7) {
+        bool ok = false;
+        period = fields.at(6).trimmed().toInt(&ok);
+        // A chart of period 0 would divide by it for every tick.
+        if (!ok || period <= 0)
+            return false;
+    }
+    entry->symbol = fields.at(0);
+    entry->oneClick = fields.at(1) == QLatin1String("1");
+    entry->geometry =
+        QRect(fields.at(2).toInt(), fields.at(3).toInt(), fields.at(4).toInt(), fields.at(5).toInt());
+    entry->period = period;
+    return true;
+}
+
+bool AccountSession::saveCharts(quint64 login, const QString &serverName, const QList<ChartEntry> &charts)
+{
+    const QString folder = AccountPaths::accountFolder(serverName, login);
+    if (folder.isEmpty() || !QDir().mkpath(folder))
+        return false;
+    QByteArray text;
+    for (const ChartEntry &entry : charts) {
+        if (entry.symbol.isEmpty())
+            continue;
+        if (entry.symbol.contains(QLatin1Char(',')) || entry.symbol.contains(QLatin1Char('\n')) ||
+            entry.symbol.contains(QLatin1Char('\r'))) {
+            qWarning("Chart symbol %s cannot be written to the charts file", qPrintable(entry.symbol));
+            continue;
+        }
+        text += chartLine(entry).toUtf8() + '\n';
+    }
+    return writeWhole(QDir(folder).filePath(QStringLiteral("charts")), text);
+}
+
+QList<AccountSession::ChartEntry> AccountSession::restoreCharts(quint64 login, const QString &serverName)
+{
+    QList<ChartEntry> charts;
+    const QString folder = AccountPaths::accountFolder(serverName, login);
+    if (folder.isEmpty() || !QDir(folder).exists())
+        return charts;
+    bool ok = false;
+    const QByteArray text = readWhole(QDir(folder).filePath(QStringLiteral("charts")), &ok);
+    if (!ok)
+        return charts;
+    for (const QString &line : QString::fromUtf8(text).split(QLatin1Char('\n'))) {
+        ChartEntry entry;
+        if (parseChartLine(line.trimmed(), &entry))
+            charts.append(entry);
+    }
+    return charts;
+}

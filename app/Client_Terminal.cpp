@@ -7,6 +7,7 @@
 #include "app/AccountSession.h"
 #include "app/AccountTreePanel.h"
 #include "app/BrokerDirectoryMonitor.h"
+#include "app/ChartWindows.h"
 #include "app/ConnectionFlow.h"
 #include "app/ConnectionStatusWidget.h"
 #include "app/LatencyProbe.h"
@@ -16,7 +17,9 @@
 #include "app/TableSetup.h"
 #include "app/TradePanel.h"
 #include "chart/ChartManager.h"
+#include "chart/SymbolChartWidget.h"
 #include "data/PriceDataBuffer.h"
+#include "net/JsonRead.h"
 #include "net/SessionFlags.h"
 #include "net/TradeClient.h"
 #include "net/TradeRules.h"
@@ -31,6 +34,7 @@
 #include <QDesktopServices>
 #include <QDockWidget>
 #include <QGuiApplication>
+#include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -138,6 +142,29 @@ Client_Terminal::Client_Terminal(TradeClient *tradeClient, QWidget *parent)
             &Client_Terminal::symbolDoubleClicked);
     connect(ui->txt_symbol, &QLineEdit::editingFinished, this, &Client_Terminal::onFilterSymbol);
 
+    // The chart windows and the toolbar's chart commands.
+    ChartWindows::Parts chartParts;
+    chartParts.window = this;
+    chartParts.form = ui;
+    chartParts.chartManager = chartManager;
+    chartParts.symbols = &symbols;
+    chartParts.positions = &positions;
+    chartParts.tradeClient = tradeClient;
+    m_chartWindows = new ChartWindows(chartParts, this);
+    connect(m_marketWatch, &MarketWatchPanel::chartRequested, this, &Client_Terminal::showChartGraph);
+    connect(m_chartWindows, &ChartWindows::chartActivated, m_marketWatch,
+            &MarketWatchPanel::setSelectedSymbol);
+    for (QAction *action : ui->timeframeActions())
+        connect(action, &QAction::triggered, this, &Client_Terminal::onTimeframeActionSelected);
+    connect(ui->actionZoomIn, &QAction::triggered, this, &Client_Terminal::onZoomIn);
+    connect(ui->actionZoomOut, &QAction::triggered, this, &Client_Terminal::onZoomOut);
+    connect(ui->defaultColorsButton, &QPushButton::clicked, this, &Client_Terminal::resetChartColors);
+    connect(&positions, &PositionDataStore::openPositionChanged, m_chartWindows,
+            &ChartWindows::updateTradeLines);
+    connect(tradeClient, &TradeClient::tradeResponseReceived, m_chartWindows, &ChartWindows::onTradeResponse);
+    connect(&symbols, &SymbolDataStorage::symbolListChanged, m_chartWindows,
+            &ChartWindows::openDefaultChartsIfPending);
+
     connect(loginDialog, &QDialog::accepted, this, &Client_Terminal::connectToBroker);
     connect(priceBuffer, &PriceDataBuffer::tickUpdated, &symbols, &SymbolDataStorage::onUpdatedTicks);
     connect(tradeClient, &TradeClient::loginSuccess, this, &Client_Terminal::onLogin);
@@ -150,6 +177,8 @@ Client_Terminal::Client_Terminal(TradeClient *tradeClient, QWidget *parent)
     newOrderDialog = new New_Order(tradeClient, this);
     newOrderDialog->setStores(&symbols, &positions);
     connect(this, &Client_Terminal::symbolPriceChanged, newOrderDialog, &New_Order::onPriceChanged);
+    connect(newOrderDialog, &QDialog::finished, this, &Client_Terminal::onNewOrderFinished);
+    connect(newOrderDialog, &New_Order::tradeExecuted, m_chartWindows, &ChartWindows::onTradeExecuted);
     connect(m_marketWatch, &MarketWatchPanel::allSymbolsChanged, newOrderDialog, &New_Order::setSymbolList);
     connect(m_marketWatch, &MarketWatchPanel::newOrderRequested, this,
             [this](const QString &symbol) { openOrderDialog(symbol, New_Order::NewOrder, 0); });
@@ -245,10 +274,14 @@ void Client_Terminal::wireSessionLifecycle()
     connect(flow, &ConnectionFlow::accountDisabled, this, &Client_Terminal::onAccountDisabled);
     connect(flow, &ConnectionFlow::accountDisabled, m_trade, &TradePanel::clear);
     connect(m_trade, &TradePanel::accountDisabledReported, flow, &ConnectionFlow::onAccountDisabledReported);
+    connect(flow, &ConnectionFlow::accountDisabled, this, [this] { netVolumeLabels.clear(); });
     connect(flow, &ConnectionFlow::connectionLost, m_marketWatch, &MarketWatchPanel::markPricesStale);
     connect(flow, &ConnectionFlow::accountSelected, this, &Client_Terminal::setTitleAccount);
     connect(flow, &ConnectionFlow::loggedIn, this, &Client_Terminal::setTitleAccount);
     connect(flow, &ConnectionFlow::loggedIn, openDemoDialog, &QWidget::hide);
+    connect(flow, &ConnectionFlow::loggedIn, m_chartWindows, &ChartWindows::onLoggedIn);
+    connect(flow, &ConnectionFlow::shownSymbolsApplied, m_chartWindows,
+            &ChartWindows::openDefaultChartsIfPending);
     connect(flow, &ConnectionFlow::loggedIn, newOrderDialog, [this](const SessionAccount &account) {
         newOrderDialog->setAccountLabels(account.name, account.server);
     });
@@ -281,7 +314,7 @@ void Client_Terminal::setTitleAccount(const SessionAccount &account)
 
 void Client_Terminal::onAccountDisabled()
 {
-    showChartWindows(false);
+    m_chartWindows->onAccountDisabled();
     clearNetPositions();
 }
 
@@ -331,7 +364,8 @@ void Client_Terminal::updateComponents(bool isLogin)
 
 void Client_Terminal::clearUI()
 {
-    ui->graphArea->closeAllSubWindows();
+    m_chartWindows->closeAll();
+    netVolumeLabels.clear();
     for (QTableWidget *table : {ui->positionTableWidget, ui->dealTableWidget, ui->orderTableWidget})
         table->setRowCount(0);
     m_trade->clear();
@@ -370,6 +404,20 @@ void Client_Terminal::buildTradePanel()
     connect(ui->tradeTableWidget, &QTableWidget::itemDoubleClicked, this,
             &Client_Terminal::tradeItemDoubleClicked);
     connect(m_trade, &TradePanel::orderDialogRequested, this, &Client_Terminal::openOrderDialog);
+    // Every chart of a symbol shows its net volume, a new one from the start.
+    connect(m_trade, &TradePanel::netVolumeChanged, this, [this](const QString &symbol) {
+        for (SymbolChartWidget *chart : m_chartWindows->charts()) {
+            if (chart->symbol() == symbol)
+                updateChartWithnetVolume(symbol, chart);
+        }
+    });
+    connect(m_chartWindows, &ChartWindows::chartCreated, this,
+            [this](SymbolChartWidget *chart) { updateChartWithnetVolume(chart->symbol(), chart); });
+}
+
+void Client_Terminal::updateChartWithnetVolume(const QString &symbol, SymbolChartWidget *chart)
+{
+    netVolumeLabels.show(symbol, chart, m_trade->netVolumeText(symbol));
 }
 
 void Client_Terminal::onPosition(const QJsonObject &obj)
@@ -426,16 +474,6 @@ void Client_Terminal::onCloseTrade(qint64 ticket, int type)
     m_trade->onCloseTrade(ticket, type);
 }
 
-void Client_Terminal::doInstantBuy(const QString &symbol, double volume)
-{
-    m_trade->doInstantBuy(symbol, volume);
-}
-
-void Client_Terminal::doInstantSell(const QString &symbol, double volume)
-{
-    m_trade->doInstantSell(symbol, volume);
-}
-
 void Client_Terminal::onTradeResponse(const QJsonObject &response)
 {
     m_trade->onTradeResponse(response);
@@ -443,8 +481,7 @@ void Client_Terminal::onTradeResponse(const QJsonObject &response)
 
 void Client_Terminal::showChartWindows(bool show)
 {
-    for (QMdiSubWindow *window : ui->graphArea->subWindowList())
-        window->setVisible(show);
+    m_chartWindows->showCharts(show);
 }
 
 void Client_Terminal::clearNetPositions()
@@ -482,17 +519,7 @@ void Client_Terminal::adjustFontAndUI()
     for (QToolBar *bar : {ui->connectionToolBar, ui->tradeToolBar, ui->chartStyleToolBar, ui->cursorsToolBar,
                           ui->timeframeToolBar})
         adjustToolbarAppearance(bar);
-    QScreen *screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    const QRect available = screen->availableGeometry();
-    const QSize chartSize(int(0.75 * available.width()), int(0.75 * available.height()));
-    for (QMdiSubWindow *window : ui->graphArea->subWindowList()) {
-        if (window->widget() && window->widget()->inherits("SymbolChartWidget")) {
-            window->resize(chartSize);
-            window->widget()->resize(chartSize);
-        }
-    }
+    m_chartWindows->fitChartsToScreen();
 }
 
 void Client_Terminal::openCopyTradingPage()
@@ -579,12 +606,12 @@ void Client_Terminal::on_actionExit_triggered()
 
 void Client_Terminal::on_actionTile_Windows_triggered()
 {
-    ui->graphArea->tileSubWindows();
+    m_chartWindows->tile();
 }
 
 void Client_Terminal::on_actionCascade_triggered()
 {
-    ui->graphArea->cascadeSubWindows();
+    m_chartWindows->cascade();
 }
 
 void Client_Terminal::on_actionAbout_triggered()
@@ -619,8 +646,10 @@ void Client_Terminal::on_actionNew_Order_triggered()
 
 void Client_Terminal::onPrice(const TickData &current_tick)
 {
-    if (m_marketWatch->onPrice(current_tick))
-        emit symbolPriceChanged(current_tick);
+    if (!m_marketWatch->onPrice(current_tick))
+        return;
+    m_chartWindows->onPrice(current_tick);
+    emit symbolPriceChanged(current_tick);
 }
 
 void Client_Terminal::onSymbolListChanged(const QStringList &symbols)
@@ -655,8 +684,122 @@ void Client_Terminal::on_symbolTableWidget_itemSelectionChanged()
 
 void Client_Terminal::closeEvent(QCloseEvent *event)
 {
-    if (flow->login() > 0 && !flow->serverName().isEmpty())
+    if (flow->login() > 0 && !flow->serverName().isEmpty()) {
         AccountSession::save(this, quint64(flow->login()), flow->savedPassword(), flow->serverName(),
                              tradeClient->url().toString(), symbols.shownSymbols());
+        m_chartWindows->saveCharts();
+    }
     QMainWindow::closeEvent(event);
+}
+
+// Chart windows -----------------------------------------------------------------------
+
+SymbolChartWidget *Client_Terminal::createNewChart(const QString &symbol, int period)
+{
+    return m_chartWindows->createNewChart(symbol, period);
+}
+
+SymbolChartWidget *Client_Terminal::createNewChart(const QString &symbol)
+{
+    return m_chartWindows->createNewChart(symbol, 60);
+}
+
+void Client_Terminal::showChartGraph(const QString &symbol)
+{
+    m_chartWindows->showChartGraph(symbol);
+}
+
+void Client_Terminal::onTimeframeActionSelected()
+{
+    m_chartWindows->onTimeframeActionSelected(qobject_cast<QAction *>(sender()));
+}
+
+void Client_Terminal::onTimeframeChanged(int interval)
+{
+    m_chartWindows->onTimeframeChanged(interval);
+}
+
+void Client_Terminal::on_actionBar_Chart_triggered()
+{
+    m_chartWindows->setChartStyle(0);
+}
+
+void Client_Terminal::on_actionCandlesticks_triggered()
+{
+    m_chartWindows->setChartStyle(1);
+}
+
+void Client_Terminal::onZoomIn()
+{
+    m_chartWindows->zoom(true);
+}
+
+void Client_Terminal::onZoomOut()
+{
+    m_chartWindows->zoom(false);
+}
+
+void Client_Terminal::on_actionCursor_triggered()
+{
+    m_chartWindows->setDrawMode(SymbolChartWidget::CursorMode);
+}
+
+void Client_Terminal::on_actionCrosshair_triggered()
+{
+    m_chartWindows->setDrawMode(SymbolChartWidget::CrosshairMode);
+}
+
+void Client_Terminal::on_actionHorizontal_Line_triggered()
+{
+    m_chartWindows->setDrawMode(SymbolChartWidget::HorizontalLineMode);
+}
+
+void Client_Terminal::on_actionVertical_Line_triggered()
+{
+    m_chartWindows->setDrawMode(SymbolChartWidget::VerticalLineMode);
+}
+
+void Client_Terminal::on_actionTrendline_triggered()
+{
+    m_chartWindows->setDrawMode(SymbolChartWidget::TrendLineMode);
+}
+
+void Client_Terminal::on_actionFibonacciRetracement_triggered()
+{
+    m_chartWindows->setDrawMode(SymbolChartWidget::FibonacciMode);
+}
+
+void Client_Terminal::onDrawStateFinished()
+{
+    m_chartWindows->onDrawStateFinished();
+}
+
+void Client_Terminal::resetChartColors()
+{
+    m_chartWindows->resetChartColors();
+}
+
+void Client_Terminal::onNewOrderFinished()
+{
+    m_chartWindows->onNewOrderFinished();
+}
+
+void Client_Terminal::applyTradeAvailability(const QString &symbol)
+{
+    m_chartWindows->applyTradeAvailability(symbol);
+}
+
+void Client_Terminal::openDefaultCharts()
+{
+    m_chartWindows->openDefaultCharts();
+}
+
+void Client_Terminal::doInstantBuy(const QString &symbol, double volume)
+{
+    m_chartWindows->doInstantBuy(symbol, volume);
+}
+
+void Client_Terminal::doInstantSell(const QString &symbol, double volume)
+{
+    m_chartWindows->doInstantSell(symbol, volume);
 }

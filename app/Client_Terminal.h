@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/BrokerDirectoryRules.h"
+#include "app/NetVolumeLabels.h"
 #include "app/SessionAccount.h"
 #include "data/PositionDataStore.h"
 #include "data/SymbolDataStorage.h"
@@ -14,6 +15,7 @@ class AccountTreePanel;
 class BrokerDirectoryMonitor;
 class ChangePasswordDlg;
 class ChartManager;
+class ChartWindows;
 class ConnectionFlow;
 class ConnectionStatusWidget;
 class JournalWidget;
@@ -28,6 +30,7 @@ class QNetworkReply;
 class QTableWidgetItem;
 class QToolBar;
 class SoundEffects;
+class SymbolChartWidget;
 class TradeClient;
 class TradePanel;
 
@@ -51,6 +54,7 @@ public:
     ConnectionFlow *connectionFlow() const { return flow; }
     MarketWatchPanel *marketWatch() const { return m_marketWatch; }
     TradePanel *tradePanel() const { return m_trade; }
+    ChartWindows *chartWindows() const { return m_chartWindows; }
     ConnectionStatusWidget *statusWidget() const { return m_status; }
     JournalWidget *journal() const { return m_journal; }
     BrokerDirectoryMonitor *brokerDirectory() const { return m_directory; }
@@ -125,9 +129,33 @@ public slots:
     void tradeItemDoubleClicked(QTableWidgetItem *item);
     void contextTradeMenu(const QPoint &pos);
     void onCloseTrade(qint64 ticket, int type);
+    void onTradeResponse(const QJsonObject &response);
+    // The symbol's "Net Volume" label on the chart, as the trade table counts it.
+    void updateChartWithnetVolume(const QString &symbol, SymbolChartWidget *chart);
+
+    // Chart windows and the chart commands.
+    SymbolChartWidget *createNewChart(const QString &symbol, int period);
+    SymbolChartWidget *createNewChart(const QString &symbol);
+    void showChartGraph(const QString &symbol);
+    void onTimeframeActionSelected();
+    void onTimeframeChanged(int interval);
+    void on_actionBar_Chart_triggered();
+    void on_actionCandlesticks_triggered();
+    void onZoomIn();
+    void onZoomOut();
+    void on_actionCursor_triggered();
+    void on_actionCrosshair_triggered();
+    void on_actionHorizontal_Line_triggered();
+    void on_actionVertical_Line_triggered();
+    void on_actionTrendline_triggered();
+    void on_actionFibonacciRetracement_triggered();
+    void onDrawStateFinished();
+    void resetChartColors();
+    void onNewOrderFinished();
+    void applyTradeAvailability(const QString &symbol);
+    void openDefaultCharts();
     void doInstantBuy(const QString &symbol, double volume);
     void doInstantSell(const QString &symbol, double volume);
-    void onTradeResponse(const QJsonObject &response);
 
 signals:
     // Every accepted tick, after the market watch and the positions have taken it.
@@ -159,6 +187,8 @@ private:
     ConnectionFlow *flow = nullptr;
     MarketWatchPanel *m_marketWatch = nullptr;
     TradePanel *m_trade = nullptr;
+    NetVolumeLabels netVolumeLabels;
+    ChartWindows *m_chartWindows = nullptr;
     ConnectionStatusWidget *m_status = nullptr;
     JournalWidget *m_journal = nullptr;
     New_Order *newOrderDialog = nullptr;

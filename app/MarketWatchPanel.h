@@ -102,6 +102,7 @@ public:
     void showSymbolsDialog();
     void showSymbolSpecification(const QString &symbol);
     void clearSelectedSymbol() { m_selectedSymbol.clear(); }
+    void setSelectedSymbol(const QString &symbol) { m_selectedSymbol = symbol; }
     // The link is down: the prices stay readable in grey, so nobody takes them
     // for live ones, until the next tick brings the colours back.
     void markPricesStale();

@@ -43,6 +43,20 @@ void NetVolumeLabels::show(const QString &symbol, QCustomPlot *chart, const QStr
         chart->replot(QCustomPlot::rpQueuedReplot);
 }
 
+void NetVolumeLabels::clear()
+{
+    for (const QList<Entry> &entries : qAsConst(m_labels)) {
+        for (const Entry &entry : entries) {
+            if (entry.chart && entry.item && entry.chart->hasItem(entry.item)) {
+                entry.chart->removeItem(entry.item);
+                if (entry.chart->isVisible())
+                    entry.chart->replot(QCustomPlot::rpQueuedReplot);
+            }
+        }
+    }
+    m_labels.clear();
+}
+
 QCPItemText *NetVolumeLabels::label(const QString &symbol, const QCustomPlot *chart) const
 {
     for (const Entry &entry : m_labels.value(symbol)) {

@@ -24,8 +24,8 @@ public:
     void show(const QString &symbol, QCustomPlot *chart, const QString &text);
     // The symbol's label on the chart, or null.
     QCPItemText *label(const QString &symbol, const QCustomPlot *chart) const;
-    // Forgets every registered label (the charts keep what they show).
-    void clear() { m_labels.clear(); }
+    // Takes every label off its chart and forgets it.
+    void clear();
     // Forgets the symbol's labels.
     void forget(const QString &symbol) { m_labels.remove(symbol); }
     int count() const;

@@ -181,42 +181,14 @@ QString TradePanel::netVolumeText(const QList<Position> &positions)
     return tr("Net Volume: %1").arg(fixed(net, 2));
 }
 
-bool TradePanel::reportsDisabledAccount(const QJsonObject &response)
+TradePanel::ResultSound TradePanel::soundFor(const QJsonObject &response)
 {
-    const QString msg = JsonRead::toText(response, QLatin1String("msg"));
-    return msg.contains(QLatin1String("group is disabled"), Qt::CaseInsensitive) ||
-           msg.contains(QLatin1String("account is disabled"), Qt::CaseInsensitive) ||
-           msg.contains(QLatin1String("login disabled"), Qt::CaseInsensitive);
-}
-
-TradePanel::ResultRule TradePanel::ruleFor(const QJsonObject &response)
-{
-    const qint64 status = JsonRead::toInt64(response, QLatin1String("status"));
-    const QString reason = JsonRead::toText(response, QLatin1String("fail_reason"));
-    auto contains = [&reason](const char *text) {
-        return reason.contains(QLatin1String(text), Qt::CaseInsensitive);
-    };
-    ResultRule rule;
-    auto allow = [&rule](bool buy, bool sell) {
-        rule.setsAvailability = true;
-        rule.buyAllowed = buy;
-        rule.sellAllowed = sell;
-    };
-    if (status == 10017)
-        allow(false, false);
-    else if (contains("Sell orders disabled by group settings"))
-        allow(true, false);
-    else if (contains("Buy orders disabled by group settings"))
-        allow(false, true);
-    else if (contains("Close-only mode by group settings") || contains("Trading disabled by group settings"))
-        allow(false, false);
-    else if (status == 10009) {
-        allow(true, true);
-        rule.sound = ResultRule::TradeSound;
-    } else {
-        rule.sound = ResultRule::ErrorSound;
-    }
-    return rule;
+    bool buy = false;
+    bool sell = false;
+    if (!TradeRules::availabilityAfter(response, &buy, &sell))
+        return ErrorSound;
+    // Only a done trade allows both sides; the refusals that limit them stay quiet.
+    return buy && sell ? TradeSound : NoSound;
 }
 
 QJsonObject TradePanel::closeRequest(qint64 ticket, int type)
@@ -231,15 +203,6 @@ QJsonObject TradePanel::closeRequest(qint64 ticket, int type)
     return QJsonObject{{QStringLiteral("req_code"), 4},
                        {QStringLiteral("type"), requestType},
                        {QStringLiteral("order_id"), ticket}};
-}
-
-QJsonObject TradePanel::instantOrderRequest(const QString &symbol, double volume, bool buy)
-{
-    return QJsonObject{{QStringLiteral("req_code"), 4},
-                       {QStringLiteral("type"), 0},
-                       {QStringLiteral("order_type"), buy ? 0 : 1},
-                       {QStringLiteral("volume"), TradeRules::lotsToUnits(volume)},
-                       {QStringLiteral("symbol"), symbol}};
 }
 
 QJsonObject TradePanel::closeAllRequest(qint64 login, int kind)
@@ -820,42 +783,26 @@ void TradePanel::onCloseTrade(qint64 ticket, int type)
         m_parts.tradeClient->sendRequest(request);
 }
 
-void TradePanel::emitInstantOrder(const QString &symbol, double volume, bool buy)
-{
-    const QJsonObject request = instantOrderRequest(symbol, volume, buy);
-    if (symbol.isEmpty() || request.value(QLatin1String("volume")).toDouble() <= 0) {
-        qWarning().noquote() << "[doInstant" << (buy ? "Buy]" : "Sell]") << "no order for symbol" << symbol
-                             << "volume" << volume;
-        return;
-    }
-    if (m_parts.tradeClient)
-        m_parts.tradeClient->sendRequest(request);
-}
-
-void TradePanel::doInstantBuy(const QString &symbol, double volume)
-{
-    emitInstantOrder(symbol, volume, true);
-}
-
-void TradePanel::doInstantSell(const QString &symbol, double volume)
-{
-    emitInstantOrder(symbol, volume, false);
-}
-
 void TradePanel::onTradeResponse(const QJsonObject &response)
 {
-    if (reportsDisabledAccount(response)) {
+    // Which sides of a symbol may trade is the chart windows' business; here the
+    // session and the sounds.
+    if (TradeRules::reportsDisabledAccount(response)) {
         emit accountDisabledReported();
         return;
     }
-    const ResultRule rule = ruleFor(response);
-    const QString symbol = JsonRead::toText(response, QLatin1String("symbol"));
-    if (rule.setsAvailability && !symbol.isEmpty())
-        emit tradeAvailabilityChanged(symbol, rule.buyAllowed, rule.sellAllowed);
-    if (m_parts.sounds && rule.sound == ResultRule::TradeSound)
+    if (!m_parts.sounds)
+        return;
+    switch (soundFor(response)) {
+    case TradeSound:
         m_parts.sounds->play(SoundEffects::Trade);
-    else if (m_parts.sounds && rule.sound == ResultRule::ErrorSound)
+        break;
+    case ErrorSound:
         m_parts.sounds->play(SoundEffects::Error);
+        break;
+    case NoSound:
+        break;
+    }
 }
 
 void TradePanel::clear()

@@ -126,19 +126,13 @@ public:
         int digits = 0; // of the symbol's last position
     };
 
-    // What a trade result means for the symbol's trading and which sound it plays.
-    struct ResultRule
+    // The sound a trade result plays: the trade sound when it restores both
+    // sides (10009), none when it limits them, the error sound otherwise.
+    enum ResultSound
     {
-        enum Sound
-        {
-            NoSound,
-            TradeSound,
-            ErrorSound
-        };
-        bool setsAvailability = false;
-        bool buyAllowed = true;
-        bool sellAllowed = true;
-        Sound sound = NoSound;
+        NoSound,
+        TradeSound,
+        ErrorSound
     };
 
     explicit TradePanel(const Parts &parts, QObject *parent = nullptr);
@@ -160,12 +154,9 @@ public:
     static double netVolume(const QList<Position> &positions);
     // "Net Volume: 1.50", or empty when the symbol's positions cancel out.
     static QString netVolumeText(const QList<Position> &positions);
-    // A result that says the account, its group or its login is disabled.
-    static bool reportsDisabledAccount(const QJsonObject &response);
-    static ResultRule ruleFor(const QJsonObject &response);
+    static ResultSound soundFor(const QJsonObject &response);
     // The request the close icon sends: type 4 for a position, 3 for an order; empty otherwise.
     static QJsonObject closeRequest(qint64 ticket, int type);
-    static QJsonObject instantOrderRequest(const QString &symbol, double volume, bool buy);
     static QJsonObject closeAllRequest(qint64 login, int kind);
 
     // ---- the account figures ----
@@ -210,8 +201,6 @@ public slots:
     void contextTradeMenu(const QPoint &pos);
     void closeAllPositions(int kind);
     void onCloseTrade(qint64 ticket, int type);
-    void doInstantBuy(const QString &symbol, double volume);
-    void doInstantSell(const QString &symbol, double volume);
     void onTradeResponse(const QJsonObject &response);
     // The session is gone: empty tables, no figures.
     void clear();
@@ -219,8 +208,6 @@ public slots:
 signals:
     // Open the order dialog: symbol first, then mode and ticket, then show it.
     void orderDialogRequested(const QString &symbol, int mode, int ticket);
-    // A trade result decided what may be traded on the symbol; its charts follow.
-    void tradeAvailabilityChanged(const QString &symbol, bool buyAllowed, bool sellAllowed);
     // The net volume label of the symbol's charts; empty text: no label.
     void netVolumeChanged(const QString &symbol, const QString &text);
     // The open positions were reloaded: charts redraw their position lines.
@@ -251,7 +238,6 @@ private:
     };
     RowInfo rowInfo(int row) const;
     bool rowStillShows(const RowInfo &info) const;
-    void emitInstantOrder(const QString &symbol, double volume, bool buy);
 
     Parts m_parts;
     SummaryItemDelegate *m_delegate = nullptr;

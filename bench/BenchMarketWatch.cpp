@@ -14,8 +14,10 @@
 #include "tests/DemoServerProcess.h"
 
 #include "accounts/LoginDialog.h"
+#include "app/ChartWindows.h"
 #include "app/Client_Terminal.h"
 #include "app/MainWindowForm.h"
+#include "chart/SymbolChartWidget.h"
 #include "data/AccountPaths.h"
 #include "data/PositionDataStore.h"
 #include "data/PriceDataBuffer.h"
@@ -277,6 +279,81 @@ BENCHMARK_CAPTURE(BM_MarketWatchUiThread, scripted_20_at_50_200_positions, Feed{
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
+
+// The same window with four H1 chart windows tiled beside the market watch,
+// every symbol still pushing: first with no chart open, then with four.
+double uiCpuPercent(int windows, int windowMs, PaintCounter *paints, const QList<SymbolChartWidget *> &charts)
+{
+    for (SymbolChartWidget *chart : charts)
+        chart->installEventFilter(paints);
+    double cpu = 0.0, wall = 0.0;
+    for (int i = 0; i < windows; ++i) {
+        QElapsedTimer timer;
+        const double before = cpuMs(CLOCK_THREAD_CPUTIME_ID);
+        timer.start();
+        runEventLoopFor(windowMs);
+        cpu += cpuMs(CLOCK_THREAD_CPUTIME_ID) - before;
+        wall += double(timer.nsecsElapsed()) / 1e6;
+    }
+    for (SymbolChartWidget *chart : charts)
+        chart->removeEventFilter(paints);
+    return 100.0 * cpu / wall;
+}
+
+void BM_MarketWatchUiThreadFourCharts(benchmark::State &state)
+{
+    if (!startSession(Feed{false, 21, 0})) {
+        state.SkipWithError("the window did not log in and receive prices");
+        endSession();
+        return;
+    }
+    // The offscreen screen is 800 x 600; the charts get the room of a 1920 x 1080 desktop.
+    g_session->window->showNormal();
+    g_session->window->setGeometry(0, 0, 1920, 1080);
+    ChartWindows *charts = g_session->window->chartWindows();
+    const QStringList symbols = g_session->window->symbolStore()->shownSymbols();
+    const int windowMs = 2000;
+    double withoutCharts = 0.0, withCharts = 0.0;
+    PaintCounter chartPaints;
+    for (auto _ : state) {
+        charts->closeAll();
+        waitUntil([charts] { return charts->charts().isEmpty(); }, 5000);
+        runEventLoopFor(200);
+        withoutCharts = uiCpuPercent(2, windowMs, &chartPaints, {});
+
+        for (int i = 0; i < 4 && i < symbols.size(); ++i)
+            charts->createNewChart(symbols.at(i), 60);
+        charts->tile();
+        const bool plotted = waitUntil(
+            [charts] {
+                for (SymbolChartWidget *chart : charts->charts()) {
+                    if (chart->barSeries().size() == 0)
+                        return false;
+                }
+                return charts->charts().size() == 4;
+            },
+            20000);
+        if (!plotted) {
+            state.SkipWithError("the charts did not receive their history");
+            endSession();
+            return;
+        }
+        runEventLoopFor(500);
+        chartPaints.paints = 0;
+        withCharts = uiCpuPercent(5, windowMs, &chartPaints, charts->charts());
+        state.SetIterationTime(5 * windowMs / 1000.0);
+    }
+    state.counters["ui_cpu_percent_no_chart"] = benchmark::Counter(withoutCharts);
+    state.counters["ui_cpu_percent_4_charts"] = benchmark::Counter(withCharts);
+    // Every chart repaint, whole plot or newest bar alone.
+    state.counters["chart_paints_per_s"] =
+        benchmark::Counter(double(chartPaints.paints) / (5 * windowMs / 1000.0));
+    const QSize size = charts->charts().isEmpty() ? QSize() : charts->charts().first()->size();
+    state.counters["chart_width"] = benchmark::Counter(size.width());
+    state.counters["chart_height"] = benchmark::Counter(size.height());
+    endSession();
+}
+BENCHMARK(BM_MarketWatchUiThreadFourCharts)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

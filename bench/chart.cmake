@@ -1,2 +1,4 @@
 # Candle cache: loading and rewriting a file of a million candles.
 terminal_bench(bench_chart_cache SOURCES BenchChartCache.cpp LIBS terminal_chart)
+# Chart drawing: 100,000 bars, a bare financial plottable beside the chart widget.
+terminal_bench(bench_chart_drawing SOURCES BenchChartDrawing.cpp LIBS terminal_chart)

@@ -58,8 +58,20 @@ QString MyDateTimeTicker::getTickLabel(double tick, const QLocale &locale, QChar
     const double index = std::trunc(tick);
     if (m_times.isEmpty() || !(index >= 0) || index >= m_times.size())
         return QString();
-    const double seconds = m_times.at(int(index));
+    const int bar = int(index);
+    if (locale != m_labelsLocale) {
+        m_labels.clear();
+        m_labelsLocale = locale;
+    }
+    const auto cached = m_labels.constFind(bar);
+    if (cached != m_labels.constEnd())
+        return *cached;
+    if (m_labels.size() > 4096)
+        m_labels.clear();
     // Month names in the language of the plot (its widget locale, which follows the interface
     // language), never the machine's: QDateTime::toString would take the system locale.
-    return locale.toString(QDateTime::fromMSecsSinceEpoch(qRound64(seconds * 1000.0)), m_format);
+    const QString label =
+        locale.toString(QDateTime::fromMSecsSinceEpoch(qRound64(m_times.at(bar) * 1000.0)), m_format);
+    m_labels.insert(bar, label);
+    return label;
 }

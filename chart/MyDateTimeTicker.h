@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QHash>
+#include <QLocale>
 #include <QString>
 #include <QVector>
 #include <qcustomplot.h>
@@ -17,7 +19,11 @@ public:
     void appendTime(double time);
     const QVector<double> &times() const { return m_times; }
 
-    void setFormat(const QString &format) { m_format = format; }
+    void setFormat(const QString &format)
+    {
+        m_format = format;
+        m_labels.clear();
+    }
     QString format() const { return m_format; }
 
 protected:
@@ -27,5 +33,9 @@ protected:
 
 private:
     QVector<double> m_times;
+    // Labels already formatted, by bar: a replot asks for the same few again
+    // and again, and times are only ever appended.
+    QHash<int, QString> m_labels;
+    QLocale m_labelsLocale;
     QString m_format = QStringLiteral("hh:mm:ss\ndd.MM.yy");
 };

@@ -6,6 +6,7 @@
 #include "UiScript.h"
 #include "WebSocketTestPeer.h"
 
+#include "app/ChartWindows.h"
 #include "app/Client_Terminal.h"
 #include "app/ConnectionFlow.h"
 #include "app/ConnectionStatusWidget.h"
@@ -13,6 +14,8 @@
 #include "app/MyCloseButton.h"
 #include "app/SummaryItemDelegate.h"
 #include "app/TradePanel.h"
+#include "chart/OneClickTradingButtons.h"
+#include "chart/SymbolChartWidget.h"
 #include "data/AccountPaths.h"
 #include "net/SessionFlags.h"
 #include "net/TradeClient.h"
@@ -141,6 +144,7 @@ private slots:
     void menuOpensOrderDialog();
     void autoArrange();
     void tradeAvailabilityFromResults();
+    void netVolumeOnCharts();
     void disabledAccountResultDisconnects_data();
     void disabledAccountResultDisconnects();
     void disabledResultWhileMenuIsOpen();
@@ -711,21 +715,74 @@ void TestTradePanel::autoArrange()
 
 void TestTradePanel::tradeAvailabilityFromResults()
 {
-    QSignalSpy availability(panel(), &TradePanel::tradeAvailabilityChanged);
-    auto result = [](int status, const QString &symbol, const QString &reason = QString()) {
-        return QJsonObject{
-            {"res_code", 7}, {"status", status}, {"symbol", symbol}, {"fail_reason", reason}, {"msg", "x"}};
+    SymbolChartWidget *gbpusd = window->createNewChart("GBPUSD", 60);
+    SymbolChartWidget *gbpusdM5 = window->createNewChart("GBPUSD", 5);
+    SymbolChartWidget *eurusd = window->createNewChart("EURUSD", 60);
+    QVERIFY(gbpusd && gbpusdM5 && eurusd);
+    auto sides = [](SymbolChartWidget *chart) {
+        const OneClickTradingButtons::Form &form = chart->oneClickPanel()->form();
+        return qMakePair(form.buyLabel->isEnabled(), form.sellLabel->isEnabled());
     };
-    window->onTradeResponse(result(10017, "GBPUSD"));
-    window->onTradeResponse(result(10009, "GBPUSD"));
-    window->onTradeResponse(result(10043, "EURUSD", "Buy orders disabled by group settings"));
-    // No symbol: nothing to hand on; other results only ring.
-    window->onTradeResponse(result(10017, ""));
-    window->onTradeResponse(result(10019, "EURUSD"));
-    QCOMPARE(availability.count(), 3);
-    QCOMPARE(availability.at(0), (QList<QVariant>{"GBPUSD", false, false}));
-    QCOMPARE(availability.at(1), (QList<QVariant>{"GBPUSD", true, true}));
-    QCOMPARE(availability.at(2), (QList<QVariant>{"EURUSD", false, true}));
+    const QPair<bool, bool> both(true, true), none(false, false);
+    auto result = [this](int status, const QString &symbol, const QString &reason = QString()) {
+        emit client->tradeResponseReceived(QJsonObject{
+            {"res_code", 7}, {"status", status}, {"symbol", symbol}, {"fail_reason", reason}, {"msg", "x"}});
+    };
+    result(10017, "GBPUSD");
+    QCOMPARE(sides(gbpusd), none);
+    QCOMPARE(sides(gbpusdM5), none);
+    QCOMPARE(sides(eurusd), both);
+    result(10009, "GBPUSD");
+    QCOMPARE(sides(gbpusd), both);
+    QCOMPARE(sides(gbpusdM5), both);
+    result(10043, "EURUSD", "Buy orders disabled by group settings");
+    QCOMPARE(sides(eurusd), qMakePair(false, true));
+
+    // A symbol without a chart only changes the map; its first chart starts from it.
+    result(10042, "XAUUSD", "Sell orders disabled by group settings");
+    QCOMPARE(window->chartWindows()->tradeAvailability("XAUUSD"), ChartWindows::Availability(true, false));
+    SymbolChartWidget *xauusd = window->createNewChart("XAUUSD", 60);
+    QCOMPARE(sides(xauusd), qMakePair(true, false));
+    // Results without a symbol or a rule leave every chart as it was.
+    result(10017, "");
+    result(10019, "EURUSD");
+    QCOMPARE(sides(gbpusd), both);
+    QCOMPARE(sides(eurusd), qMakePair(false, true));
+}
+
+void TestTradePanel::netVolumeOnCharts()
+{
+    auto labelOf = [](SymbolChartWidget *chart) -> QString {
+        for (int i = 0; i < chart->itemCount(); ++i) {
+            if (auto *text = qobject_cast<QCPItemText *>(chart->item(i))) {
+                if (text->objectName() == QLatin1String("netVolume"))
+                    return text->text();
+            }
+        }
+        return QStringLiteral("<none>");
+    };
+    SymbolChartWidget *before = window->createNewChart("EURUSD", 60);
+    QCOMPARE(labelOf(before), QStringLiteral("<none>"));
+    loadStandardBook();
+    // Every chart of the symbol, and a chart opened later, shows the label once.
+    SymbolChartWidget *after = window->createNewChart("EURUSD", 15);
+    SymbolChartWidget *gbpusd = window->createNewChart("GBPUSD", 60);
+    SymbolChartWidget *usdjpy = window->createNewChart("USDJPY", 60);
+    QCOMPARE(labelOf(before), QStringLiteral("Net Volume: 4.00"));
+    QCOMPARE(labelOf(after), QStringLiteral("Net Volume: 4.00"));
+    QCOMPARE(labelOf(gbpusd), QStringLiteral("Net Volume: -0.50"));
+    QCOMPARE(labelOf(usdjpy), QStringLiteral("<none>")); // an order has no net volume
+    const int items = before->itemCount();
+    window->onPosition(positionsMessage({positionJson(101, "EURUSD", "buy", 1.0, 1.1, 4),
+                                         positionJson(104, "EURUSD", "sell", 0.25, 1.1, 4)}));
+    QCOMPARE(labelOf(before), QStringLiteral("Net Volume: 0.75"));
+    QCOMPARE(before->itemCount(), items);
+    QCOMPARE(labelOf(gbpusd), QStringLiteral("<none>"));
+    // A disabled account hides the charts and takes their labels off.
+    window->onTradeResponse(QJsonObject{{"status", 10017}, {"msg", "account is disabled"}});
+    QVERIFY(!before->isVisible());
+    QCOMPARE(labelOf(before), QStringLiteral("<none>"));
+    QCOMPARE(before->itemCount(), items - 1);
 }
 
 void TestTradePanel::disabledAccountResultDisconnects_data()
@@ -744,11 +801,9 @@ void TestTradePanel::disabledAccountResultDisconnects()
     window->form()->actionConnect->setEnabled(false);
     window->form()->actionDisconnect->setEnabled(true);
     QSignalSpy disabled(window->connectionFlow(), &ConnectionFlow::accountDisabled);
-    QSignalSpy availability(panel(), &TradePanel::tradeAvailabilityChanged);
     window->onTradeResponse(
         QJsonObject{{"res_code", 7}, {"status", 10017}, {"msg", msg}, {"symbol", "EURUSD"}});
     QCOMPARE(disabled.count(), 1);
-    QCOMPARE(availability.count(), 0); // the first step stops there
     QCOMPARE(tradeTable()->rowCount(), 0);
     QCOMPARE(netTable()->rowCount(), 0);
     QVERIFY(window->positionStore()->openPositions().isEmpty());
@@ -860,9 +915,6 @@ void TestTradePanel::requestsOnTheWire()
     QVERIFY(script.finished());
     window->doInstantBuy("EURUSD", 0.29);
     window->doInstantSell("GBPUSD", 0.57);
-    window->doInstantBuy("", 1.0);
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("no order for symbol EURUSD volume 0"));
-    window->doInstantSell("EURUSD", 0.0);
 
     QTRY_COMPARE_WITH_TIMEOUT(trades().size(), 5, 5000);
     const QList<QJsonObject> sent = trades();

@@ -36,14 +36,10 @@ private slots:
     void netRow();
     void netVolumeLabel_data();
     void netVolumeLabel();
-    void resultRules_data();
-    void resultRules();
-    void disabledAccountTexts_data();
-    void disabledAccountTexts();
+    void resultSounds_data();
+    void resultSounds();
     void closeRequests_data();
     void closeRequests();
-    void instantOrderVolume_data();
-    void instantOrderVolume();
     void closeAllRequest();
     void cellColours_data();
     void cellColours();
@@ -172,65 +168,28 @@ void TestTradePanelRules::netVolumeLabel()
     QTEST(TradePanel::netVolumeText(positions), "text");
 }
 
-void TestTradePanelRules::resultRules_data()
+void TestTradePanelRules::resultSounds_data()
 {
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("reason");
-    QTest::addColumn<bool>("setsAvailability");
-    QTest::addColumn<bool>("buy");
-    QTest::addColumn<bool>("sell");
     QTest::addColumn<int>("sound");
-
-    const int none = TradePanel::ResultRule::NoSound;
-    const int trade = TradePanel::ResultRule::TradeSound;
-    const int error = TradePanel::ResultRule::ErrorSound;
-    QTest::newRow("10017 stops both sides") << 10017 << "" << true << false << false << none;
-    QTest::newRow("10017 wins over a reason")
-        << 10017 << "Sell orders disabled by group settings" << true << false << false << none;
-    QTest::newRow("sell disabled") << 10042 << "Sell orders disabled by group settings" << true << true
-                                   << false << none;
-    QTest::newRow("buy disabled, other letter case")
-        << 10043 << "BUY ORDERS DISABLED BY GROUP SETTINGS" << true << false << true << none;
-    QTest::newRow("close-only") << 10044 << "Close-only mode by group settings" << true << false << false
-                                << none;
-    QTest::newRow("trading disabled")
-        << 10013 << "Trading disabled by group settings" << true << false << false << none;
-    QTest::newRow("10009 restores both and rings") << 10009 << "" << true << true << true << trade;
-    QTest::newRow("10008 is no trade sound") << 10008 << "" << false << true << true << error;
-    QTest::newRow("money") << 10019 << "" << false << true << true << error;
-    QTest::newRow("no status") << -1 << "" << false << true << true << error;
+    QTest::newRow("done") << 10009 << "" << int(TradePanel::TradeSound);
+    QTest::newRow("refused: sides limited, no sound") << 10017 << "" << int(TradePanel::NoSound);
+    QTest::newRow("sell disabled, no sound")
+        << 10042 << "Sell orders disabled by group settings" << int(TradePanel::NoSound);
+    QTest::newRow("done but close-only")
+        << 10009 << "Close-only mode by group settings" << int(TradePanel::NoSound);
+    QTest::newRow("10008 is no trade sound") << 10008 << "" << int(TradePanel::ErrorSound);
+    QTest::newRow("no money") << 10019 << "" << int(TradePanel::ErrorSound);
 }
 
-void TestTradePanelRules::resultRules()
+void TestTradePanelRules::resultSounds()
 {
     QFETCH(int, status);
     QFETCH(QString, reason);
-    QJsonObject response{{"res_code", 7}, {"symbol", "GBPUSD"}, {"fail_reason", reason}};
-    if (status >= 0)
-        response.insert("status", status);
-    const TradePanel::ResultRule rule = TradePanel::ruleFor(response);
-    QTEST(rule.setsAvailability, "setsAvailability");
-    QTEST(rule.buyAllowed, "buy");
-    QTEST(rule.sellAllowed, "sell");
-    QTEST(int(rule.sound), "sound");
-}
-
-void TestTradePanelRules::disabledAccountTexts_data()
-{
-    QTest::addColumn<QString>("msg");
-    QTest::addColumn<bool>("disabled");
-    QTest::newRow("account is disabled") << "Trade refused: account is disabled" << true;
-    QTest::newRow("another letter case") << "Your Account Is DISABLED" << true;
-    QTest::newRow("group") << "Trade request refused: GROUP IS DISABLED" << true;
-    QTest::newRow("login") << "Login Disabled" << true;
-    QTest::newRow("other words") << "account disabled for a while" << false;
-    QTest::newRow("done") << "Request executed" << false;
-}
-
-void TestTradePanelRules::disabledAccountTexts()
-{
-    QFETCH(QString, msg);
-    QTEST(TradePanel::reportsDisabledAccount(QJsonObject{{"msg", msg}, {"status", 10017}}), "disabled");
+    QTEST(int(TradePanel::soundFor(
+              QJsonObject{{"status", status}, {"fail_reason", reason}, {"symbol", "EURUSD"}})),
+          "sound");
 }
 
 void TestTradePanelRules::closeRequests_data()
@@ -253,27 +212,6 @@ void TestTradePanelRules::closeRequests()
         return;
     }
     QCOMPARE(request, (QJsonObject{{"req_code", 4}, {"type", requestType}, {"order_id", 123456}}));
-}
-
-void TestTradePanelRules::instantOrderVolume_data()
-{
-    QTest::addColumn<double>("lots");
-    QTest::addColumn<qint64>("units");
-    QTest::newRow("0.29") << 0.29 << qint64(2900);
-    QTest::newRow("0.57") << 0.57 << qint64(5700);
-    QTest::newRow("1.13") << 1.13 << qint64(11300);
-    QTest::newRow("0.01") << 0.01 << qint64(100);
-}
-
-void TestTradePanelRules::instantOrderVolume()
-{
-    QFETCH(double, lots);
-    QFETCH(qint64, units);
-    const QJsonObject buy = TradePanel::instantOrderRequest("EURUSD", lots, true);
-    QCOMPARE(buy,
-             (QJsonObject{
-                 {"req_code", 4}, {"type", 0}, {"order_type", 0}, {"volume", units}, {"symbol", "EURUSD"}}));
-    QCOMPARE(TradePanel::instantOrderRequest("EURUSD", lots, false).value("order_type").toInt(), 1);
 }
 
 void TestTradePanelRules::closeAllRequest()
@@ -370,7 +308,7 @@ void TestTradePanelRules::netVolumeLabelsOnCharts()
     labels.show("XAUUSD", nullptr, "Net Volume: 1.00");
     labels.clear();
     QCOMPARE(labels.count(), 0);
-    QCOMPARE(second.itemCount(), 1); // the registry goes, not what the chart shows
+    QCOMPARE(second.itemCount(), 0);
 }
 
 QTEST_MAIN(TestTradePanelRules)

@@ -18,3 +18,12 @@ terminal_test(TestTradePanelLive
   LIBS terminal_app terminal_resources
   LABELS threaded
   TIMEOUT 180 COST 20)
+# Chart windows and chart commands of the real main window, against the demo server.
+terminal_test(TestChartWindows
+  SOURCES TestChartWindows.cpp ModalAnswerer.cpp ModalAnswerer.h DemoServerProcess.cpp DemoServerProcess.h
+          DemoServerControl.cpp DemoServerControl.h DemoServerHttp.cpp DemoServerHttp.h
+          TemporaryProfile.cpp TemporaryProfile.h
+  LIBS terminal_app terminal_resources
+  LABELS threaded TIMEOUT 240 COST 60)
+terminal_test(TestOneClickOrders SOURCES TestOneClickOrders.cpp WebSocketTestPeer.cpp WebSocketTestPeer.h
+  LIBS terminal_app terminal_resources LABELS threaded)

@@ -9,3 +9,8 @@ add_test(NAME TestDateTimeTickerGermanSystem COMMAND TestDateTimeTicker)
 set_tests_properties(TestDateTimeTickerGermanSystem PROPERTIES
   ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_LOGGING_RULES=*.debug=false;LANG=de_DE.UTF-8;LC_ALL=de_DE.UTF-8"
   TIMEOUT 120)
+# The chart widget: its plain rules, the one-click panel and the widget itself.
+terminal_test(TestChartRules SOURCES TestChartRules.cpp LIBS terminal_chart)
+terminal_test(TestSymbolChart SOURCES TestSymbolChart.cpp TemporaryProfile.cpp TemporaryProfile.h
+  SanitizerSuppressions.cpp LIBS terminal_chart)
+terminal_test(TestOneClickPanel SOURCES TestOneClickPanel.cpp ModalAnswerer.cpp ModalAnswerer.h LIBS terminal_chart)

@@ -1,0 +1,127 @@
+#pragma once
+
+#include "app/AccountSession.h"
+#include "app/SessionAccount.h"
+#include "net/TickData.h"
+
+#include <QJsonObject>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QPair>
+#include <QPointer>
+
+class ChartManager;
+class MainWindowForm;
+class PositionDataStore;
+class QAction;
+class QMdiArea;
+class QMdiSubWindow;
+class QWidget;
+class SymbolChartWidget;
+class SymbolDataStorage;
+class TradeClient;
+
+// The chart windows of the main window: one SymbolChartWidget per MDI
+// sub-window, the toolbar's chart commands, live ticks and position lines for
+// every chart, the one-click orders, which sides of a symbol may trade, and
+// the account's "charts" session file.
+class ChartWindows : public QObject
+{
+    Q_OBJECT
+public:
+    struct Parts
+    {
+        QWidget *window = nullptr; // parent of the message boxes
+        MainWindowForm *form = nullptr;
+        ChartManager *chartManager = nullptr;
+        SymbolDataStorage *symbols = nullptr;
+        PositionDataStore *positions = nullptr;
+        TradeClient *tradeClient = nullptr;
+    };
+    // (buy allowed, sell allowed)
+    using Availability = QPair<bool, bool>;
+
+    ChartWindows(const Parts &parts, QObject *parent = nullptr);
+
+    // Every chart in creation order.
+    QList<SymbolChartWidget *> charts() const;
+    // The first chart of the symbol, in creation order.
+    SymbolChartWidget *findChart(const QString &symbol) const;
+    // The chart of the current sub-window.
+    SymbolChartWidget *activeChart() const;
+
+    SymbolChartWidget *createNewChart(const QString &symbol, int period = 60);
+    // Activates the symbol's chart, or opens an H1 chart and tiles.
+    void showChartGraph(const QString &symbol);
+    // The triggering toolbar action goes to the current chart.
+    void onTimeframeActionSelected(QAction *action);
+    // Checks the toolbar action of a chart's new timeframe.
+    void onTimeframeChanged(int interval);
+    void setChartStyle(int style);
+    void zoom(bool in);
+    // The drawing mode of every chart; 3 also shows the crosshair, 5 first shows its hint.
+    void setDrawMode(int mode);
+    void onDrawStateFinished();
+    void resetChartColors();
+    void tile();
+    void cascade();
+    void onNewOrderFinished();
+    // Every chart window 75 % of the screen's available size.
+    void fitChartsToScreen();
+    void showCharts(bool show);
+
+    // Every chart of the tick's symbol takes it.
+    void onPrice(const TickData &tick);
+    // Every chart draws the store's positions of its symbol.
+    void updateTradeLines();
+
+    // A filled order of the order dialog: its marker on the symbol's chart.
+    void onTradeExecuted(const QString &symbol, int orderType, double price, qint64 time);
+
+    void doInstantBuy(const QString &symbol, double volume);
+    void doInstantSell(const QString &symbol, double volume);
+
+    Availability tradeAvailability(const QString &symbol) const;
+    void setTradeAvailability(const QString &symbol, bool buyAllowed, bool sellAllowed);
+    void applyTradeAvailability(const QString &symbol);
+    void clearTradeAvailability();
+    // What a trade result says about a symbol's sides; false when it says nothing.
+    static bool availabilityFrom(const QJsonObject &response, QString *symbol, Availability *availability);
+    // A result that reports a disabled account or group.
+    static bool reportsDisabledAccount(const QJsonObject &response);
+    void onTradeResponse(const QJsonObject &response);
+
+    // The "charts" file: restored after a login (then, with no chart open, the
+    // default charts open), written after a login, when the session is cleared
+    // and when the window closes.
+    void onLoggedIn(const SessionAccount &account);
+    void restoreCharts(const QList<AccountSession::ChartEntry> &entries);
+    void saveCharts() const;
+    QList<AccountSession::ChartEntry> chartEntries() const;
+    void openDefaultCharts();
+    // Opens the default charts once the shown symbols are known, if a login left none open.
+    void openDefaultChartsIfPending();
+    void onAccountDisabled();
+    // Saves the session's charts and closes every chart window.
+    void closeAll();
+
+signals:
+    // A new chart is up, with its ticks, positions and trade availability.
+    void chartCreated(SymbolChartWidget *chart);
+    // A chart window is gone; its symbol's net-volume labels go with it.
+    void chartClosed(const QString &symbol);
+    // An existing chart was brought to the front for the symbol.
+    void chartActivated(const QString &symbol);
+
+private:
+    QMdiArea *area() const;
+    QMdiSubWindow *subWindowOf(const SymbolChartWidget *chart) const;
+    void forget(QObject *chart);
+
+    Parts m_parts;
+    QList<QPointer<SymbolChartWidget>> m_charts;
+    QMap<QString, Availability> m_availability;
+    SessionAccount m_account;
+    bool m_defaultChartsPending = false;
+};

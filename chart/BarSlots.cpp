@@ -1,0 +1,30 @@
+#include "chart/BarSlots.h"
+
+#include "chart/Timeframe.h"
+
+#include <QDate>
+#include <QDateTime>
+
+namespace BarSlots {
+
+qint64 slotNumber(qint64 t, int period)
+{
+    return (t / 60) / qMax(1, period);
+}
+
+bool isBehind(qint64 t, double barTime, int period)
+{
+    return slotNumber(t, period) < slotNumber(qint64(barTime), period);
+}
+
+bool startsNewBar(qint64 t, double barTime, int period)
+{
+    if (Timeframe::isMonthly(period)) {
+        const QDate tick = QDateTime::fromSecsSinceEpoch(t).date();
+        const QDate bar = QDateTime::fromSecsSinceEpoch(qint64(barTime)).date();
+        return tick.year() != bar.year() || tick.month() != bar.month();
+    }
+    return slotNumber(t, period) != slotNumber(qint64(barTime), period);
+}
+
+} // namespace BarSlots

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QtGlobal>
+
+// Which bar a tick belongs to. Bars start at multiples of the period counted
+// in minutes from 1970-01-01 00:00 UTC, so W1 bars open on Thursdays; monthly
+// bars follow the calendar month in local time.
+namespace BarSlots {
+
+// (t / 60) / period, both divisions on whole numbers. A period below 1 counts as 1.
+qint64 slotNumber(qint64 t, int period);
+// Whether a tick at t lies in an earlier slot than the bar that opened at barTime.
+bool isBehind(qint64 t, double barTime, int period);
+// Whether a tick at t opens a new bar after the one that opened at barTime:
+// another slot, or for the monthly timeframe another calendar month (year and
+// month compared).
+bool startsNewBar(qint64 t, double barTime, int period);
+
+} // namespace BarSlots

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QColor>
+#include <QList>
+
+// The eight colours of a chart, in the order they are stored.
+namespace ChartColour {
+
+enum Index
+{
+    Background,
+    Axis, // axis lines, ticks, tick labels and the chart's labels
+    TrendLine,
+    BullFill,
+    BearFill,
+    Grid,
+    BullOutline,
+    BearOutline,
+    Count
+};
+
+// What a chart shows before its saved colours are applied.
+QList<QColor> startValues();
+// "#aarrggbb", the form of the label style sheets and the settings file.
+QString styleName(const QColor &colour);
+
+} // namespace ChartColour

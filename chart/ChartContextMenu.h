@@ -1,0 +1,50 @@
+#pragma once
+
+#include "chart/ChartColour.h"
+
+#include <QMenu>
+
+class QActionGroup;
+
+// The chart's right-click menu: the timeframes, the one-click switch, the
+// indicators and the colour entries. The chart runs it and
+// acts on the chosen action by its kind.
+class ChartContextMenu : public QMenu
+{
+    Q_OBJECT
+public:
+    enum Kind
+    {
+        None,
+        Timeframe,
+        OneClick,
+        Indicator,
+        Colour,
+    };
+
+    explicit ChartContextMenu(QWidget *parent = nullptr);
+
+    Kind kindOf(const QAction *action) const;
+    // For a colour entry: the colour it changes and the title of its dialog.
+    static ChartColour::Index colourIndex(const QAction *action);
+    static QString colourDialogTitle(ChartColour::Index index);
+
+    QList<QAction *> timeframeActions() const { return m_timeframes; }
+    QAction *timeframeAction(const QString &label) const;
+    // Checks the entry of the period; every period not in the table checks "MN".
+    void checkPeriod(int period);
+    QAction *oneClickAction() const { return m_oneClick; }
+    // Empty until indicators register their entries; hidden while empty.
+    QMenu *indicatorsMenu() const { return m_indicators; }
+    QAction *addIndicatorAction(const QString &text);
+    QMenu *coloursMenu() const { return m_colours; }
+    QAction *colourAction(ChartColour::Index index) const;
+
+private:
+    QActionGroup *m_timeframeGroup;
+    QList<QAction *> m_timeframes;
+    QAction *m_oneClick;
+    QMenu *m_indicators;
+    QMenu *m_colours;
+    QList<QAction *> m_colourActions;
+};

@@ -1,0 +1,868 @@
+#include "chart/SymbolChartWidget.h"
+
+#include "chart/AxisTag.h"
+#include "chart/CandlePlottable.h"
+#include "chart/CandleSeries.h"
+#include "chart/ChartContextMenu.h"
+#include "chart/ChartManager.h"
+#include "chart/ChartView.h"
+#include "chart/MyDateTimeTicker.h"
+#include "chart/OneClickTradingButtons.h"
+#include "chart/Timeframe.h"
+#include "data/AccountPaths.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QDateTime>
+#include <QLabel>
+#include <QSettings>
+#include <QTimer>
+
+#include <cmath>
+
+namespace {
+
+constexpr int redrawIntervalMs = 50;
+
+QString labelStyle(const QColor &colour)
+{
+    return QStringLiteral("QLabel { color: %1; font-size: 12px}").arg(ChartColour::styleName(colour));
+}
+
+bool isUsableBar(const CandleStick &bar)
+{
+    return std::isfinite(bar.open) && std::isfinite(bar.high) && std::isfinite(bar.low) &&
+           std::isfinite(bar.close) && bar.high >= bar.low;
+}
+
+// Key of a symbol's drawn-object counter in the settings store.
+QString objectCounterKey(const QString &symbol)
+{
+    return QStringLiteral("%1_objects").arg(symbol);
+}
+
+} // namespace
+
+SymbolChartWidget::SymbolChartWidget(ChartManager *manager, const QString &symbol, int period,
+                                     QWidget *parent)
+    : QCustomPlot(parent), m_manager(manager), m_symbol(symbol), m_period(period),
+      m_tradeLines(xAxis, yAxis2), m_colours(ChartColour::startValues())
+{
+    if (m_period < 1) {
+        qWarning().noquote() << "Chart" << symbol << "asked for period" << period << "- showing M1";
+        m_period = Timeframe::M1;
+    }
+    QPixmap icon(1, 1);
+    icon.fill(Qt::transparent);
+    setWindowIcon(QIcon(icon));
+
+    QSettings settings(AccountPaths::organisationName(), AccountPaths::applicationName());
+    m_objectCounter = settings.value(objectCounterKey(m_symbol), 0).toInt();
+    setWindowTitle(QStringLiteral("%1, %2").arg(m_symbol, Timeframe::label(m_period)));
+
+    m_redrawTimer = new QTimer(this);
+    connect(m_redrawTimer, &QTimer::timeout, this, &SymbolChartWidget::onDrawTimer);
+    m_redrawTimer->setInterval(redrawIntervalMs);
+    m_redrawTimer->start();
+
+    setupPlot();
+    setupLabels();
+
+    m_contextMenu = new ChartContextMenu(this);
+    m_contextMenu->checkPeriod(m_period);
+
+    if (m_manager) {
+        connect(m_manager.data(), &ChartManager::readyChartHistory, this,
+                &SymbolChartWidget::onReadyChartHistory, Qt::QueuedConnection);
+        loadChart();
+    }
+
+    setMouseTracking(true);
+    axisRect()->setRangeDrag(Qt::Horizontal);
+    axisRect()->setRangeDragAxes(xAxis, nullptr);
+    axisRect()->setRangeZoom(Qt::Horizontal);
+    axisRect()->setRangeZoomAxes(xAxis, nullptr);
+    // The context menu opens on a right click that did not drag (a right drag zooms the prices).
+    setContextMenuPolicy(Qt::PreventContextMenu);
+}
+
+SymbolChartWidget::~SymbolChartWidget()
+{
+    if (m_manager)
+        saveChartState();
+}
+
+void SymbolChartWidget::setupPlot()
+{
+    // Ticks only mark the plot dirty; a replot then leaves the repaint to update().
+    setPlottingHint(QCP::phImmediateRefresh, false);
+    // The plot fills every pixel itself: nothing behind it needs painting first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setInteractions(QCP::iRangeDrag | QCP::iRangeZoom);
+    plotLayout()->setFillOrder(QCPLayoutGrid::foRowsFirst, false);
+    plotLayout()->setRowSpacing(0);
+    plotLayout()->setColumnSpacing(0);
+
+    const QFont tickFont = xAxis->tickLabelFont();
+    axisRect()->setAutoMargins(QCP::msLeft | QCP::msTop | QCP::msBottom);
+    axisRect()->setMargins(
+        QMargins(0, 0, QFontMetrics(tickFont).horizontalAdvance(QStringLiteral("000000000")), 0));
+
+    QFont small = tickFont;
+    small.setPointSize(8);
+    xAxis->setTickLabelFont(small);
+    yAxis2->setTickLabelFont(small);
+    yAxis2->setVisible(true);
+    yAxis2->setTicks(true);
+    yAxis2->setTickLabels(true);
+    yAxis2->setSubTicks(false);
+    yAxis2->grid()->setVisible(true);
+    xAxis->grid()->setVisible(true);
+    yAxis->setVisible(false);
+    yAxis->grid()->setVisible(false);
+
+    m_ticker = QSharedPointer<MyDateTimeTicker>::create();
+    m_ticker->setFormat(QStringLiteral("dd MMM HH:mm"));
+    xAxis->setTicker(m_ticker);
+    xAxis->setTickLabelRotation(0);
+    xAxis->setTickLabelPadding(4);
+
+    m_candles = new CandlePlottable(xAxis, yAxis2);
+    m_candles->setName(QStringLiteral("Candlestick"));
+    m_candles->setChartStyle(QCPFinancial::csCandlestick);
+    m_candles->setWidth(0.6);
+    m_candles->setTwoColored(true);
+    m_candles->setSkipsNewest(true);
+    m_liveCandle = new QCPFinancial(xAxis, yAxis2);
+    m_liveCandle->setLayer(QStringLiteral("overlay"));
+    m_liveCandle->setChartStyle(QCPFinancial::csCandlestick);
+    m_liveCandle->setWidth(0.6);
+    m_liveCandle->setTwoColored(true);
+
+    m_priceTag = new AxisTag(yAxis2);
+    m_priceTag->setTagPen(QPen(Qt::white));
+    // Shown from the first tick on; until then it would point at price 0.
+    m_priceTag->label()->setVisible(false);
+    m_priceTag->arrow()->setVisible(false);
+
+    m_loadingText = new QCPItemText(this);
+    m_loadingText->position->setType(QCPItemPosition::ptAxisRectRatio);
+    m_loadingText->position->setCoords(0.5, 0.5);
+    m_loadingText->setPositionAlignment(Qt::AlignCenter);
+    m_loadingText->setText(tr("Loading history…"));
+    QFont loadingFont = font();
+    loadingFont.setPointSize(12);
+    m_loadingText->setFont(loadingFont);
+    m_loadingText->setVisible(false);
+
+    for (int i = 0; i < ChartColour::Count; ++i)
+        applyColour(ChartColour::Index(i));
+
+    connect(xAxis, qOverload<const QCPRange &>(&QCPAxis::rangeChanged), this,
+            &SymbolChartWidget::rescaleYAxis);
+}
+
+void SymbolChartWidget::setupLabels()
+{
+    const QString timeframe = Timeframe::label(m_period);
+    m_infoLabel = new QLabel(QStringLiteral("Chart: %1 Time Frame: %2").arg(m_symbol, timeframe), this);
+    m_infoLabel->move(0, 0);
+    m_actionLabel = new QLabel(this);
+    m_actionLabel->setGeometry(10, 50, 110, 15);
+    for (QLabel *label : {m_infoLabel, m_actionLabel}) {
+        label->setStyleSheet(labelStyle(m_colours.at(ChartColour::Axis)));
+        label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    m_infoLabel->adjustSize();
+
+    m_oneClickPanel = new OneClickTradingButtons(m_symbol, this);
+    m_oneClickPanel->setGeometry(10, 40, 240, 55);
+    m_oneClickPanel->setVolume(0.1);
+    m_oneClickPanel->hide();
+    connect(m_oneClickPanel, &OneClickTradingButtons::buyButtonClicked, this,
+            [this](const QString &symbol, double volume) { onOneClick(true, symbol, volume); });
+    connect(m_oneClickPanel, &OneClickTradingButtons::sellButtonClicked, this,
+            [this](const QString &symbol, double volume) { onOneClick(false, symbol, volume); });
+}
+
+// History ---------------------------------------------------------------------
+
+void SymbolChartWidget::loadChart()
+{
+    if (!m_manager) {
+        qWarning("Chart manager is null.");
+        return;
+    }
+    const QVector<CandleStick> held = m_manager->chartHistory(m_symbol, m_period);
+    if (held.isEmpty()) {
+        const qint64 from =
+            Timeframe::isMonthly(m_period)
+                ? 0
+                : qMax<qint64>(0, QDateTime::currentSecsSinceEpoch() - qint64(m_period) * 120000);
+        m_manager->requestChartHistory(m_symbol, m_period, from, -1);
+        m_historyRequested = true;
+        // Bars of the timeframe left behind must not stand in for this one's.
+        if (m_series.size() > 0)
+            setCandleStickData({});
+        setLoadingText(true);
+    } else {
+        if (held.constLast().timestamp > 0)
+            m_manager->requestChartHistory(m_symbol, m_period, held.constLast().timestamp, -1);
+        setCandleStickData(held);
+    }
+    applyChartColours();
+}
+
+void SymbolChartWidget::onReadyChartHistory(const QString &symbol, int period)
+{
+    if (symbol != m_symbol || period != m_period || !m_manager)
+        return;
+    setCandleStickData(m_manager->chartHistory(m_symbol, m_period));
+}
+
+void SymbolChartWidget::setCandleStickData(const QVector<CandleStick> &data)
+{
+    // The manager hands over sorted bars; anything else is sorted here, and bars
+    // that cannot be drawn are left out.
+    const CandleSeries sorted(data);
+    QVector<CandleStick> bars;
+    bars.reserve(sorted.size());
+    int skipped = 0;
+    for (const CandleStick &bar : sorted.candles()) {
+        if (isUsableBar(bar))
+            bars.append(bar);
+        else
+            ++skipped;
+    }
+    if (skipped > 0)
+        qWarning().noquote() << "Chart" << m_symbol << Timeframe::label(m_period) << "skipped" << skipped
+                             << "bad bars (high below low or not a number)";
+
+    const int n = bars.size();
+    m_series.clear();
+    m_series.reserve(n);
+    m_ticker = QSharedPointer<MyDateTimeTicker>::create();
+    m_ticker->setFormat(QStringLiteral("dd MMM HH:mm"));
+    QVector<QCPFinancialData> plotted;
+    plotted.reserve(n);
+    for (int i = 0; i < n; ++i) {
+        const CandleStick &bar = bars.at(i);
+        m_series.append(i, bar.open, bar.high, bar.low, bar.close);
+        plotted.append(QCPFinancialData(i, bar.open, bar.high, bar.low, bar.close));
+        m_ticker->appendTime(double(bar.timestamp));
+    }
+    m_forming = FormingBar();
+    if (n > 0)
+        m_forming.reset(n - 1, bars.constLast());
+    xAxis->setTicker(m_ticker);
+    xAxis->setTickLabelRotation(0);
+    xAxis->setTickLabelPadding(4);
+    fitTimeLabels();
+    m_candles->data()->set(plotted, true);
+    syncLiveCandle();
+
+    updateIndicators();
+    if (n > 0) {
+        setLoadingText(false);
+        setViewRange(ChartView::rangeForHistory(n));
+    }
+    markDirty(true);
+}
+
+// Live ticks ------------------------------------------------------------------
+
+void SymbolChartWidget::onTick(const TickData &tick)
+{
+    if (tick.symbol.isEmpty() || tick.timestamp <= 0 || !m_oneClickPanel)
+        return;
+    // Another symbol's prices would corrupt the bars.
+    if (tick.symbol != m_symbol)
+        return;
+    m_digits = qBound(0, tick.digits, 12);
+    m_oneClickPanel->setBuyPrice(tick.ask, m_digits);
+    m_oneClickPanel->setSellPrice(tick.bid, m_digits);
+    m_oneClickPanel->setVolumeMinimum(tick.min_vol);
+    m_oneClickPanel->setVolumeMaximum(tick.max_vol);
+    m_oneClickPanel->setVolumeStep(tick.step_vol);
+
+    const double bid = tick.bid;
+    if (m_series.size() == 0 || !std::isfinite(bid))
+        return;
+    const FormingBar::Outcome outcome = m_forming.apply(tick.timestamp, bid, m_period);
+    if (outcome == FormingBar::Ignored)
+        return;
+
+    if (outcome == FormingBar::Started) {
+        const CandleStick &done = m_forming.completed();
+        if (m_manager)
+            m_manager->appendCandleStick(m_symbol, m_period, done.timestamp, done.open, done.high, done.low,
+                                         done.close);
+        // The series keeps each bar's first tick until the bar closes: give it its final prices.
+        m_series.setLast(done.open, done.high, done.low, done.close);
+        const double key = double(m_forming.index());
+        m_candles->addData(key, bid, bid, bid, bid);
+        m_series.append(key, bid, bid, bid, bid);
+        updateIndicators();
+        m_ticker->appendTime(double(tick.timestamp));
+        setViewRange(ChartView::rangeAfterNewBar(m_forming.index()));
+    } else {
+        QCPFinancialData &last = *(m_candles->data()->end() - 1);
+        last.high = m_forming.high();
+        last.low = m_forming.low();
+        last.close = m_forming.close();
+    }
+    syncLiveCandle();
+
+    m_priceTag->setTagPen(QPen(m_forming.tagFalling(outcome) ? Qt::red : Qt::green));
+    m_priceTag->moveTo(bid);
+    m_priceTag->setTagText(QString::number(bid, 'f', m_digits));
+    m_priceTag->label()->setVisible(true);
+    m_priceTag->arrow()->setVisible(true);
+
+    const double margin = 5 * std::pow(10.0, -m_digits);
+    const QCPRange before = yAxis2->range();
+    QCPRange prices = before;
+    if (prices.upper < bid)
+        prices.upper = bid + margin;
+    if (prices.lower > bid)
+        prices.lower = bid - margin;
+    yAxis2->setRange(prices);
+
+    // Within the same bar and the same price range only the live layer changed.
+    markDirty(!(outcome == FormingBar::Extended && prices == before));
+}
+
+void SymbolChartWidget::markDirty(bool everything)
+{
+    if (everything)
+        m_replotPending = true;
+    else
+        m_liveReplotPending = true;
+    // The timer runs only while there is something to draw: idle charts cost no wake-ups.
+    if (!m_redrawTimer->isActive() && !m_pressHeld)
+        m_redrawTimer->start();
+}
+
+void SymbolChartWidget::syncLiveCandle()
+{
+    const QSharedPointer<QCPFinancialDataContainer> data = m_candles->data();
+    if (data->isEmpty()) {
+        m_liveCandle->data()->clear();
+        return;
+    }
+    m_liveCandle->data()->set(QVector<QCPFinancialData>{*(data->constEnd() - 1)}, true);
+}
+
+void SymbolChartWidget::onDrawTimer()
+{
+    // A hidden chart keeps its changes until it is shown again.
+    if (!replotPending() || !isVisible()) {
+        m_redrawTimer->stop();
+        return;
+    }
+    if (m_replotPending) {
+        replot(rpRefreshHint);
+    } else if (m_liveReplotPending) {
+        layer(QStringLiteral("overlay"))->replot();
+    }
+    m_replotPending = false;
+    m_liveReplotPending = false;
+}
+
+void SymbolChartWidget::startRedrawTimer()
+{
+    m_pressHeld = false;
+    m_redrawTimer->start();
+}
+
+void SymbolChartWidget::resizeEvent(QResizeEvent *event)
+{
+    QCustomPlot::resizeEvent(event);
+    fitTimeLabels();
+}
+
+void SymbolChartWidget::fitTimeLabels()
+{
+    // A label such as "12 Dec 10:00" and its gap take about 120 pixels.
+    const int room = width() - axisRect()->margins().right();
+    m_ticker->setTickCount(qBound(2, room / 120, 5));
+}
+
+void SymbolChartWidget::showEvent(QShowEvent *event)
+{
+    QCustomPlot::showEvent(event);
+    if (replotPending())
+        markDirty(true);
+}
+
+// Ranges ------------------------------------------------------------------------
+
+void SymbolChartWidget::setViewRange(const QCPRange &range)
+{
+    xAxis->setRange(range);
+    for (const Pane &pane : qAsConst(m_panes)) {
+        if (pane.rect)
+            pane.rect->axis(QCPAxis::atBottom)->setRange(range);
+    }
+}
+
+void SymbolChartWidget::rescaleYAxis(const QCPRange &new_range)
+{
+    if (m_series.size() > 0) {
+        double low = m_forming.low();
+        double high = m_forming.high();
+        const QSharedPointer<QCPFinancialDataContainer> data = m_candles->data();
+        const auto end = data->findEnd(new_range.upper, false);
+        for (auto it = data->findBegin(new_range.lower, false); it != end; ++it) {
+            if (it->low < low)
+                low = it->low;
+            if (it->high > high)
+                high = it->high;
+        }
+        if (high > low)
+            yAxis2->setRange(low, high);
+    }
+    for (const Pane &pane : qAsConst(m_panes))
+        fitPane(pane, new_range);
+    setViewRange(new_range);
+    m_tradeLines.respan(new_range);
+    replot(rpQueuedReplot);
+}
+
+void SymbolChartWidget::fitPane(const Pane &pane, const QCPRange &range)
+{
+    if (!pane.rect)
+        return;
+    QList<QCPAbstractPlottable *> plottables;
+    for (const auto &p : pane.fitTo) {
+        if (p)
+            plottables.append(p.data());
+    }
+    if (plottables.isEmpty())
+        plottables = pane.rect->plottables();
+    bool found = false;
+    QCPRange values;
+    for (QCPAbstractPlottable *plottable : plottables) {
+        bool foundHere = false;
+        const QCPRange r = plottable->getValueRange(foundHere, QCP::sdBoth, range);
+        if (!foundHere)
+            continue;
+        values = found ? QCPRange(qMin(values.lower, r.lower), qMax(values.upper, r.upper)) : r;
+        found = true;
+    }
+    if (found && values.size() > 0)
+        pane.rect->axis(QCPAxis::atRight)->setRange(values);
+}
+
+void SymbolChartWidget::registerPane(QCPAxisRect *pane, const QList<QCPAbstractPlottable *> &fitTo)
+{
+    if (!pane)
+        return;
+    Pane entry;
+    entry.rect = pane;
+    for (QCPAbstractPlottable *p : fitTo)
+        entry.fitTo.append(p);
+    m_panes.append(entry);
+    connect(pane->axis(QCPAxis::atBottom), qOverload<const QCPRange &>(&QCPAxis::rangeChanged), this,
+            &SymbolChartWidget::rescaleYAxis);
+    QCPAxis *right = pane->axis(QCPAxis::atRight);
+    if (right) {
+        right->setTickLabelColor(m_colours.at(ChartColour::Axis));
+        right->setBasePen(QPen(m_colours.at(ChartColour::Axis)));
+    }
+}
+
+void SymbolChartWidget::setPaneShown(QCPAxisRect *pane, bool shown)
+{
+    if (!pane)
+        return;
+    QCPLayoutGrid *layout = plotLayout();
+    const bool inLayout = layout->elements(false).contains(pane);
+    if (shown && !inLayout) {
+        layout->addElement(layout->rowCount(), 0, pane);
+    } else if (!shown && inLayout) {
+        layout->take(pane);
+        layout->simplify();
+    }
+    pane->setVisible(shown);
+}
+
+QList<QCPAxisRect *> SymbolChartWidget::panes() const
+{
+    QList<QCPAxisRect *> rects;
+    for (const Pane &pane : m_panes) {
+        if (pane.rect)
+            rects.append(pane.rect.data());
+    }
+    return rects;
+}
+
+void SymbolChartWidget::updateIndicators()
+{
+    // No indicator is computed yet; the price axis still follows the bars.
+    rescaleYAxis(xAxis->range());
+}
+
+// Style, one-click panel, loading text --------------------------------------------
+
+void SymbolChartWidget::setChartStyle(int style)
+{
+    const QCPFinancial::ChartStyle chartStyle =
+        style == 0 ? QCPFinancial::csOhlc : QCPFinancial::csCandlestick;
+    m_candles->setChartStyle(chartStyle);
+    m_liveCandle->setChartStyle(chartStyle);
+    replot(rpQueuedReplot);
+}
+
+int SymbolChartWidget::chartStyle() const
+{
+    return m_candles->chartStyle() == QCPFinancial::csOhlc ? 0 : 1;
+}
+
+void SymbolChartWidget::setOneClickVisible(bool on)
+{
+    m_oneClickVisible = on;
+    m_contextMenu->oneClickAction()->setChecked(on);
+    m_oneClickPanel->setVisible(on);
+}
+
+void SymbolChartWidget::setTradeEnabled(bool buyAllowed, bool sellAllowed)
+{
+    if (m_oneClickPanel)
+        m_oneClickPanel->setTradeEnabled(buyAllowed, sellAllowed);
+}
+
+void SymbolChartWidget::onOneClick(bool isBuy, const QString &symbol, double volume)
+{
+    // The marker shows at once; the server's positions replace it.
+    addTradeLine(isBuy, isBuy ? m_oneClickPanel->buyPrice() : m_oneClickPanel->sellPrice());
+    replot(rpQueuedReplot);
+    if (isBuy)
+        emit buy(symbol, volume);
+    else
+        emit sell(symbol, volume);
+}
+
+void SymbolChartWidget::setLoadingText(bool shown)
+{
+    if (m_loadingText->visible() == shown)
+        return;
+    m_loadingText->setVisible(shown);
+    markDirty(true);
+}
+
+bool SymbolChartWidget::showsLoadingText() const
+{
+    return m_loadingText->visible();
+}
+
+// Position lines ------------------------------------------------------------------
+
+void SymbolChartWidget::setTradePositions(const QList<Position> &positions)
+{
+    m_positions.clear();
+    for (const Position &position : positions) {
+        if (position.symbol == m_symbol)
+            m_positions.append(position);
+    }
+    updateTradeLines();
+}
+
+void SymbolChartWidget::updateTradeLines()
+{
+    m_tradeLines.clear();
+    for (const Position &position : qAsConst(m_positions)) {
+        if (!std::isfinite(position.price))
+            continue;
+        // Before the first tick the chart knows no digits; the position brings its own.
+        const int digits = position.digits > 0 ? qBound(0, position.digits, 12) : m_digits;
+        m_tradeLines.add(position.type.compare(QLatin1String("buy"), Qt::CaseInsensitive) == 0,
+                         position.price, digits, m_colours.at(ChartColour::Background));
+    }
+    replot(rpQueuedReplot);
+}
+
+void SymbolChartWidget::addTradeLine(bool isBuy, double price)
+{
+    if (!std::isfinite(price))
+        return;
+    m_tradeLines.add(isBuy, price, m_digits, m_colours.at(ChartColour::Background));
+}
+
+void SymbolChartWidget::updateTradeLineRange(QCPItemLine *line, QCPItemText *label, double price,
+                                             const QCPRange &range)
+{
+    if (!line || !label)
+        return;
+    TradeLines::respan(line, label, price, range);
+    replot(rpQueuedReplot);
+}
+
+// Timeframes and the context menu -------------------------------------------------
+
+void SymbolChartWidget::onTimeframeChanged(QAction *timeframe_action)
+{
+    if (!timeframe_action) {
+        qWarning("Null timeframe action.");
+        return;
+    }
+    const QString text = timeframe_action->text();
+    if (text.isEmpty()) {
+        qWarning("Empty action label.");
+        return;
+    }
+    const int minutes = Timeframe::minutes(text);
+    if (minutes == 0) {
+        qWarning("%s", qPrintable(QStringLiteral("Invalid timeframe action label: ") + text));
+        return;
+    }
+    setWindowTitle(QStringLiteral("%1, %2").arg(m_symbol, text));
+    m_infoLabel->setText(QStringLiteral("Chart: %1 Time Frame: %2").arg(m_symbol, text));
+    m_infoLabel->adjustSize();
+    m_contextMenu->checkPeriod(minutes);
+    if (minutes != m_period) {
+        if (m_manager)
+            saveChartState();
+        m_period = minutes;
+        emit timeframeChanged(m_period);
+        loadChart();
+    }
+    QTimer::singleShot(500, this, &SymbolChartWidget::updateTradeLines);
+}
+
+void SymbolChartWidget::triggerMenuAction(QAction *action)
+{
+    switch (m_contextMenu->kindOf(action)) {
+    case ChartContextMenu::None:
+        return;
+    case ChartContextMenu::OneClick:
+        setOneClickVisible(action->isChecked());
+        return;
+    case ChartContextMenu::Colour:
+        chooseColour(ChartContextMenu::colourIndex(action));
+        return;
+    case ChartContextMenu::Timeframe:
+    case ChartContextMenu::Indicator:
+        break;
+    }
+    axisRect()->setMinimumSize(0, viewport().height() / 2);
+    m_actionLabel->setText(action->text());
+    // Indicators toggle themselves through their own actions.
+    if (m_contextMenu->kindOf(action) == ChartContextMenu::Timeframe)
+        onTimeframeChanged(action);
+    updateIndicators();
+}
+
+void SymbolChartWidget::chooseColour(ChartColour::Index index)
+{
+    const QColor chosen =
+        QColorDialog::getColor(m_colours.at(index), this, ChartContextMenu::colourDialogTitle(index));
+    if (chosen.isValid())
+        setChartColour(index, chosen);
+}
+
+// Mouse ---------------------------------------------------------------------------
+
+void SymbolChartWidget::mousePressEvent(QMouseEvent *event)
+{
+    // No timed redraws while a press lasts; the release starts them again.
+    m_pressHeld = true;
+    m_redrawTimer->stop();
+    if (m_drawMode == CursorMode && event->button() == Qt::RightButton) {
+        m_drawMode = VerticalZoomMode;
+        m_pressPosition = event->pos();
+        m_rightDragDistance = 0;
+        return;
+    }
+    QCustomPlot::mousePressEvent(event);
+}
+
+void SymbolChartWidget::mouseMoveEvent(QMouseEvent *event)
+{
+    if (m_drawMode == VerticalZoomMode && (event->buttons() & Qt::RightButton)) {
+        const int dy = event->pos().y() - m_pressPosition.y();
+        m_rightDragDistance += qAbs(dy) + qAbs(event->pos().x() - m_pressPosition.x());
+        m_pressPosition = event->pos();
+        QCPRange zoomed;
+        if (dy != 0 && ChartView::verticalZoom(yAxis2->range(), dy, &zoomed)) {
+            yAxis2->setRange(zoomed);
+            replot(rpQueuedReplot);
+        }
+        return;
+    }
+    QCustomPlot::mouseMoveEvent(event);
+}
+
+void SymbolChartWidget::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (m_drawMode == VerticalZoomMode && event->button() == Qt::RightButton) {
+        m_drawMode = CursorMode;
+        startRedrawTimer();
+        if (m_rightDragDistance < QApplication::startDragDistance())
+            triggerMenuAction(m_contextMenu->exec(event->globalPos()));
+        return;
+    }
+    m_drawMode = CursorMode;
+    QCustomPlot::mouseReleaseEvent(event);
+    startRedrawTimer();
+    emit drawStateFinished();
+}
+
+void SymbolChartWidget::showCrosshair()
+{
+    // The crosshair belongs to the drawing tools; in cursor mode there is nothing to show.
+}
+
+// Colours ---------------------------------------------------------------------------
+
+QList<QColor> SymbolChartWidget::chartColours() const
+{
+    return m_colours;
+}
+
+void SymbolChartWidget::applyChartColours()
+{
+    if (!m_manager)
+        return;
+    const QList<QColor> colours = m_manager->chartColours(m_symbol, m_period);
+    for (int i = 0; i < ChartColour::Count && i < colours.size(); ++i)
+        setChartColour(ChartColour::Index(i), colours.at(i));
+}
+
+void SymbolChartWidget::setChartColour(ChartColour::Index index, const QColor &colour)
+{
+    if (index < 0 || index >= ChartColour::Count || !colour.isValid() || m_colours.at(index) == colour)
+        return;
+    m_colours[index] = colour;
+    applyColour(index);
+    switch (index) {
+    case ChartColour::BullFill:
+    case ChartColour::BearFill:
+    case ChartColour::BullOutline:
+    case ChartColour::BearOutline:
+        replot(rpQueuedReplot);
+        break;
+    default:
+        break;
+    }
+}
+
+void SymbolChartWidget::applyColour(ChartColour::Index index)
+{
+    const QColor colour = m_colours.at(index);
+    switch (index) {
+    case ChartColour::Background:
+        setBackground(QBrush(colour));
+        break;
+    case ChartColour::Axis:
+        if (m_infoLabel)
+            m_infoLabel->setStyleSheet(labelStyle(colour));
+        if (m_actionLabel)
+            m_actionLabel->setStyleSheet(labelStyle(colour));
+        for (QCPAxis *axis : {xAxis, yAxis2}) {
+            axis->setBasePen(QPen(colour));
+            axis->setTickPen(QPen(colour));
+            axis->setTickLabelColor(colour);
+        }
+        for (const Pane &pane : qAsConst(m_panes)) {
+            if (QCPAxis *right = pane.rect ? pane.rect->axis(QCPAxis::atRight) : nullptr) {
+                right->setTickLabelColor(colour);
+                right->setBasePen(QPen(colour));
+            }
+        }
+        m_loadingText->setColor(colour);
+        break;
+    case ChartColour::TrendLine:
+        // Drawn lines take it when they are drawn.
+        break;
+    case ChartColour::BullFill:
+        for (QCPFinancial *candles : {static_cast<QCPFinancial *>(m_candles), m_liveCandle})
+            candles->setBrushPositive(QBrush(colour));
+        break;
+    case ChartColour::BearFill:
+        for (QCPFinancial *candles : {static_cast<QCPFinancial *>(m_candles), m_liveCandle})
+            candles->setBrushNegative(QBrush(colour));
+        break;
+    case ChartColour::BullOutline:
+        for (QCPFinancial *candles : {static_cast<QCPFinancial *>(m_candles), m_liveCandle})
+            candles->setPenPositive(QPen(colour));
+        break;
+    case ChartColour::BearOutline:
+        for (QCPFinancial *candles : {static_cast<QCPFinancial *>(m_candles), m_liveCandle})
+            candles->setPenNegative(QPen(colour));
+        break;
+    case ChartColour::Grid: {
+        QPen pen = yAxis2->grid()->pen();
+        pen.setColor(colour);
+        yAxis2->grid()->setPen(pen);
+        xAxis->grid()->setPen(pen);
+        break;
+    }
+    case ChartColour::Count:
+        break;
+    }
+}
+
+void SymbolChartWidget::setBackgroundColour(const QColor &colour)
+{
+    setChartColour(ChartColour::Background, colour);
+}
+
+void SymbolChartWidget::setAxisColour(const QColor &colour)
+{
+    setChartColour(ChartColour::Axis, colour);
+}
+
+void SymbolChartWidget::setTrendLineColour(const QColor &colour)
+{
+    setChartColour(ChartColour::TrendLine, colour);
+}
+
+void SymbolChartWidget::setBullCandleColour(const QColor &colour)
+{
+    setChartColour(ChartColour::BullFill, colour);
+}
+
+void SymbolChartWidget::setBearCandleColour(const QColor &colour)
+{
+    setChartColour(ChartColour::BearFill, colour);
+}
+
+void SymbolChartWidget::setGridColour(const QColor &colour)
+{
+    setChartColour(ChartColour::Grid, colour);
+}
+
+void SymbolChartWidget::setBullOutlineColour(const QColor &colour)
+{
+    setChartColour(ChartColour::BullOutline, colour);
+}
+
+void SymbolChartWidget::setBearOutlineColour(const QColor &colour)
+{
+    setChartColour(ChartColour::BearOutline, colour);
+}
+
+// Saved state -------------------------------------------------------------------------
+
+void SymbolChartWidget::saveChartState()
+{
+    if (!m_manager)
+        return;
+    QSettings settings(AccountPaths::organisationName(), AccountPaths::applicationName());
+    settings.setValue(objectCounterKey(m_symbol), m_objectCounter);
+    m_manager->setChartColours(m_symbol, m_period, m_colours, false);
+    m_manager->setChartObjects(m_symbol, m_period, objectRecords(), false);
+    m_manager->setChartValues(m_symbol, m_period, lineTagValues(), false);
+    m_manager->saveChartSettings(m_symbol, m_period);
+}
+
+QList<ChartObjectRecord> SymbolChartWidget::objectRecords() const
+{
+    return {};
+}
+
+QList<double> SymbolChartWidget::lineTagValues() const
+{
+    return {};
+}

@@ -1,0 +1,205 @@
+#pragma once
+
+#include "chart/BarSeries.h"
+#include "chart/ChartColour.h"
+#include "chart/ChartObjectRecord.h"
+#include "chart/FormingBar.h"
+#include "chart/TradeLines.h"
+#include "net/CandleStick.h"
+#include "net/Position.h"
+#include "net/TickData.h"
+
+#include <QList>
+#include <QPointer>
+#include <QSharedPointer>
+#include <QVector>
+#include <qcustomplot.h>
+
+class AxisTag;
+class CandlePlottable;
+class ChartContextMenu;
+class ChartManager;
+class MyDateTimeTicker;
+class OneClickTradingButtons;
+class QLabel;
+class QTimer;
+
+// The candlestick chart of one symbol at one timeframe. The x axis counts bars
+// (the oldest bar held is 0); history comes from the ChartManager, live ticks
+// extend the newest bar or start the next one, completed bars go back to the
+// manager. Ticks never replot: they mark the plot dirty and a 50 ms timer,
+// running only while something waits to be drawn, redraws.
+class SymbolChartWidget : public QCustomPlot
+{
+    Q_OBJECT
+public:
+    enum DrawMode
+    {
+        CursorMode = 0,
+        HorizontalLineMode = 1,
+        VerticalLineMode = 2,
+        CrosshairMode = 3,
+        TrendLineMode = 4,
+        FibonacciMode = 5,
+        VerticalZoomMode = 6,
+    };
+
+    SymbolChartWidget(ChartManager *manager, const QString &symbol, int period, QWidget *parent = nullptr);
+    ~SymbolChartWidget() override;
+
+    QSize sizeHint() const override { return QSize(800, 600); }
+
+    QString symbol() const { return m_symbol; }
+    int period() const { return m_period; }
+
+    void onTick(const TickData &tick);
+    // 0: OHLC bars, 1: candlesticks.
+    void setChartStyle(int style);
+    int chartStyle() const;
+    void setOneClickVisible(bool on);
+    bool isOneClickVisible() const { return m_oneClickVisible; }
+    void setTradeEnabled(bool buyAllowed, bool sellAllowed);
+    void startRedrawTimer();
+    void loadChart();
+    void saveChartState();
+
+    // Position lines: the owner hands in the account's positions (those of other
+    // symbols are skipped) whenever they change; the chart keeps them and draws
+    // one line per position.
+    void setTradePositions(const QList<Position> &positions);
+    void updateTradeLines();
+    void addTradeLine(bool isBuy, double price);
+    const TradeLines &tradeLines() const { return m_tradeLines; }
+
+    // The eight colours; each setter does nothing for the colour already shown.
+    QList<QColor> chartColours() const;
+    void applyChartColours();
+    void setBackgroundColour(const QColor &colour);
+    void setAxisColour(const QColor &colour);
+    void setTrendLineColour(const QColor &colour);
+    void setBullCandleColour(const QColor &colour);
+    void setBearCandleColour(const QColor &colour);
+    void setGridColour(const QColor &colour);
+    void setBullOutlineColour(const QColor &colour);
+    void setBearOutlineColour(const QColor &colour);
+    // The setter of one colour by its index.
+    void setChartColour(ChartColour::Index index, const QColor &colour);
+
+    // Drawing tools: the window sets the mode on every chart; the chart returns
+    // to cursor mode after each gesture and says so with drawStateFinished.
+    int drawMode() const { return m_drawMode; }
+    void setDrawMode(int mode) { m_drawMode = mode; }
+    void showCrosshair();
+
+    // Indicators read the bar series and live in panes: axis rects below the
+    // price chart that share its x range. A registered pane scrolls and zooms
+    // with the chart and has its value axis fitted to the plottables given, or
+    // to all of its plottables.
+    const BarSeries &barSeries() const { return m_series; }
+    void updateIndicators();
+    void registerPane(QCPAxisRect *pane, const QList<QCPAbstractPlottable *> &fitTo = {});
+    // Appends a registered pane under everything shown, or takes it out of the layout.
+    void setPaneShown(QCPAxisRect *pane, bool shown);
+    QList<QCPAxisRect *> panes() const;
+
+    CandlePlottable *candles() const { return m_candles; }
+    // The newest bar again, on the overlay layer: a tick that moves nothing
+    // else redraws that layer alone.
+    QCPFinancial *liveCandle() const { return m_liveCandle; }
+    AxisTag *priceTag() const { return m_priceTag; }
+    OneClickTradingButtons *oneClickPanel() const { return m_oneClickPanel; }
+    ChartContextMenu *contextMenu() const { return m_contextMenu; }
+    QLabel *infoLabel() const { return m_infoLabel; }
+    QLabel *actionLabel() const { return m_actionLabel; }
+    QTimer *redrawTimer() const { return m_redrawTimer; }
+    const FormingBar &formingBar() const { return m_forming; }
+    qint64 lastIndex() const { return m_forming.index(); }
+    int digits() const { return m_digits; }
+    // Whether a redraw (of the whole plot or of the live layer) waits for the timer.
+    bool replotPending() const { return m_replotPending || m_liveReplotPending; }
+    // Whether "Loading history…" stands in the middle of the plot.
+    bool showsLoadingText() const;
+    // The chosen entry of the context menu, as if picked by the user.
+    void triggerMenuAction(QAction *action);
+
+public slots:
+    void onTimeframeChanged(QAction *timeframe_action);
+    void onReadyChartHistory(const QString &symbol, int period);
+    void onDrawTimer();
+    void rescaleYAxis(const QCPRange &new_range);
+    void setCandleStickData(const QVector<CandleStick> &data);
+    void updateTradeLineRange(QCPItemLine *line, QCPItemText *label, double price, const QCPRange &range);
+
+signals:
+    void sell(const QString &symbol, double volume);
+    void buy(const QString &symbol, double volume);
+    void timeframeChanged(int new_period);
+    void drawStateFinished();
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    struct Pane
+    {
+        QPointer<QCPAxisRect> rect;
+        QList<QPointer<QCPAbstractPlottable>> fitTo;
+    };
+
+    void setupPlot();
+    void setupLabels();
+    void applyColour(ChartColour::Index index);
+    void setViewRange(const QCPRange &range);
+    void syncLiveCandle();
+    // As many time labels as the width has room for, five at most.
+    void fitTimeLabels();
+    // Something waits to be drawn: the whole plot, or only the live layer.
+    void markDirty(bool everything);
+    void fitPane(const Pane &pane, const QCPRange &range);
+    void setLoadingText(bool shown);
+    void chooseColour(ChartColour::Index index);
+    void onOneClick(bool isBuy, const QString &symbol, double volume);
+    // The drawn objects of the current timeframe as saved records, and the
+    // prices of the horizontal lines' tags.
+    QList<ChartObjectRecord> objectRecords() const;
+    QList<double> lineTagValues() const;
+
+    QPointer<ChartManager> m_manager;
+    QString m_symbol;
+    int m_period;
+
+    CandlePlottable *m_candles = nullptr;
+    QCPFinancial *m_liveCandle = nullptr;
+    QSharedPointer<MyDateTimeTicker> m_ticker;
+    BarSeries m_series;
+    FormingBar m_forming;
+    int m_digits = 0;
+    AxisTag *m_priceTag = nullptr;
+    QCPItemText *m_loadingText = nullptr;
+    bool m_historyRequested = false;
+    bool m_replotPending = false;
+    bool m_liveReplotPending = false;
+    QTimer *m_redrawTimer = nullptr;
+    bool m_pressHeld = false;
+
+    QLabel *m_infoLabel = nullptr;
+    QLabel *m_actionLabel = nullptr;
+    OneClickTradingButtons *m_oneClickPanel = nullptr;
+    bool m_oneClickVisible = false;
+    ChartContextMenu *m_contextMenu = nullptr;
+
+    QList<Position> m_positions;
+    TradeLines m_tradeLines;
+
+    QList<QColor> m_colours;
+    QList<Pane> m_panes;
+
+    int m_drawMode = CursorMode;
+    int m_objectCounter = 0;
+    QPoint m_pressPosition;
+    int m_rightDragDistance = 0;
+};

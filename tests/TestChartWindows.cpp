@@ -1,0 +1,519 @@
+// Chart windows in the real main window, logged in to demo-server: history,
+// live bars, one-click orders and their position lines, the chart commands,
+// trade availability and the "charts" session file.
+#include "DemoServerControl.h"
+#include "DemoServerProcess.h"
+#include "ModalAnswerer.h"
+#include "TemporaryProfile.h"
+
+#include "accounts/LoginDialog.h"
+#include "app/AccountSession.h"
+#include "app/ChartWindows.h"
+#include "app/Client_Terminal.h"
+#include "app/ConnectionFlow.h"
+#include "app/MainWindowForm.h"
+#include "app/MarketWatchPanel.h"
+#include "chart/CandlePlottable.h"
+#include "chart/ChartManager.h"
+#include "chart/OneClickTradingButtons.h"
+#include "chart/SymbolChartWidget.h"
+#include "data/AccountPaths.h"
+#include "net/SessionFlags.h"
+#include "net/TradeClient.h"
+
+#include <QAction>
+#include <QDoubleSpinBox>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QScreen>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+const QString serverName = QStringLiteral("Zelvant Demo Server 2");
+
+struct Terminal
+{
+    Terminal() : client(new TradeClient), window(new Client_Terminal(client.get()))
+    {
+        window->resize(1400, 900);
+        window->show();
+    }
+    ~Terminal()
+    {
+        window.reset();
+        client.reset();
+    }
+    ChartWindows *charts() const { return window->chartWindows(); }
+    QMdiArea *area() const { return window->form()->graphArea; }
+
+    std::unique_ptr<TradeClient> client;
+    std::unique_ptr<Client_Terminal> window;
+};
+
+QString accountFolder(qint64 login)
+{
+    return AccountPaths::accountFolder(serverName, quint64(login));
+}
+
+QStringList chartsFileLines(qint64 login)
+{
+    QFile file(accountFolder(login) + "/charts");
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
+}
+
+bool writeChartsFile(qint64 login, const QByteArray &text)
+{
+    QDir().mkpath(accountFolder(login));
+    QFile file(accountFolder(login) + "/charts");
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(text) == text.size();
+}
+
+bool hasBars(SymbolChartWidget *chart)
+{
+    return chart && chart->barSeries().size() > 0;
+}
+
+} // namespace
+
+class TestChartWindows : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+
+    void chartLines_data();
+    void chartLines();
+    void availabilityFromResults_data();
+    void availabilityFromResults();
+
+    void chartAsksForHistoryAndPlotsIt();
+    void liveTicksExtendTheNewestBarAndStartNewOnes();
+    void oneClickBuyOpensAPositionAndDrawsItsLine();
+    void refusedSidesGreyOutOnEveryChartOfTheSymbol();
+    void defaultChartsAfterALoginWithNoneOpen();
+    void chartsFileIsRestored();
+    void showChartActivatesOrOpens();
+    void toolbarCommandsReachTheCharts();
+    void disabledAccountHidesTheCharts();
+
+private:
+    void login(Terminal &t, qint64 login, const QString &password);
+    QString tradeAddress() const { return QStringLiteral("127.0.0.1:%1").arg(m_server.tradePort()); }
+
+    TemporaryProfile m_profile;
+    QTemporaryDir m_cwd;
+    DemoServerProcess m_server;
+    std::unique_ptr<DemoServerControl> m_control;
+};
+
+void TestChartWindows::initTestCase()
+{
+    QVERIFY(m_profile.isValid());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_profile.home() + "/.config");
+    QCoreApplication::setOrganizationName(AccountPaths::organisationName());
+    QCoreApplication::setApplicationName(AccountPaths::applicationName());
+    QLocale::setDefault(QLocale::c());
+    QVERIFY(m_cwd.isValid());
+    QDir::setCurrent(m_cwd.path());
+    QVERIFY2(m_server.start({"--tick-interval-ms", "50"}), qPrintable(m_server.errorOutput()));
+    m_control = std::make_unique<DemoServerControl>(m_server);
+}
+
+void TestChartWindows::init()
+{
+    QVERIFY(m_profile.resetConfig());
+    SessionFlags::setAccountDisabled(false);
+    SessionFlags::setInvestor(false);
+}
+
+void TestChartWindows::login(Terminal &t, qint64 login, const QString &password)
+{
+    QSignalSpy loggedIn(t.window->connectionFlow(), &ConnectionFlow::loggedIn);
+    LoginDialog *dialog = t.window->loginBox();
+    dialog->addServer(serverName, tradeAddress());
+    dialog->setServerName(serverName);
+    dialog->setLogin(login);
+    dialog->setPassword(password);
+    dialog->accept();
+    QVERIFY(loggedIn.wait(10000));
+    QTRY_VERIFY_WITH_TIMEOUT(!t.window->symbolStore()->shownSymbols().isEmpty(), 10000);
+}
+
+void TestChartWindows::chartLines_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<bool>("used");
+    QTest::addColumn<QString>("symbol");
+    QTest::addColumn<bool>("oneClick");
+    QTest::addColumn<int>("period");
+    QTest::newRow("six fields: timeframe 1") << "EURUSD,1,0,0,400,300" << true << "EURUSD" << true << 1;
+    QTest::newRow("seven fields") << "EURUSD,0,0,0,400,300,60" << true << "EURUSD" << false << 60;
+    QTest::newRow("two fields") << "EURUSD,1" << false << "" << false << 0;
+    QTest::newRow("empty symbol") << ",1,0,0,400,300,60" << false << "" << false << 0;
+    QTest::newRow("timeframe not a number") << "EURUSD,0,0,0,400,300,H1" << false << "" << false << 0;
+    QTest::newRow("timeframe 0") << "EURUSD,0,0,0,400,300,0" << false << "" << false << 0;
+    QTest::newRow("eight fields: timeframe 1")
+        << "EURUSD,0,0,0,400,300,60,9" << true << "EURUSD" << false << 1;
+    QTest::newRow("flag other than 1 is off") << "XAUUSD,yes,1,2,3,4,240" << true << "XAUUSD" << false << 240;
+}
+
+void TestChartWindows::chartLines()
+{
+    QFETCH(QString, line);
+    QFETCH(bool, used);
+    QFETCH(QString, symbol);
+    QFETCH(bool, oneClick);
+    QFETCH(int, period);
+    AccountSession::ChartEntry entry;
+    QCOMPARE(AccountSession::parseChartLine(line, &entry), used);
+    if (!used)
+        return;
+    QCOMPARE(entry.symbol, symbol);
+    QCOMPARE(entry.oneClick, oneClick);
+    QCOMPARE(entry.period, period);
+    AccountSession::ChartEntry back;
+    QVERIFY(AccountSession::parseChartLine(AccountSession::chartLine(entry), &back));
+    QCOMPARE(back.period, entry.period);
+}
+
+void TestChartWindows::availabilityFromResults_data()
+{
+    QTest::addColumn<QJsonObject>("result");
+    QTest::addColumn<bool>("says");
+    QTest::addColumn<bool>("buy");
+    QTest::addColumn<bool>("sell");
+    const auto result = [](int status, const QString &reason) {
+        return QJsonObject{{"status", status}, {"fail_reason", reason}, {"symbol", "GBPUSD"}, {"msg", "x"}};
+    };
+    QTest::newRow("refused 10017") << result(10017, "") << true << false << false;
+    QTest::newRow("sells disabled") << result(10042, "Sell orders disabled by group settings") << true << true
+                                    << false;
+    QTest::newRow("buys disabled, any capitals")
+        << result(10043, "buy ORDERS disabled by group settings") << true << false << true;
+    QTest::newRow("close-only") << result(10044, "Close-only mode by group settings") << true << false
+                                << false;
+    QTest::newRow("trading disabled")
+        << result(10017, "Trading disabled by group settings") << true << false << false;
+    QTest::newRow("done restores both") << result(10009, "") << true << true << true;
+    QTest::newRow("not enough money says nothing") << result(10019, "") << false << true << true;
+    QJsonObject noSymbol = result(10017, "");
+    noSymbol.remove("symbol");
+    QTest::newRow("no symbol says nothing") << noSymbol << false << true << true;
+}
+
+void TestChartWindows::availabilityFromResults()
+{
+    QFETCH(QJsonObject, result);
+    QFETCH(bool, says);
+    QFETCH(bool, buy);
+    QFETCH(bool, sell);
+    QString symbol;
+    ChartWindows::Availability availability(true, true);
+    QCOMPARE(ChartWindows::availabilityFrom(result, &symbol, &availability), says);
+    QCOMPARE(availability.first, buy);
+    QCOMPARE(availability.second, sell);
+}
+
+void TestChartWindows::chartAsksForHistoryAndPlotsIt()
+{
+    Terminal t;
+    QVERIFY(writeChartsFile(50001, "EURUSD,0,0,0,0,0,60\n"));
+    login(t, 50001, "Master1");
+    SymbolChartWidget *chart = t.charts()->findChart("EURUSD");
+    QVERIFY(chart);
+    QCOMPARE(chart->windowTitle(), QString("EURUSD, H1"));
+    QTRY_VERIFY_WITH_TIMEOUT(hasBars(chart), 10000);
+    QVERIFY(!chart->showsLoadingText());
+    const int bars = chart->barSeries().size();
+    QVERIFY2(bars > 1000, qPrintable(QString::number(bars)));
+    QCOMPARE(chart->xAxis->range().upper, double(bars));
+    QCOMPARE(chart->xAxis->range().lower, double(bars - 125));
+    // The newest bar is the one forming now.
+    QTRY_VERIFY_WITH_TIMEOUT(t.window->symbolStore()->tick("EURUSD").timestamp > 0, 5000);
+    const qint64 serverNow = t.window->symbolStore()->tick("EURUSD").timestamp;
+    QVERIFY(qAbs(chart->formingBar().time() - double(serverNow)) < 2 * 3600);
+    QCOMPARE(t.window->charts()->chartHistory("EURUSD", 60).size(), bars);
+}
+
+void TestChartWindows::liveTicksExtendTheNewestBarAndStartNewOnes()
+{
+    Terminal t;
+    QVERIFY(writeChartsFile(50001, "USDCHF,0,0,0,0,0,60\n"));
+    login(t, 50001, "Master1");
+    SymbolChartWidget *chart = t.charts()->findChart("USDCHF");
+    QVERIFY(chart);
+    QTRY_VERIFY_WITH_TIMEOUT(hasBars(chart), 10000);
+
+    // A held price reaches the newest bar's close.
+    QTRY_VERIFY_WITH_TIMEOUT(t.window->symbolStore()->tick("USDCHF").bid > 0, 5000);
+    const double held = t.window->symbolStore()->tick("USDCHF").bid + 0.0003;
+    QVERIFY(m_control->holdPrice("USDCHF", held));
+    QTRY_COMPARE_WITH_TIMEOUT((chart->candles()->data()->constEnd() - 1)->close, held, 5000);
+    QVERIFY(chart->formingBar().high() >= held);
+    const qint64 index = chart->lastIndex();
+    const double barTime = chart->formingBar().time();
+    const int plotted = chart->candles()->data()->size();
+
+    // An hour later the next tick opens a new bar at the held price, at the tick's time.
+    QVERIFY(m_control->advanceClock(3600));
+    QTRY_VERIFY_WITH_TIMEOUT(chart->lastIndex() > index, 5000);
+    QCOMPARE(chart->candles()->data()->size(), plotted + int(chart->lastIndex() - index));
+    QCOMPARE(chart->formingBar().open(), held);
+    QVERIFY(chart->formingBar().time() >= barTime + 3600 - 60);
+    QCOMPARE(chart->barSeries().closes.at(int(index)), held);
+    // The bar that closed went to the manager with its final close.
+    bool found = false;
+    for (const CandleStick &bar : t.window->charts()->chartHistory("USDCHF", 60)) {
+        if (bar.timestamp == qint64(barTime)) {
+            QCOMPARE(bar.close, held);
+            found = true;
+        }
+    }
+    QVERIFY(found);
+    QVERIFY(m_control->releasePrice("USDCHF"));
+}
+
+void TestChartWindows::oneClickBuyOpensAPositionAndDrawsItsLine()
+{
+    Terminal t;
+    QVERIFY(writeChartsFile(50001, "AUDUSD,1,0,0,0,0,60\n"));
+    login(t, 50001, "Master1");
+    SymbolChartWidget *chart = t.charts()->findChart("AUDUSD");
+    QVERIFY(chart);
+    QTRY_VERIFY_WITH_TIMEOUT(hasBars(chart), 10000);
+    QVERIFY(chart->isOneClickVisible());
+    OneClickTradingButtons *panel = chart->oneClickPanel();
+    QTRY_VERIFY_WITH_TIMEOUT(panel->buyPrice() > 0, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(panel->form().volumeSpinBox->singleStep(), 0.01, 5000);
+
+    const auto audusd = [&t] {
+        QList<Position> found;
+        for (const Position &p : t.window->positionStore()->openPositions()) {
+            if (p.symbol == "AUDUSD")
+                found.append(p);
+        }
+        return found;
+    };
+    const int before = audusd().size();
+    panel->setVolume(0.29);
+    panel->form().buyButton->click();
+    QTRY_COMPARE_WITH_TIMEOUT(audusd().size(), before + 1, 10000);
+    const Position opened = audusd().last();
+    QCOMPARE(opened.type, QString("buy"));
+    // 0.29 lots went out as 2900 units, not 2899.
+    QCOMPARE(opened.volume, 0.29);
+
+    // Its line is on the chart at the open price.
+    QTRY_COMPARE_WITH_TIMEOUT(chart->tradeLines().count(), before + 1, 5000);
+    bool drawn = false;
+    for (int i = 0; i < chart->tradeLines().count(); ++i) {
+        if (chart->tradeLines().price(i) == opened.price &&
+            chart->tradeLines().label(i)->text() == QStringLiteral("Buy %1").arg(opened.price, 0, 'f', 5))
+            drawn = true;
+    }
+    QVERIFY(drawn);
+
+    // A chart opened later draws it at once.
+    SymbolChartWidget *second = t.charts()->createNewChart("AUDUSD", 15);
+    QCOMPARE(second->tradeLines().count(), before + 1);
+}
+
+void TestChartWindows::refusedSidesGreyOutOnEveryChartOfTheSymbol()
+{
+    Terminal t;
+    QVERIFY(writeChartsFile(50004, "GBPUSD,1,0,0,0,0,60\n"));
+    login(t, 50004, "Master4"); // buy orders disabled by its group
+    SymbolChartWidget *chart = t.charts()->findChart("GBPUSD");
+    QVERIFY(chart);
+    QTRY_VERIFY_WITH_TIMEOUT(chart->oneClickPanel()->buyPrice() > 0, 5000);
+    const auto &ui = chart->oneClickPanel()->form();
+    QVERIFY(ui.buyBackLabel->isEnabled());
+
+    ui.buyButton->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!ui.buyBackLabel->isEnabled(), 10000);
+    QVERIFY(ui.sellBackLabel->isEnabled());
+    QCOMPARE(t.charts()->tradeAvailability("GBPUSD"), ChartWindows::Availability(false, true));
+    // The marker of the refused click is gone again.
+    QTRY_COMPARE_WITH_TIMEOUT(chart->tradeLines().count(), 0, 5000);
+
+    // A chart of the symbol opened now starts greyed; other symbols are untouched.
+    SymbolChartWidget *second = t.charts()->createNewChart("GBPUSD", 5);
+    QVERIFY(!second->oneClickPanel()->form().buyBackLabel->isEnabled());
+    SymbolChartWidget *other = t.charts()->createNewChart("EURUSD", 5);
+    QVERIFY(other->oneClickPanel()->form().buyBackLabel->isEnabled());
+
+    // A filled sell gives both sides back on both GBPUSD charts.
+    ui.sellButton->click();
+    QTRY_VERIFY_WITH_TIMEOUT(ui.buyBackLabel->isEnabled(), 10000);
+    QVERIFY(second->oneClickPanel()->form().buyBackLabel->isEnabled());
+}
+
+void TestChartWindows::defaultChartsAfterALoginWithNoneOpen()
+{
+    {
+        Terminal t;
+        login(t, 50001, "Master1");
+        QTRY_COMPARE_WITH_TIMEOUT(t.charts()->charts().size(), 4, 5000);
+        const QStringList shown = t.window->symbolStore()->shownSymbols();
+        QVERIFY(shown.size() > 4);
+        QStringList symbols;
+        for (SymbolChartWidget *chart : t.charts()->charts()) {
+            symbols << chart->symbol();
+            QCOMPARE(chart->period(), 60);
+        }
+        QCOMPARE(symbols, shown.mid(0, 4));
+        // Tiled: four windows side by side, none on top of another.
+        QSet<QPair<int, int>> corners;
+        for (QMdiSubWindow *window : t.area()->subWindowList()) {
+            corners.insert({window->x(), window->y()});
+            QVERIFY(window->width() < t.area()->width());
+        }
+        QCOMPARE(corners.size(), 4);
+        for (SymbolChartWidget *chart : t.charts()->charts())
+            QTRY_VERIFY_WITH_TIMEOUT(hasBars(chart), 10000);
+
+        // Ending the session writes the charts it had.
+        t.charts()->charts().first()->setOneClickVisible(true);
+        t.window->disconnectToBroker();
+        QTRY_COMPARE(t.charts()->charts().size(), 0);
+        const QStringList lines = chartsFileLines(50001);
+        QCOMPARE(lines.size(), 4);
+        QVERIFY(lines.first().startsWith(symbols.first() + ",1,"));
+        QVERIFY(lines.last().startsWith(symbols.last() + ",0,"));
+        QVERIFY(lines.last().endsWith(",60"));
+    }
+    // The next login opens the saved charts, and no default ones besides.
+    Terminal t;
+    login(t, 50001, "Master1");
+    QTRY_COMPARE_WITH_TIMEOUT(t.charts()->charts().size(), 4, 5000);
+    QTest::qWait(700); // past the shown symbols' second pass
+    QCOMPARE(t.charts()->charts().size(), 4);
+    QVERIFY(t.charts()->charts().first()->isOneClickVisible());
+}
+
+void TestChartWindows::chartsFileIsRestored()
+{
+    QVERIFY(writeChartsFile(50001, "EURUSD,1,0,0,400,300\n"
+                                   "EURUSD,0,0,0,400,300,60\n"
+                                   "EURUSD,1\n"
+                                   "GBPUSD,0,0,0,400,300,abc\n"
+                                   "USDJPY,0,10,10,400,300,240\n"));
+    Terminal t;
+    login(t, 50001, "Master1");
+    const QList<SymbolChartWidget *> charts = t.charts()->charts();
+    QCOMPARE(charts.size(), 2);
+    QCOMPARE(charts.at(0)->symbol(), QString("EURUSD"));
+    QCOMPARE(charts.at(0)->period(), 1);
+    QVERIFY(charts.at(0)->isOneClickVisible());
+    QCOMPARE(charts.at(1)->symbol(), QString("USDJPY"));
+    QCOMPARE(charts.at(1)->period(), 240);
+    QVERIFY(!charts.at(1)->isOneClickVisible());
+    QTest::qWait(700);
+    QCOMPARE(t.charts()->charts().size(), 2);
+}
+
+void TestChartWindows::showChartActivatesOrOpens()
+{
+    Terminal t;
+    QVERIFY(writeChartsFile(50001, "EURUSD,0,0,0,0,0,60\n"));
+    login(t, 50001, "Master1");
+    t.window->showChartGraph("GBPUSD");
+    QCOMPARE(t.charts()->charts().size(), 2);
+    QCOMPARE(t.charts()->activeChart()->symbol(), QString("GBPUSD"));
+
+    t.window->showChartGraph("EURUSD");
+    QCOMPARE(t.charts()->charts().size(), 2);
+    QCOMPARE(t.charts()->activeChart()->symbol(), QString("EURUSD"));
+    QCOMPARE(t.window->marketWatch()->selectedSymbol(), QString("EURUSD"));
+
+    // Every chart window takes three quarters of the screen.
+    t.window->adjustFontAndUI();
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    for (QMdiSubWindow *window : t.area()->subWindowList())
+        QCOMPARE(window->size(), QSize(int(0.75 * available.width()), int(0.75 * available.height())));
+}
+
+void TestChartWindows::toolbarCommandsReachTheCharts()
+{
+    Terminal t;
+    QVERIFY(writeChartsFile(50001, "EURUSD,0,0,0,0,0,60\nGBPUSD,0,0,0,0,0,60\n"));
+    login(t, 50001, "Master1");
+    QList<SymbolChartWidget *> charts = t.charts()->charts();
+    QCOMPARE(charts.size(), 2);
+    SymbolChartWidget *eurusd = charts.at(0);
+    QTRY_VERIFY_WITH_TIMEOUT(hasBars(eurusd), 10000);
+    t.area()->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(eurusd->parentWidget()));
+    MainWindowForm *ui = t.window->form();
+
+    ui->actionH4->trigger();
+    QCOMPARE(eurusd->period(), 240);
+    QCOMPARE(charts.at(1)->period(), 60);
+    ui->actionH1->setChecked(true);
+    QTRY_VERIFY(ui->actionH4->isChecked());
+
+    QTRY_VERIFY_WITH_TIMEOUT(hasBars(eurusd), 10000);
+    const double width = eurusd->xAxis->range().size();
+    ui->actionZoomIn->trigger();
+    QVERIFY(eurusd->xAxis->range().size() < width);
+    ui->actionZoomOut->trigger();
+    QVERIFY(qAbs(eurusd->xAxis->range().size() - width) < 1e-6);
+
+    ui->actionBar_Chart->trigger();
+    QCOMPARE(eurusd->chartStyle(), 0);
+    QCOMPARE(charts.at(1)->chartStyle(), 1);
+    ui->actionCandlesticks->trigger();
+    QCOMPARE(eurusd->chartStyle(), 1);
+
+    ui->actionTrendline->trigger();
+    for (SymbolChartWidget *chart : charts)
+        QCOMPARE(chart->drawMode(), int(SymbolChartWidget::TrendLineMode));
+    emit charts.at(1)->drawStateFinished();
+    for (SymbolChartWidget *chart : charts)
+        QCOMPARE(chart->drawMode(), int(SymbolChartWidget::CursorMode));
+    QVERIFY(ui->actionCursor->isChecked());
+
+    ModalAnswerer boxes;
+    ui->actionFibonacciRetracement->trigger();
+    QCOMPARE(boxes.titles(), QStringList{"Draw Fibonacci Retracement"});
+    QCOMPARE(boxes.texts(), QStringList{"Click on the highest Candle in chart first."});
+    QCOMPARE(eurusd->drawMode(), int(SymbolChartWidget::FibonacciMode));
+    t.charts()->onDrawStateFinished();
+
+    // Default Colors: every chart shows and stores the defaults.
+    eurusd->setBackgroundColour(QColor(20, 20, 60));
+    ui->defaultColorsButton->click();
+    const QList<QColor> defaults = ChartManager::defaultChartColours();
+    for (SymbolChartWidget *chart : charts) {
+        QCOMPARE(chart->chartColours(), defaults);
+        QCOMPARE(t.window->charts()->chartColours(chart->symbol(), chart->period()), defaults);
+    }
+
+    ui->actionCascade->trigger();
+    ui->actionTile_Windows->trigger();
+    QVERIFY(t.area()->subWindowList().at(0)->pos() != t.area()->subWindowList().at(1)->pos());
+}
+
+void TestChartWindows::disabledAccountHidesTheCharts()
+{
+    Terminal t;
+    QVERIFY(writeChartsFile(50001, "EURUSD,0,0,0,0,0,60\n"));
+    login(t, 50001, "Master1");
+    SymbolChartWidget *chart = t.charts()->charts().value(0);
+    QVERIFY(chart);
+    t.charts()->setTradeAvailability("EURUSD", false, true);
+    QVERIFY(chart->isVisible());
+    t.charts()->onTradeResponse(QJsonObject{
+        {"status", 10017}, {"msg", "Trade request refused: ACCOUNT IS DISABLED"}, {"symbol", "EURUSD"}});
+    QVERIFY(!chart->isVisible());
+    QCOMPARE(t.charts()->tradeAvailability("EURUSD"), ChartWindows::Availability(true, true));
+}
+
+QTEST_MAIN(TestChartWindows)
+#include "TestChartWindows.moc"
