@@ -150,6 +150,9 @@ void TestTradePanelLive::saveScreenshots()
     if (folder.isEmpty())
         return;
     QDir().mkpath(folder);
+    // Charts of the traded symbols, with their net volume labels.
+    window->showChartGraph("EURUSD");
+    window->showChartGraph("GBPUSD");
     for (const QSize size : {QSize(1920, 1080), QSize(1280, 800)}) {
         window->showNormal();
         window->resize(size);
