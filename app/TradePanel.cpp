@@ -242,10 +242,9 @@ void TradePanel::onPosition(const QJsonObject &obj)
                 swap += JsonRead::toDouble(value);
         }
         m_swapTotal = swap;
-        if (m_parts.positions) {
+        // The store's signals redraw the tables and the charts' position lines.
+        if (m_parts.positions)
             m_parts.positions->setOpenPositions(array);
-            emit tradePositionsChanged(m_parts.positions->openPositions());
-        }
     }
     // The profit the positions carry now, not 0 until the next price.
     double profit = 0.0;

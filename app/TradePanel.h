@@ -210,8 +210,6 @@ signals:
     void orderDialogRequested(const QString &symbol, int mode, int ticket);
     // The net volume label of the symbol's charts; empty text: no label.
     void netVolumeChanged(const QString &symbol, const QString &text);
-    // The open positions were reloaded: charts redraw their position lines.
-    void tradePositionsChanged(const QList<Position> &positions);
     // A trade result said the account, its group or its login is disabled.
     void accountDisabledReported();
 
