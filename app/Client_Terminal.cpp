@@ -19,7 +19,7 @@
 #include "chart/ChartManager.h"
 #include "chart/SymbolChartWidget.h"
 #include "data/PriceDataBuffer.h"
-#include "net/JsonRead.h"
+#include "history/HistoryPanel.h"
 #include "net/SessionFlags.h"
 #include "net/TradeClient.h"
 #include "net/TradeRules.h"
@@ -34,7 +34,6 @@
 #include <QDesktopServices>
 #include <QDockWidget>
 #include <QGuiApplication>
-#include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -201,8 +200,10 @@ Client_Terminal::Client_Terminal(TradeClient *tradeClient, QWidget *parent)
     m_boldFont = font();
     m_boldFont.setWeight(75);
 
-    // 11. The trade tab, the net positions and the account summary.
+    // 11. The trade tab, the net positions and the account summary; the history tab,
+    // whose statement takes the account figures from the trade panel.
     buildTradePanel();
+    buildHistoryPanel();
 
     // 12. Connection toolbar.
     connect(ui->actionConnect, &QAction::triggered, this,
@@ -366,9 +367,8 @@ void Client_Terminal::clearUI()
 {
     m_chartWindows->closeAll();
     netVolumeLabels.clear();
-    for (QTableWidget *table : {ui->positionTableWidget, ui->dealTableWidget, ui->orderTableWidget})
-        table->setRowCount(0);
     m_trade->clear();
+    m_history->clear();
     clearNetPositions();
     positions.clear();
     // No prices of a session that is gone.
@@ -477,6 +477,43 @@ void Client_Terminal::onCloseTrade(qint64 ticket, int type)
 void Client_Terminal::onTradeResponse(const QJsonObject &response)
 {
     m_trade->onTradeResponse(response);
+}
+
+void Client_Terminal::buildHistoryPanel()
+{
+    HistoryPanel::Parts parts;
+    parts.window = this;
+    parts.positionTable = ui->positionTableWidget;
+    parts.orderTable = ui->orderTableWidget;
+    parts.dealTable = ui->dealTableWidget;
+    parts.tradeClient = tradeClient;
+    parts.symbols = &symbols;
+    parts.positions = &positions;
+    parts.boldFont = m_boldFont;
+    m_history = new HistoryPanel(parts, this);
+    m_history->setAccountProvider([this] {
+        const SessionAccount account = flow->account();
+        return StatementAccount{account.login, account.name, account.group, account.server};
+    });
+    m_history->setFiguresProvider([this] { return m_trade->accountFigures(); });
+    connect(tradeClient, &TradeClient::tradeHistoryReceived, this, &Client_Terminal::historyTableLoad);
+    for (QTableWidget *table : {ui->positionTableWidget, ui->orderTableWidget, ui->dealTableWidget})
+        connect(table, &QWidget::customContextMenuRequested, this, &Client_Terminal::historyTableContext);
+}
+
+void Client_Terminal::historyTableLoad(const QJsonObject &trade)
+{
+    m_history->historyTableLoad(trade);
+}
+
+void Client_Terminal::historySwitch(int index)
+{
+    m_history->historySwitch(index);
+}
+
+void Client_Terminal::historyTableContext(const QPoint &pos)
+{
+    m_history->historyTableContext(pos);
 }
 
 void Client_Terminal::showChartWindows(bool show)

@@ -18,6 +18,7 @@ class ChartManager;
 class ChartWindows;
 class ConnectionFlow;
 class ConnectionStatusWidget;
+class HistoryPanel;
 class JournalWidget;
 class LatencyProbe;
 class LoginDialog;
@@ -55,6 +56,7 @@ public:
     MarketWatchPanel *marketWatch() const { return m_marketWatch; }
     TradePanel *tradePanel() const { return m_trade; }
     ChartWindows *chartWindows() const { return m_chartWindows; }
+    HistoryPanel *historyPanel() const { return m_history; }
     ConnectionStatusWidget *statusWidget() const { return m_status; }
     JournalWidget *journal() const { return m_journal; }
     BrokerDirectoryMonitor *brokerDirectory() const { return m_directory; }
@@ -156,6 +158,10 @@ public slots:
     void openDefaultCharts();
     void doInstantBuy(const QString &symbol, double volume);
     void doInstantSell(const QString &symbol, double volume);
+    // The history tab.
+    void historyTableLoad(const QJsonObject &trade);
+    void historySwitch(int index);
+    void historyTableContext(const QPoint &pos);
 
 signals:
     // Every accepted tick, after the market watch and the positions have taken it.
@@ -173,6 +179,7 @@ private:
     void setTitleAccount(const SessionAccount &account);
     // True (after the warning box) when the session is read-only.
     bool refuseInReadOnlyMode();
+    void buildHistoryPanel();
 
     MainWindowForm *ui;
     TradeClient *tradeClient;
@@ -189,6 +196,7 @@ private:
     TradePanel *m_trade = nullptr;
     NetVolumeLabels netVolumeLabels;
     ChartWindows *m_chartWindows = nullptr;
+    HistoryPanel *m_history = nullptr;
     ConnectionStatusWidget *m_status = nullptr;
     JournalWidget *m_journal = nullptr;
     New_Order *newOrderDialog = nullptr;

@@ -121,9 +121,9 @@ QColor TradePanel::typeColour(const QString &text)
 QString TradePanel::summaryText(double balance, double credit, double margin, double netProfit,
                                 double swapTotal)
 {
-    const double equity = balance + credit + netProfit + swapTotal;
-    // The swap is not part of the free margin.
-    const double freeMargin = balance + credit + netProfit - margin;
+    const AccountFigures figures = AccountFigures::compute(balance, credit, margin, netProfit, swapTotal);
+    const double equity = figures.equity;
+    const double freeMargin = figures.freeMargin;
     QString text = tr(" Balance: %1 USD").arg(fixed(balance, 2)) +
                    tr(", Net profit: %1").arg(fixed(netProfit, 2)) +
                    tr(", Equity: %1 USD").arg(fixed(equity, 2));
@@ -254,6 +254,11 @@ void TradePanel::onPosition(const QJsonObject &obj)
     }
     m_netProfit = profit;
     updateAccountSummary(profit);
+}
+
+AccountFigures TradePanel::accountFigures() const
+{
+    return AccountFigures::compute(m_balance, m_credit, m_margin, m_netProfit, m_swapTotal);
 }
 
 void TradePanel::showNetProfit(double netProfit)

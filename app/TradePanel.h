@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/AccountFigures.h"
 #include "net/PendingOrder.h"
 #include "net/Position.h"
 
@@ -166,6 +167,8 @@ public:
     double swapTotal() const { return m_swapTotal; }
     double netProfit() const { return m_netProfit; }
     QString summary() const { return m_summary; }
+    // What the summary shows, for the account statement.
+    AccountFigures accountFigures() const;
 
     // ---- the tables ----
     SummaryItemDelegate *closeDelegate() const { return m_delegate; }

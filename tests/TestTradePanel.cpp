@@ -16,7 +16,9 @@
 #include "app/TradePanel.h"
 #include "chart/OneClickTradingButtons.h"
 #include "chart/SymbolChartWidget.h"
+#include "data/AccountFigures.h"
 #include "data/AccountPaths.h"
+#include "history/HistoryPanel.h"
 #include "net/SessionFlags.h"
 #include "net/TradeClient.h"
 #include "support/FooterItem.h"
@@ -406,6 +408,13 @@ void TestTradePanel::missingFiguresKeepKnownValues()
     QCOMPARE(panel()->margin(), 20.0);
     QCOMPARE(panel()->credit(), 50.0);
     QVERIFY(titleBar()->text().startsWith(" Balance: 1000.00 USD"));
+    // The account statement takes the same figures.
+    const AccountFigures figures = window->historyPanel()->statementInput().figures;
+    QCOMPARE(figures.balance, 1000.0);
+    QCOMPARE(figures.credit, 50.0);
+    QCOMPARE(figures.margin, 20.0);
+    QCOMPARE(figures.equity, 1050.0);
+    QCOMPARE(figures.freeMargin, 1030.0);
     // A figure that arrives again is taken, 0 included.
     window->onPosition(positionsMessage(QJsonArray(), 0, 0, 0));
     QCOMPARE(panel()->balance(), 0.0);
