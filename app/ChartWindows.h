@@ -107,6 +107,8 @@ public:
     void closeAll();
 
 signals:
+    // A new chart is up, with its ticks, positions and trade availability.
+    void chartCreated(SymbolChartWidget *chart);
     // A chart window is gone; its symbol's net-volume labels go with it.
     void chartClosed(const QString &symbol);
     // An existing chart was brought to the front for the symbol.
