@@ -67,14 +67,16 @@ TradePanel::TradePanel(const Parts &parts, QObject *parent) : QObject(parent), m
         m_delegate = new SummaryItemDelegate(table);
         table->setItemDelegateForColumn(ProfitColumn, m_delegate);
         connect(m_delegate, &SummaryItemDelegate::clicked, this, &TradePanel::onCloseTrade);
-        table->viewport()->installEventFilter(this);
+        m_viewport = table->viewport();
+        m_viewport->installEventFilter(this);
     }
 }
 
 bool TradePanel::eventFilter(QObject *watched, QEvent *event)
 {
     QTableWidget *table = m_parts.tradeTable;
-    if (m_autoArrange && table && watched == table->viewport() && event->type() == QEvent::Resize)
+    // Compared by address: while the table is being destroyed it is no scroll area any more.
+    if (m_autoArrange && table && watched == m_viewport && event->type() == QEvent::Resize)
         spreadColumns(table, m_tradeWidths);
     return QObject::eventFilter(watched, event);
 }

@@ -242,6 +242,7 @@ private:
 
     Parts m_parts;
     SummaryItemDelegate *m_delegate = nullptr;
+    QWidget *m_viewport = nullptr; // the trade table's viewport, whose resizes share out the columns
 
     double m_balance = 0.0;
     double m_margin = 0.0;
