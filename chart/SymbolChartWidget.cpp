@@ -4,6 +4,7 @@
 #include "chart/CandlePlottable.h"
 #include "chart/CandleSeries.h"
 #include "chart/ChartContextMenu.h"
+#include "chart/ChartIndicators.h"
 #include "chart/ChartManager.h"
 #include "chart/ChartView.h"
 #include "chart/MyDateTimeTicker.h"
@@ -70,6 +71,9 @@ SymbolChartWidget::SymbolChartWidget(ChartManager *manager, const QString &symbo
 
     m_contextMenu = new ChartContextMenu(this);
     m_contextMenu->checkPeriod(m_period);
+    // Restored before the first bars arrive, so they are computed once, with the panes in place.
+    m_indicators = new ChartIndicators(this, m_contextMenu);
+    m_indicators->restoreVisibility();
 
     if (m_manager) {
         connect(m_manager.data(), &ChartManager::readyChartHistory, this,
@@ -261,6 +265,7 @@ void SymbolChartWidget::setCandleStickData(const QVector<CandleStick> &data)
     m_candles->data()->set(plotted, true);
     syncLiveCandle();
 
+    m_indicators->clear();
     updateIndicators();
     if (n > 0) {
         setLoadingText(false);
@@ -485,6 +490,12 @@ void SymbolChartWidget::setPaneShown(QCPAxisRect *pane, bool shown)
         layout->simplify();
     }
     pane->setVisible(shown);
+    // The prices keep the main share however many panes stack under them:
+    // two thirds beside one pane, half beside several.
+    const int paneCount = layout->rowCount() - 1;
+    layout->setRowStretchFactor(0, qMax(2.0, double(paneCount)));
+    for (int row = 1; row < layout->rowCount(); ++row)
+        layout->setRowStretchFactor(row, 1.0);
 }
 
 QList<QCPAxisRect *> SymbolChartWidget::panes() const
@@ -499,8 +510,17 @@ QList<QCPAxisRect *> SymbolChartWidget::panes() const
 
 void SymbolChartWidget::updateIndicators()
 {
-    // No indicator is computed yet; the price axis still follows the bars.
+    if (m_indicators)
+        m_indicators->update();
     rescaleYAxis(xAxis->range());
+}
+
+void SymbolChartWidget::toggleIndicator(const QString &menuText)
+{
+    if (!m_indicators->toggle(menuText))
+        return;
+    updateIndicators();
+    m_indicators->saveVisibility();
 }
 
 // Style, one-click panel, loading text --------------------------------------------
@@ -647,10 +667,13 @@ void SymbolChartWidget::triggerMenuAction(QAction *action)
     }
     axisRect()->setMinimumSize(0, viewport().height() / 2);
     m_actionLabel->setText(action->text());
-    // Indicators toggle themselves through their own actions.
-    if (m_contextMenu->kindOf(action) == ChartContextMenu::Timeframe)
-        onTimeframeChanged(action);
+    if (m_contextMenu->kindOf(action) == ChartContextMenu::Indicator) {
+        toggleIndicator(action->text());
+        return;
+    }
+    onTimeframeChanged(action);
     updateIndicators();
+    m_indicators->saveVisibility();
 }
 
 void SymbolChartWidget::chooseColour(ChartColour::Index index)
@@ -801,6 +824,8 @@ void SymbolChartWidget::applyColour(ChartColour::Index index)
     case ChartColour::Count:
         break;
     }
+    if (m_indicators)
+        m_indicators->applyColours(m_colours);
 }
 
 void SymbolChartWidget::setBackgroundColour(const QColor &colour)
