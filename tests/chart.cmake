@@ -14,3 +14,6 @@ terminal_test(TestChartRules SOURCES TestChartRules.cpp LIBS terminal_chart)
 terminal_test(TestSymbolChart SOURCES TestSymbolChart.cpp TemporaryProfile.cpp TemporaryProfile.h
   SanitizerSuppressions.cpp LIBS terminal_chart)
 terminal_test(TestOneClickPanel SOURCES TestOneClickPanel.cpp ModalAnswerer.cpp ModalAnswerer.h LIBS terminal_chart)
+# The chart's indicators: lines and panes, menu entries, memory per symbol, tooltips.
+terminal_test(TestChartIndicators SOURCES TestChartIndicators.cpp TemporaryProfile.cpp TemporaryProfile.h
+  SanitizerSuppressions.cpp LIBS terminal_chart)
