@@ -66,6 +66,16 @@ QPen linePen(IndicatorId id, const QColor &colour)
     return pen;
 }
 
+template <class Data>
+void fillPoints(Data *__restrict out, const double *__restrict keys, const double *__restrict values,
+                int count)
+{
+    for (int j = 0; j < count; ++j) {
+        out[j].key = keys[j];
+        out[j].value = values[j];
+    }
+}
+
 template <class Data, class Container>
 void setPoints(Container &data, const QVector<double> &keys, const QVector<double> &values)
 {
@@ -75,17 +85,10 @@ void setPoints(Container &data, const QVector<double> &keys, const QVector<doubl
     if (data.size() > n)
         data.clear();
     const int kept = data.size();
-    auto it = data.begin();
-    for (int j = 0; j < kept; ++j, ++it) {
-        it->key = keys.at(j);
-        it->value = values.at(j);
-    }
+    fillPoints(kept > 0 ? &*data.begin() : nullptr, keys.constData(), values.constData(), kept);
     if (n > kept) {
         QVector<Data> tail(n - kept);
-        for (int j = kept; j < n; ++j) {
-            tail[j - kept].key = keys.at(j);
-            tail[j - kept].value = values.at(j);
-        }
+        fillPoints(tail.data(), keys.constData() + kept, values.constData() + kept, n - kept);
         data.add(tail, true);
     }
 }
