@@ -278,7 +278,8 @@ void ChartIndicators::showPane(IndicatorId id, bool shown)
     if (!entry.pane)
         return;
     m_chart->setPaneShown(entry.pane, shown);
-    entry.title->setVisible(shown);
+    if (entry.title)
+        entry.title->setVisible(shown);
     if (!shown)
         hideTooltip();
 }
@@ -410,6 +411,7 @@ void ChartIndicators::applyColours(const QList<QColor> &colours)
         gridPen.setColor(grid);
         right->grid()->setPen(gridPen);
         entry.pane->axis(QCPAxis::atTop)->setBasePen(QPen(grid));
-        entry.title->setColor(axis);
+        if (entry.title)
+            entry.title->setColor(axis);
     }
 }

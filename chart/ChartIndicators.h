@@ -7,6 +7,7 @@
 #include <QColor>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QVector>
 
@@ -77,7 +78,8 @@ private:
     struct Entry
     {
         QCPAxisRect *pane = nullptr; // null for overlays
-        QCPItemText *title = nullptr;
+        // Items can be cleared by others (drawing tools); the pointer knows.
+        QPointer<QCPItemText> title;
         QVector<QCPAbstractPlottable *> lines;
         QAction *action = nullptr;
     };
