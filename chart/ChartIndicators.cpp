@@ -16,6 +16,8 @@ namespace {
 constexpr int paneMaximumHeight = 100;
 constexpr int paneMinimumHeight = 30;
 constexpr int paneTickCount = 3;
+// A value label and the gap to the next: below this a pane shows fewer.
+constexpr int pixelsPerTick = 15;
 // Thin lines on a chart background need more than text does to stand out.
 constexpr double wantedContrast = 4.5;
 
@@ -122,6 +124,8 @@ ChartIndicators::ChartIndicators(SymbolChartWidget *chart, ChartContextMenu *men
     applyColours(chart->chartColours());
     sync();
     chart->installEventFilter(this);
+    // Pane heights change with the window and the stack; the next replot's ticks follow.
+    connect(chart, &QCustomPlot::beforeReplot, this, &ChartIndicators::fitTickCounts);
 }
 
 void ChartIndicators::build(const IndicatorInfo &info, ChartContextMenu *menu)
@@ -282,6 +286,19 @@ void ChartIndicators::showPane(IndicatorId id, bool shown)
         entry.title->setVisible(shown);
     if (!shown)
         hideTooltip();
+}
+
+void ChartIndicators::fitTickCounts()
+{
+    for (const Entry &entry : m_entries) {
+        if (!entry.pane || !entry.pane->visible())
+            continue;
+        // Two at least: with one, a range that holds no round step would go unlabelled.
+        const int count = qBound(2, entry.pane->rect().height() / pixelsPerTick, paneTickCount);
+        QCPAxisTicker *ticker = entry.pane->axis(QCPAxis::atRight)->ticker().data();
+        if (ticker->tickCount() != count)
+            ticker->setTickCount(count);
+    }
 }
 
 QVector<IndicatorId> ChartIndicators::shownPanes() const

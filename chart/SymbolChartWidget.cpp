@@ -491,9 +491,10 @@ void SymbolChartWidget::setPaneShown(QCPAxisRect *pane, bool shown)
     }
     pane->setVisible(shown);
     // The prices keep the main share however many panes stack under them:
-    // two thirds beside one pane, half beside several.
+    // three quarters beside one pane, two thirds beside several (the time
+    // labels and margins come out of the prices' share).
     const int paneCount = layout->rowCount() - 1;
-    layout->setRowStretchFactor(0, qMax(2.0, double(paneCount)));
+    layout->setRowStretchFactor(0, qMax(3.0, 2.0 * paneCount));
     for (int row = 1; row < layout->rowCount(); ++row)
         layout->setRowStretchFactor(row, 1.0);
 }

@@ -316,11 +316,12 @@ void TestChartIndicators::pricesKeepTheMainShareOfTheHeight_data()
     QTest::newRow("a large chart, one pane") << QSize(1900, 950) << 1;
     QTest::newRow("a large chart, two panes") << QSize(1900, 950) << 2;
     QTest::newRow("a tile, two panes") << QSize(640, 360) << 2;
+    QTest::newRow("a quarter of 1920 x 1080, two panes") << QSize(540, 330) << 2;
     QTest::newRow("a tile, five panes") << QSize(900, 450) << 5;
 }
 
-// However many panes: the prices at least half the height and more than any
-// pane, no pane taller than 100 pixels nor too flat to read.
+// However many panes: the prices the main share of the height, taller than
+// the panes together, no pane taller than 100 pixels nor too flat to read.
 void TestChartIndicators::pricesKeepTheMainShareOfTheHeight()
 {
     QFETCH(QSize, size);
@@ -333,7 +334,13 @@ void TestChartIndicators::pricesKeepTheMainShareOfTheHeight()
     chart->replot();
     const int height = chart->viewport().height();
     const int prices = chart->axisRect()->outerRect().height();
-    QVERIFY2(prices >= height / 2, qPrintable(QString("%1 of %2").arg(prices).arg(height)));
+    QVERIFY2(prices >= 0.55 * height, qPrintable(QString("%1 of %2").arg(prices).arg(height)));
+    int paneHeights = 0;
+    for (int i = 0; i < panes; ++i)
+        paneHeights += chart->indicators()->pane(ids.at(i))->rect().height();
+    QVERIFY2(
+        chart->axisRect()->rect().height() >= paneHeights,
+        qPrintable(QString("prices %1, panes %2").arg(chart->axisRect()->rect().height()).arg(paneHeights)));
     for (int i = 0; i < panes; ++i) {
         const QCPAxisRect *pane = chart->indicators()->pane(ids.at(i));
         QVERIFY(pane->outerRect().height() < prices);
