@@ -1,6 +1,7 @@
 #include "accounts/ChangePasswordDlg.h"
 
 #include "BuildConfig.h"
+#include "net/MessageLimits.h"
 #include "net/TradeClient.h"
 
 #include <QComboBox>
@@ -139,6 +140,7 @@ void ChangePasswordDlg::onOK()
     m_requestTimer->start();
     m_ui.btnOK->setEnabled(false);
     m_reply = manager->post(request, requestBody(mainPassword, newPassword, qint64(m_tradeClient->login())));
+    MessageLimits::limitReply(m_reply.data(), MessageLimits::accountReplyBytes);
 }
 
 void ChangePasswordDlg::onCancel()

@@ -1,6 +1,8 @@
 #include "accounts/OpenDemoDlg.h"
 
 #include "BuildConfig.h"
+#include "net/MessageLimits.h"
+#include "support/JsonText.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -250,6 +252,7 @@ void OpenDemoDlg::on_Register()
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
     m_requestTimer->start();
     m_reply = manager->post(request, requestBody(m_registration));
+    MessageLimits::limitReply(m_reply.data(), MessageLimits::accountReplyBytes);
 }
 
 void OpenDemoDlg::onfinish(QNetworkReply *rep)
@@ -269,9 +272,9 @@ void OpenDemoDlg::onfinish(QNetworkReply *rep)
     m_ui.btnLogout->show();
     m_ui.grpDetails->show();
 
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(m_answerText.toUtf8(), &error);
-    if (error.error == QJsonParseError::NoError && !document.isObject())
+    QString error;
+    const QJsonDocument document = JsonText::parse(m_answerText.toUtf8(), &error);
+    if (error.isEmpty() && !document.isObject())
         return;
     const QJsonObject answer = document.object();
     m_login = answer.value(QLatin1String("login")).toInt();

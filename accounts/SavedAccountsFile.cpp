@@ -1,13 +1,13 @@
 #include "accounts/SavedAccountsFile.h"
 
 #include "data/AccountPaths.h"
+#include "support/JsonText.h"
 
 #include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
-#include <QJsonParseError>
 #include <QSaveFile>
 
 namespace {
@@ -58,11 +58,10 @@ SavedAccountsFile::ReadResult SavedAccountsFile::readArray(QJsonArray *array) co
     const QByteArray bytes = file.readAll();
     file.close();
 
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
-    if (error.error != QJsonParseError::NoError) {
-        qWarning() << "The saved accounts file" << m_path << "is not valid JSON:" << error.errorString()
-                   << "at offset" << error.offset;
+    QString error;
+    const QJsonDocument document = JsonText::parse(bytes, &error);
+    if (!error.isEmpty()) {
+        qWarning() << "The saved accounts file" << m_path << "is not valid JSON:" << error;
         return ReadResult::Corrupt;
     }
     if (!document.isArray()) {

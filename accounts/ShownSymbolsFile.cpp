@@ -1,5 +1,7 @@
 #include "accounts/ShownSymbolsFile.h"
 
+#include "support/JsonText.h"
+
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -20,7 +22,7 @@ QStringList ShownSymbolsFile::read(const QString &accountFolder)
     QFile file(path(accountFolder));
     if (!file.open(QIODevice::ReadOnly))
         return symbols;
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
+    const QJsonDocument document = JsonText::parse(file.readAll());
     if (!document.isArray()) {
         qWarning() << file.fileName() << "does not hold an array of symbols";
         return symbols;

@@ -3,6 +3,7 @@
 #include "accounts/LoginDialog.h"
 #include "app/ConnectionFlow.h"
 #include "app/ConnectionStatusWidget.h"
+#include "net/MessageLimits.h"
 #include "net/TradeClient.h"
 #include "support/Logger.h"
 
@@ -91,6 +92,7 @@ void BrokerDirectoryMonitor::refreshBrokerList()
     QNetworkRequest request(m_directoryUrl);
     request.setTransferTimeout(directoryTimeoutMs);
     QNetworkReply *reply = m_brokerListAccess->get(request);
+    MessageLimits::limitReply(reply, MessageLimits::directoryReplyBytes);
     reply->setProperty(kRequestNumber, ++m_requestsSent);
 }
 
@@ -141,6 +143,8 @@ void BrokerDirectoryMonitor::setupBrokerStatusWebSocket()
         return;
     m_statusSocket = new QWebSocket(QString(), QWebSocketProtocol::Version13, this);
     m_statusSocket->setObjectName(QStringLiteral("statusSocket"));
+    m_statusSocket->setMaxAllowedIncomingMessageSize(MessageLimits::statusMessageBytes);
+    m_statusSocket->setMaxAllowedIncomingFrameSize(MessageLimits::statusMessageBytes);
     connect(m_statusSocket, &QWebSocket::connected, this, [this] {
         m_statusConnected = true;
         logNetwork(QStringLiteral("Connected to broker status WebSocket"));

@@ -1,6 +1,7 @@
 #include "app/BrokerDirectoryRules.h"
 
 #include "net/JsonRead.h"
+#include "support/JsonText.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -16,9 +17,8 @@ QString stateKey(const QString &name, const QString &address)
 Directory parse(const QByteArray &body)
 {
     Directory directory;
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(body, &error);
-    if (error.error != QJsonParseError::NoError || !document.isArray())
+    const QJsonDocument document = JsonText::parse(body);
+    if (!document.isArray())
         return directory;
     directory.valid = true;
     const QJsonArray brokers = document.array();
@@ -98,9 +98,8 @@ QString addressOf(const BrokerServerList &servers, const QString &name)
 StatusChange parseStatusMessage(const QString &message)
 {
     StatusChange change;
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(message.toUtf8(), &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject())
+    const QJsonDocument document = JsonText::parse(message.toUtf8());
+    if (!document.isObject())
         return change;
     const QJsonObject object = document.object();
     if (JsonRead::toText(object, QLatin1String("type")) != QLatin1String("server_status_change"))

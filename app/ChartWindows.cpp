@@ -41,9 +41,9 @@ QMdiArea *ChartWindows::area() const
 QList<SymbolChartWidget *> ChartWindows::charts() const
 {
     QList<SymbolChartWidget *> result;
-    for (const QPointer<SymbolChartWidget> &chart : m_charts) {
+    for (const QPointer<QObject> &chart : m_charts) {
         if (chart)
-            result.append(chart.data());
+            result.append(static_cast<SymbolChartWidget *>(chart.data()));
     }
     return result;
 }
@@ -121,6 +121,7 @@ SymbolChartWidget *ChartWindows::createNewChart(const QString &symbol, int perio
             chart->setTradePositions(m_parts.positions->openPositions());
         const Availability allowed = tradeAvailability(symbol);
         chart->setTradeEnabled(allowed.first, allowed.second);
+        emit chartCreated(chart);
     } catch (const std::exception &error) {
         qCritical().noquote() << "Error creating chart for symbol:" << symbol << "Error:" << error.what();
         return nullptr;
@@ -280,8 +281,8 @@ void ChartWindows::onNewOrderFinished()
 void ChartWindows::onPrice(const TickData &tick)
 {
     // Every chart of the symbol follows the market, not only the first one.
-    for (const QPointer<SymbolChartWidget> &chart : qAsConst(m_charts)) {
-        if (chart && chart->symbol() == tick.symbol)
+    for (SymbolChartWidget *chart : charts()) {
+        if (chart->symbol() == tick.symbol)
             chart->onTick(tick);
     }
 }
@@ -365,12 +366,7 @@ void ChartWindows::clearTradeAvailability()
 
 bool ChartWindows::reportsDisabledAccount(const QJsonObject &response)
 {
-    const QString msg = JsonRead::toText(response, QLatin1String("msg"));
-    for (const char *words : {"group is disabled", "account is disabled", "login disabled"}) {
-        if (msg.contains(QLatin1String(words), Qt::CaseInsensitive))
-            return true;
-    }
-    return false;
+    return TradeRules::reportsDisabledAccount(response);
 }
 
 bool ChartWindows::availabilityFrom(const QJsonObject &response, QString *symbol, Availability *availability)
@@ -378,23 +374,11 @@ bool ChartWindows::availabilityFrom(const QJsonObject &response, QString *symbol
     *symbol = JsonRead::toText(response, QLatin1String("symbol"));
     if (symbol->isEmpty())
         return false;
-    const qint64 status = JsonRead::toInt64(response, QLatin1String("status"));
-    const QString reason = JsonRead::toText(response, QLatin1String("fail_reason"));
-    const auto says = [&reason](const char *words) {
-        return reason.contains(QLatin1String(words), Qt::CaseInsensitive);
-    };
-    if (status == 10017)
-        *availability = Availability(false, false);
-    else if (says("Sell orders disabled by group settings"))
-        *availability = Availability(true, false);
-    else if (says("Buy orders disabled by group settings"))
-        *availability = Availability(false, true);
-    else if (says("Close-only mode by group settings") || says("Trading disabled by group settings"))
-        *availability = Availability(false, false);
-    else if (status == 10009)
-        *availability = Availability(true, true);
-    else
+    bool buy = true;
+    bool sell = true;
+    if (!TradeRules::availabilityAfter(response, &buy, &sell))
         return false;
+    *availability = Availability(buy, sell);
     return true;
 }
 

@@ -107,6 +107,8 @@ public:
     void closeAll();
 
 signals:
+    // A new chart is up, with its ticks, positions and trade availability.
+    void chartCreated(SymbolChartWidget *chart);
     // A chart window is gone; its symbol's net-volume labels go with it.
     void chartClosed(const QString &symbol);
     // An existing chart was brought to the front for the symbol.
@@ -118,7 +120,9 @@ private:
     void forget(QObject *chart);
 
     Parts m_parts;
-    QList<QPointer<SymbolChartWidget>> m_charts;
+    // Held as plain objects: a chart that is being destroyed is no longer a
+    // SymbolChartWidget, and forgetting it must not cast it back to one.
+    QList<QPointer<QObject>> m_charts;
     QMap<QString, Availability> m_availability;
     SessionAccount m_account;
     bool m_defaultChartsPending = false;

@@ -15,10 +15,11 @@
 #include "app/MarketWatchPanel.h"
 #include "app/SoundEffects.h"
 #include "app/TableSetup.h"
+#include "app/TradePanel.h"
 #include "chart/ChartManager.h"
 #include "chart/SymbolChartWidget.h"
 #include "data/PriceDataBuffer.h"
-#include "net/JsonRead.h"
+#include "history/HistoryPanel.h"
 #include "net/SessionFlags.h"
 #include "net/TradeClient.h"
 #include "net/TradeRules.h"
@@ -33,7 +34,6 @@
 #include <QDesktopServices>
 #include <QDockWidget>
 #include <QGuiApplication>
-#include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -158,8 +158,6 @@ Client_Terminal::Client_Terminal(TradeClient *tradeClient, QWidget *parent)
     connect(ui->actionZoomIn, &QAction::triggered, this, &Client_Terminal::onZoomIn);
     connect(ui->actionZoomOut, &QAction::triggered, this, &Client_Terminal::onZoomOut);
     connect(ui->defaultColorsButton, &QPushButton::clicked, this, &Client_Terminal::resetChartColors);
-    connect(tradeClient, &TradeClient::openPositionsReceived, this, &Client_Terminal::onPosition);
-    connect(tradeClient, &TradeClient::pendingOrdersReceived, this, &Client_Terminal::onOrder);
     connect(&positions, &PositionDataStore::openPositionChanged, m_chartWindows,
             &ChartWindows::updateTradeLines);
     connect(tradeClient, &TradeClient::tradeResponseReceived, m_chartWindows, &ChartWindows::onTradeResponse);
@@ -201,6 +199,11 @@ Client_Terminal::Client_Terminal(TradeClient *tradeClient, QWidget *parent)
     // 10. Summary rows use the window's font in bold.
     m_boldFont = font();
     m_boldFont.setWeight(75);
+
+    // 11. The trade tab, the net positions and the account summary; the history tab,
+    // whose statement takes the account figures from the trade panel.
+    buildTradePanel();
+    buildHistoryPanel();
 
     // 12. Connection toolbar.
     connect(ui->actionConnect, &QAction::triggered, this,
@@ -270,6 +273,9 @@ void Client_Terminal::wireSessionLifecycle()
     connect(flow, &ConnectionFlow::sessionCleared, this, &Client_Terminal::clearUI);
     connect(flow, &ConnectionFlow::sessionCleared, this, [this] { setTitleAccount(SessionAccount()); });
     connect(flow, &ConnectionFlow::accountDisabled, this, &Client_Terminal::onAccountDisabled);
+    connect(flow, &ConnectionFlow::accountDisabled, m_trade, &TradePanel::clear);
+    connect(m_trade, &TradePanel::accountDisabledReported, flow, &ConnectionFlow::onAccountDisabledReported);
+    connect(flow, &ConnectionFlow::accountDisabled, this, [this] { netVolumeLabels.clear(); });
     connect(flow, &ConnectionFlow::connectionLost, m_marketWatch, &MarketWatchPanel::markPricesStale);
     connect(flow, &ConnectionFlow::accountSelected, this, &Client_Terminal::setTitleAccount);
     connect(flow, &ConnectionFlow::loggedIn, this, &Client_Terminal::setTitleAccount);
@@ -360,15 +366,154 @@ void Client_Terminal::updateComponents(bool isLogin)
 void Client_Terminal::clearUI()
 {
     m_chartWindows->closeAll();
-    for (QTableWidget *table : {ui->tradeTableWidget, ui->positionTableWidget, ui->dealTableWidget,
-                                ui->orderTableWidget, ui->netTableWidget})
-        table->setRowCount(0);
+    netVolumeLabels.clear();
+    m_trade->clear();
+    m_history->clear();
     clearNetPositions();
     positions.clear();
     // No prices of a session that is gone.
     symbols.clear();
     m_marketWatch->onSymbolListChanged(QStringList());
     flow->loadAccountTree();
+}
+
+void Client_Terminal::buildTradePanel()
+{
+    TradePanel::Parts parts;
+    parts.window = this;
+    parts.tradeTable = ui->tradeTableWidget;
+    parts.netTable = ui->netTableWidget;
+    parts.summaryLabel = qobject_cast<QLabel *>(ui->toolboxDockWidget->titleBarWidget());
+    parts.positions = &positions;
+    parts.tradeClient = tradeClient;
+    parts.sounds = sounds;
+    parts.boldFont = m_boldFont;
+    m_trade = new TradePanel(parts, this);
+    connect(tradeClient, &TradeClient::openPositionsReceived, this, &Client_Terminal::onPosition);
+    connect(tradeClient, &TradeClient::pendingOrdersReceived, this, &Client_Terminal::onOrder);
+    connect(tradeClient, &TradeClient::tradeResponseReceived, this, &Client_Terminal::onTradeResponse);
+    connect(&positions, &PositionDataStore::openPositionChanged, this,
+            &Client_Terminal::onOpenPositionChanged);
+    connect(&positions, &PositionDataStore::positionProfitChanged, this,
+            &Client_Terminal::postionPriceChanged);
+    connect(&positions, &PositionDataStore::netProfitChanged, this, &Client_Terminal::showNetProfit);
+    connect(&positions, &PositionDataStore::symbolNetProfitChanged, this,
+            &Client_Terminal::onSymbolNetProfitChanged);
+    connect(ui->tradeTableWidget, &QWidget::customContextMenuRequested, this,
+            &Client_Terminal::contextTradeMenu);
+    connect(ui->tradeTableWidget, &QTableWidget::itemDoubleClicked, this,
+            &Client_Terminal::tradeItemDoubleClicked);
+    connect(m_trade, &TradePanel::orderDialogRequested, this, &Client_Terminal::openOrderDialog);
+    // Every chart of a symbol shows its net volume, a new one from the start.
+    connect(m_trade, &TradePanel::netVolumeChanged, this, [this](const QString &symbol) {
+        for (SymbolChartWidget *chart : m_chartWindows->charts()) {
+            if (chart->symbol() == symbol)
+                updateChartWithnetVolume(symbol, chart);
+        }
+    });
+    connect(m_chartWindows, &ChartWindows::chartCreated, this,
+            [this](SymbolChartWidget *chart) { updateChartWithnetVolume(chart->symbol(), chart); });
+}
+
+void Client_Terminal::updateChartWithnetVolume(const QString &symbol, SymbolChartWidget *chart)
+{
+    netVolumeLabels.show(symbol, chart, m_trade->netVolumeText(symbol));
+}
+
+void Client_Terminal::onPosition(const QJsonObject &obj)
+{
+    m_trade->onPosition(obj);
+}
+
+void Client_Terminal::onOrder(const QJsonObject &obj)
+{
+    m_trade->onOrder(obj);
+}
+
+void Client_Terminal::onOpenPositionChanged()
+{
+    m_trade->onOpenPositionChanged();
+}
+
+void Client_Terminal::tradeTableLoad()
+{
+    m_trade->tradeTableLoad();
+}
+
+void Client_Terminal::postionPriceChanged(const Position &position)
+{
+    m_trade->postionPriceChanged(position);
+}
+
+void Client_Terminal::showNetProfit(double netProfit)
+{
+    m_trade->showNetProfit(netProfit);
+}
+
+void Client_Terminal::onSymbolNetProfitChanged(const QString &symbol, int symbol_positions,
+                                               double symbol_buy_volume, double symbol_buy_price,
+                                               double symbol_sell_volume, double symbol_sell_price,
+                                               double symbol_net_profit)
+{
+    m_trade->onSymbolNetProfitChanged(symbol, symbol_positions, symbol_buy_volume, symbol_buy_price,
+                                      symbol_sell_volume, symbol_sell_price, symbol_net_profit);
+}
+
+void Client_Terminal::tradeItemDoubleClicked(QTableWidgetItem *item)
+{
+    m_trade->tradeItemDoubleClicked(item);
+}
+
+void Client_Terminal::contextTradeMenu(const QPoint &pos)
+{
+    m_trade->contextTradeMenu(pos);
+}
+
+void Client_Terminal::onCloseTrade(qint64 ticket, int type)
+{
+    m_trade->onCloseTrade(ticket, type);
+}
+
+void Client_Terminal::onTradeResponse(const QJsonObject &response)
+{
+    m_trade->onTradeResponse(response);
+}
+
+void Client_Terminal::buildHistoryPanel()
+{
+    HistoryPanel::Parts parts;
+    parts.window = this;
+    parts.positionTable = ui->positionTableWidget;
+    parts.orderTable = ui->orderTableWidget;
+    parts.dealTable = ui->dealTableWidget;
+    parts.tradeClient = tradeClient;
+    parts.symbols = &symbols;
+    parts.positions = &positions;
+    parts.boldFont = m_boldFont;
+    m_history = new HistoryPanel(parts, this);
+    m_history->setAccountProvider([this] {
+        const SessionAccount account = flow->account();
+        return StatementAccount{account.login, account.name, account.group, account.server};
+    });
+    m_history->setFiguresProvider([this] { return m_trade->accountFigures(); });
+    connect(tradeClient, &TradeClient::tradeHistoryReceived, this, &Client_Terminal::historyTableLoad);
+    for (QTableWidget *table : {ui->positionTableWidget, ui->orderTableWidget, ui->dealTableWidget})
+        connect(table, &QWidget::customContextMenuRequested, this, &Client_Terminal::historyTableContext);
+}
+
+void Client_Terminal::historyTableLoad(const QJsonObject &trade)
+{
+    m_history->historyTableLoad(trade);
+}
+
+void Client_Terminal::historySwitch(int index)
+{
+    m_history->historySwitch(index);
+}
+
+void Client_Terminal::historyTableContext(const QPoint &pos)
+{
+    m_history->historyTableContext(pos);
 }
 
 void Client_Terminal::showChartWindows(bool show)
@@ -582,20 +727,6 @@ void Client_Terminal::closeEvent(QCloseEvent *event)
         m_chartWindows->saveCharts();
     }
     QMainWindow::closeEvent(event);
-}
-
-// Positions ---------------------------------------------------------------------------
-
-void Client_Terminal::onPosition(const QJsonObject &obj)
-{
-    // Only a push that completes the list replaces the store's positions.
-    if (JsonRead::toInt64(obj, QLatin1String("is_last")) != 0)
-        positions.setOpenPositions(obj.value(QLatin1String("array")).toArray());
-}
-
-void Client_Terminal::onOrder(const QJsonObject &obj)
-{
-    positions.setPendingOrders(obj.value(QLatin1String("array")).toArray());
 }
 
 // Chart windows -----------------------------------------------------------------------

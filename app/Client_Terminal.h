@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/BrokerDirectoryRules.h"
+#include "app/NetVolumeLabels.h"
 #include "app/SessionAccount.h"
 #include "data/PositionDataStore.h"
 #include "data/SymbolDataStorage.h"
@@ -17,6 +18,7 @@ class ChartManager;
 class ChartWindows;
 class ConnectionFlow;
 class ConnectionStatusWidget;
+class HistoryPanel;
 class JournalWidget;
 class LatencyProbe;
 class LoginDialog;
@@ -31,6 +33,7 @@ class QToolBar;
 class SoundEffects;
 class SymbolChartWidget;
 class TradeClient;
+class TradePanel;
 
 // The main window: the hub that builds the frame, owns the stores and the
 // panels, and hands the connection's signals on to the class that handles them.
@@ -51,7 +54,9 @@ public:
     AboutDialog *about() const { return aboutDialog; }
     ConnectionFlow *connectionFlow() const { return flow; }
     MarketWatchPanel *marketWatch() const { return m_marketWatch; }
+    TradePanel *tradePanel() const { return m_trade; }
     ChartWindows *chartWindows() const { return m_chartWindows; }
+    HistoryPanel *historyPanel() const { return m_history; }
     ConnectionStatusWidget *statusWidget() const { return m_status; }
     JournalWidget *journal() const { return m_journal; }
     BrokerDirectoryMonitor *brokerDirectory() const { return m_directory; }
@@ -113,9 +118,22 @@ public slots:
     void symbolDoubleClicked(QTableWidgetItem *item);
     void on_symbolTableWidget_itemSelectionChanged();
 
-    // The server's positions and pending orders reach the position store.
+    // The trade panel, the account summary and the net positions.
     void onPosition(const QJsonObject &obj);
     void onOrder(const QJsonObject &obj);
+    void onOpenPositionChanged();
+    void tradeTableLoad();
+    void postionPriceChanged(const Position &position);
+    void showNetProfit(double netProfit);
+    void onSymbolNetProfitChanged(const QString &symbol, int symbol_positions, double symbol_buy_volume,
+                                  double symbol_buy_price, double symbol_sell_volume,
+                                  double symbol_sell_price, double symbol_net_profit);
+    void tradeItemDoubleClicked(QTableWidgetItem *item);
+    void contextTradeMenu(const QPoint &pos);
+    void onCloseTrade(qint64 ticket, int type);
+    void onTradeResponse(const QJsonObject &response);
+    // The symbol's "Net Volume" label on the chart, as the trade table counts it.
+    void updateChartWithnetVolume(const QString &symbol, SymbolChartWidget *chart);
 
     // Chart windows and the chart commands.
     SymbolChartWidget *createNewChart(const QString &symbol, int period);
@@ -140,6 +158,10 @@ public slots:
     void openDefaultCharts();
     void doInstantBuy(const QString &symbol, double volume);
     void doInstantSell(const QString &symbol, double volume);
+    // The history tab.
+    void historyTableLoad(const QJsonObject &trade);
+    void historySwitch(int index);
+    void historyTableContext(const QPoint &pos);
 
 signals:
     // Every accepted tick, after the market watch and the positions have taken it.
@@ -152,10 +174,12 @@ private:
     void buildStatusBar();
     // Every panel follows the session's lifecycle from here.
     void wireSessionLifecycle();
+    void buildTradePanel();
     void onAccountDisabled();
     void setTitleAccount(const SessionAccount &account);
     // True (after the warning box) when the session is read-only.
     bool refuseInReadOnlyMode();
+    void buildHistoryPanel();
 
     MainWindowForm *ui;
     TradeClient *tradeClient;
@@ -169,7 +193,10 @@ private:
     AccountTreePanel *accountTree = nullptr;
     ConnectionFlow *flow = nullptr;
     MarketWatchPanel *m_marketWatch = nullptr;
+    TradePanel *m_trade = nullptr;
+    NetVolumeLabels netVolumeLabels;
     ChartWindows *m_chartWindows = nullptr;
+    HistoryPanel *m_history = nullptr;
     ConnectionStatusWidget *m_status = nullptr;
     JournalWidget *m_journal = nullptr;
     New_Order *newOrderDialog = nullptr;

@@ -15,6 +15,7 @@
 #include "net/JsonRead.h"
 #include "net/SessionFlags.h"
 #include "net/TradeClient.h"
+#include "support/Logger.h"
 
 #include <QMainWindow>
 #include <QMessageBox>
@@ -289,6 +290,20 @@ void ConnectionFlow::onPasswordChanged(bool mainPassword, const QString &newPass
     dialog->reload();
     if (dialog->currentLogin() == m_login && dialog->serverNameText() == m_serverName)
         dialog->setPassword(newPassword);
+}
+
+void ConnectionFlow::onAccountDisabledReported()
+{
+    logger()->log(QStringLiteral("Terminal"), QStringLiteral("%1 account disabled").arg(m_login));
+    m_loginTimeoutTimer->stop();
+    m_reconnectNoticeShown = false;
+    setStatus(State::Disconnected);
+    // Shown as disconnected, so it is: no further pushes refill what is cleared here.
+    m_parts.tradeClient->logout();
+    setSessionActive(false);
+    m_parts.positions->clear();
+    m_parts.symbols->clear();
+    emit accountDisabled();
 }
 
 void ConnectionFlow::onLogin(const QJsonObject &obj)

@@ -69,6 +69,9 @@ public:
     // The server accepted a new password for this account: reconnects, the saved
     // accounts and the login file use it from now on.
     void onPasswordChanged(bool mainPassword, const QString &newPassword);
+    // A trade result said the account, its group or its login is disabled: the
+    // session ends and the panels empty, but nothing the user has open is closed.
+    void onAccountDisabledReported();
 
     void applyShownSymbols();
     void loadAccountTree();

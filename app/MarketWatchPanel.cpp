@@ -80,7 +80,8 @@ MarketWatchPanel::MarketWatchPanel(const Parts &parts, QObject *parent)
         table->horizontalHeader()->setResizeContentsPrecision(-1);
         table->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
         table->installEventFilter(this);
-        table->viewport()->installEventFilter(this);
+        m_viewport = table->viewport();
+        m_viewport->installEventFilter(this);
     }
 }
 
@@ -90,7 +91,8 @@ bool MarketWatchPanel::eventFilter(QObject *watched, QEvent *event)
     if (watched == table) {
         if ((event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) && !m_deferFit)
             fitColumns();
-    } else if (table && watched == table->viewport() && event->type() == QEvent::Resize) {
+    } else if (table && watched == m_viewport && event->type() == QEvent::Resize) {
+        // Compared by address: while the table is being destroyed it is no scroll area any more.
         // The user's panel width wins: share out or scroll, never widen back.
         m_neededWidth = spreadColumns(table, m_contentWidths);
     }

@@ -153,4 +153,5 @@ private:
     QFont m_measuredFont;
     bool m_deferFit = false; // set while a rebuild or a font change fits once at its end
     bool m_pricesStale = false;
+    QWidget *m_viewport = nullptr; // the table's viewport, whose resizes share out the columns
 };

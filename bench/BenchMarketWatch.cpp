@@ -4,6 +4,9 @@
 //   (--tick-interval-ms 20 by default), about 1,000 pushes a second;
 // - scripted_21 and scripted_200: a scripted peer on its own thread with 21 or
 //   200 symbols, each pushed 25 times a second (525 and 5,000 pushes a second).
+// - scripted_20_at_50 and scripted_20_at_50_200_positions: 20 symbols, each
+//   pushed 50 times a second, without and with 200 open positions over those
+//   20 symbols, so the trade panel's share is the difference of the two.
 // The figure is ui_cpu_percent: the main thread's CPU time over wall time, in
 // percent of one core. A row update should cost the same whatever the number
 // of rows, so the scripted cases differ by about the ratio of their pushes.
@@ -16,6 +19,7 @@
 #include "app/MainWindowForm.h"
 #include "chart/SymbolChartWidget.h"
 #include "data/AccountPaths.h"
+#include "data/PositionDataStore.h"
 #include "data/PriceDataBuffer.h"
 #include "net/TickSink.h"
 #include "net/TradeClient.h"
@@ -83,6 +87,7 @@ struct Feed
     bool scripted = false;
     int symbols = 21;
     int ticksPerSecond = 0; // per symbol; 0: demo-server's interval option
+    int positions = 0;      // open positions over the first 20 symbols (scripted only)
 };
 
 struct Session
@@ -96,7 +101,8 @@ struct Session
     Client_Terminal *window = nullptr;
     std::unique_ptr<CountingSink> sink;
     PaintCounter paintCounter;
-    qint64 ticks = 0; // accepted by the window
+    qint64 ticks = 0;         // accepted by the window
+    qint64 profitUpdates = 0; // position rows repriced
 };
 
 Session *g_session = nullptr;
@@ -165,6 +171,8 @@ bool startSession(const Feed &feed)
     QUrl url;
     if (feed.scripted) {
         s.scriptedServer = std::make_unique<ScriptedPriceServer>(feed.symbols, feed.ticksPerSecond);
+        if (feed.positions > 0)
+            s.scriptedServer->setOpenPositions(feed.positions, 20);
         if (!s.scriptedServer->startListening()) {
             std::fprintf(stderr, "bench: the scripted server did not listen\n");
             return false;
@@ -187,6 +195,8 @@ bool startSession(const Feed &feed)
     s.client->setPriceBuffer(s.sink.get());
     s.window->loginBox()->addServer("Demo", QStringLiteral("127.0.0.1:%1").arg(url.port()));
     QObject::connect(s.window, &Client_Terminal::symbolPriceChanged, [] { ++g_session->ticks; });
+    QObject::connect(s.window->positionStore(), &PositionDataStore::positionProfitChanged,
+                     [] { ++g_session->profitUpdates; });
     if (QScreen *screen = QGuiApplication::primaryScreen())
         s.window->setGeometry(screen->availableGeometry());
     s.window->showMaximized();
@@ -194,7 +204,10 @@ bool startSession(const Feed &feed)
     table->viewport()->installEventFilter(&s.paintCounter);
     // Logged in, every symbol listed and priced.
     const int rows = feed.symbols;
+    QTableWidget *trades = s.window->form()->tradeTableWidget;
+    const int positions = feed.positions;
     const bool ready = waitUntil([table, rows] { return table->rowCount() >= rows; }, 20000) &&
+                       waitUntil([trades, positions] { return trades->rowCount() >= positions; }, 20000) &&
                        waitUntil([] { return g_session->ticks > 500; }, 20000);
     if (!ready)
         std::fprintf(stderr, "bench: the window did not log in and receive prices\n");
@@ -210,11 +223,12 @@ void BM_MarketWatchUiThread(benchmark::State &state, Feed feed)
     }
     const int windowMs = 2000;
     double cpuTotal = 0.0, processCpuTotal = 0.0, wallTotal = 0.0;
-    qint64 ticksTotal = 0, pushesTotal = 0, paintsTotal = 0;
+    qint64 ticksTotal = 0, pushesTotal = 0, paintsTotal = 0, profitTotal = 0;
     for (auto _ : state) {
         const qint64 ticksBefore = g_session->ticks;
         const qint64 pushesBefore = g_session->sink->count();
         const qint64 paintsBefore = g_session->paintCounter.paints;
+        const qint64 profitBefore = g_session->profitUpdates;
         QElapsedTimer wall;
         const double cpuBefore = cpuMs(CLOCK_THREAD_CPUTIME_ID);
         const double processBefore = cpuMs(CLOCK_PROCESS_CPUTIME_ID);
@@ -230,6 +244,7 @@ void BM_MarketWatchUiThread(benchmark::State &state, Feed feed)
         ticksTotal += g_session->ticks - ticksBefore;
         pushesTotal += g_session->sink->count() - pushesBefore;
         paintsTotal += g_session->paintCounter.paints - paintsBefore;
+        profitTotal += g_session->profitUpdates - profitBefore;
     }
     state.counters["ui_cpu_percent"] = benchmark::Counter(100.0 * cpuTotal / wallTotal);
     // Every thread of the process: the connection's worker decodes each push, and in the
@@ -239,6 +254,9 @@ void BM_MarketWatchUiThread(benchmark::State &state, Feed feed)
     state.counters["ticks_shown_per_s"] = benchmark::Counter(1000.0 * double(ticksTotal) / wallTotal);
     state.counters["table_paints_per_s"] = benchmark::Counter(1000.0 * double(paintsTotal) / wallTotal);
     state.counters["rows"] = benchmark::Counter(g_session->window->form()->symbolTableWidget->rowCount());
+    state.counters["trade_rows"] =
+        benchmark::Counter(g_session->window->form()->tradeTableWidget->rowCount());
+    state.counters["position_updates_per_s"] = benchmark::Counter(1000.0 * double(profitTotal) / wallTotal);
     endSession();
 }
 BENCHMARK_CAPTURE(BM_MarketWatchUiThread, demo_server_21, Feed{false, 21, 0})
@@ -250,6 +268,14 @@ BENCHMARK_CAPTURE(BM_MarketWatchUiThread, scripted_21, Feed{true, 21, 25})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
 BENCHMARK_CAPTURE(BM_MarketWatchUiThread, scripted_200, Feed{true, 200, 25})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+BENCHMARK_CAPTURE(BM_MarketWatchUiThread, scripted_20_at_50, Feed{true, 20, 50, 0})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+BENCHMARK_CAPTURE(BM_MarketWatchUiThread, scripted_20_at_50_200_positions, Feed{true, 20, 50, 200})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);

@@ -46,6 +46,12 @@ ScriptedPriceServer::~ScriptedPriceServer()
     wait();
 }
 
+void ScriptedPriceServer::setOpenPositions(int count, int overSymbols)
+{
+    m_positionCount = qMax(0, count);
+    m_positionSymbols = qMax(1, overSymbols);
+}
+
 bool ScriptedPriceServer::startListening()
 {
     start();
@@ -109,6 +115,29 @@ void ScriptedPriceServer::run()
                                 {"path", "Forex"}});
     }
     const QString symbolList = compact(QJsonObject{{"res_code", 8}, {"array", list}});
+    QJsonArray positions;
+    const int positionSymbols = qMin<int>(m_positionSymbols, int(quotes.size()));
+    for (int i = 0; i < m_positionCount && positionSymbols > 0; ++i) {
+        const Quote &q = quotes.at(size_t(i % positionSymbols));
+        positions.append(QJsonObject{{"ticket", 1000 + i},
+                                     {"login", 50001},
+                                     {"symbol", q.name},
+                                     {"type", i % 2 == 0 ? "buy" : "sell"},
+                                     {"volume", 1000 * (1 + i % 5)},
+                                     {"price", q.bid},
+                                     {"digits", q.digits},
+                                     {"csize", 100000.0},
+                                     {"r_profit", 1.0},
+                                     {"swap", -0.5},
+                                     {"profit", 0.0},
+                                     {"time", QDateTime::currentSecsSinceEpoch() - 3600}});
+    }
+    const QString positionsMessage = compact(QJsonObject{{"res_code", 4},
+                                                         {"balance", 100000.0},
+                                                         {"margin", 2000.0},
+                                                         {"credit", 0.0},
+                                                         {"is_last", 1},
+                                                         {"array", positions}});
 
     std::vector<QWebSocket *> clients; // logged in
     QObject::connect(&server, &QWebSocketServer::newConnection, [&] {
@@ -128,6 +157,8 @@ void ScriptedPriceServer::run()
                                                             {"timezone", "+02:00"},
                                                             {"server_time", now}}));
                 client->sendTextMessage(symbolList);
+                if (m_positionCount > 0)
+                    client->sendTextMessage(positionsMessage);
                 if (std::find(clients.begin(), clients.end(), client) == clients.end())
                     clients.push_back(client);
             });

@@ -18,6 +18,10 @@ public:
     ScriptedPriceServer(int symbolCount, int ticksPerSecond, QObject *parent = nullptr);
     ~ScriptedPriceServer() override;
 
+    // Open positions sent after each login (code 4), spread evenly over the
+    // first symbols, alternately buys and sells; call before startListening.
+    void setOpenPositions(int count, int overSymbols);
+
     // Starts the thread and waits until it listens; false when it could not.
     bool startListening();
     QUrl url() const;
@@ -33,6 +37,8 @@ protected:
 private:
     const int m_symbolCount;
     const int m_ticksPerSecond;
+    int m_positionCount = 0;
+    int m_positionSymbols = 0;
     QSemaphore m_ready;
     std::atomic<quint16> m_port{0};
     std::atomic<qint64> m_pushes{0};

@@ -1,5 +1,6 @@
 #include "chart/CandleCache.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
@@ -83,6 +84,8 @@ QVector<CandleStick> CandleCache::decode(const char *data, qint64 size)
 {
     QVector<CandleStick> records;
     const qint64 count = size > 0 ? size / recordSize : 0;
+    if (count > maxRecords)
+        return records;
     records.resize(int(count));
     CandleStick *out = records.data();
     for (qint64 i = 0; i < count; ++i, data += recordSize)
@@ -97,6 +100,11 @@ CandleSeries CandleCache::readFile(const QString &path)
         return CandleSeries();
     // Mapping spares one copy of what may be tens of megabytes.
     const qint64 size = file.size();
+    if (size / recordSize > maxRecords) {
+        qWarning().noquote() << "candle cache:" << path << "holds" << size << "bytes, more than" << maxRecords
+                             << "records; not read";
+        return CandleSeries();
+    }
     if (size >= recordSize) {
         if (const uchar *mapped = file.map(0, size)) {
             CandleSeries series(decode(reinterpret_cast<const char *>(mapped), size));

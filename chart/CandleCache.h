@@ -16,6 +16,9 @@ class CandleCache
 {
 public:
     static constexpr int recordSize = 40;
+    // More than any chart ever needs (about 19 years of minute bars); a larger file is damaged
+    // or not ours, and reading it could take all memory.
+    static constexpr qint64 maxRecords = 10000000;
 
     // "%1_%2": symbol and period in decimal, for example EURUSD_60.
     static QString fileName(const QString &symbol, int period);
@@ -29,7 +32,8 @@ public:
     static CandleStick decodeRecord(const char *in);
     static QByteArray encode(const CandleStick *candles, int count);
     // The complete records in file order. A torn record at the end (an append
-    // cut short) is left out rather than read as a bar with zero prices.
+    // cut short) is left out rather than read as a bar with zero prices. More
+    // than maxRecords records give none.
     static QVector<CandleStick> decode(const char *data, qint64 size);
     static QVector<CandleStick> decode(const QByteArray &bytes)
     {
@@ -37,7 +41,8 @@ public:
     }
 
     // The file's candles; later records replace earlier ones with the same
-    // timestamp. A missing or unreadable file gives an empty series.
+    // timestamp. A missing or unreadable file gives an empty series, and so
+    // does one larger than maxRecords records, which is not read at all.
     static CandleSeries readFile(const QString &path);
     // Rewrites the whole file with the first count candles through QSaveFile,
     // creating the folder first; a crash mid-way leaves the old file intact.

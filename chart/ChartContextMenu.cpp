@@ -53,6 +53,9 @@ ChartContextMenu::ChartContextMenu(QWidget *parent) : QMenu(parent)
     m_indicators = addMenu(tr("Indicators"));
     m_indicators->menuAction()->setVisible(false);
 
+    m_objectList = addAction(tr("Object list"));
+    markKind(m_objectList, ObjectList);
+
     m_colours = addMenu(tr("Change Colors"));
     for (const ColourEntry &entry : colourEntries) {
         QAction *action = m_colours->addAction(tr(entry.text));

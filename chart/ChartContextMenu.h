@@ -7,7 +7,7 @@
 class QActionGroup;
 
 // The chart's right-click menu: the timeframes, the one-click switch, the
-// indicators and the colour entries. The chart runs it and
+// indicators, the object list and the colour entries. The chart runs it and
 // acts on the chosen action by its kind.
 class ChartContextMenu : public QMenu
 {
@@ -19,6 +19,7 @@ public:
         Timeframe,
         OneClick,
         Indicator,
+        ObjectList,
         Colour,
     };
 
@@ -37,6 +38,7 @@ public:
     // Empty until indicators register their entries; hidden while empty.
     QMenu *indicatorsMenu() const { return m_indicators; }
     QAction *addIndicatorAction(const QString &text);
+    QAction *objectListAction() const { return m_objectList; }
     QMenu *coloursMenu() const { return m_colours; }
     QAction *colourAction(ChartColour::Index index) const;
 
@@ -45,6 +47,7 @@ private:
     QList<QAction *> m_timeframes;
     QAction *m_oneClick;
     QMenu *m_indicators;
+    QAction *m_objectList;
     QMenu *m_colours;
     QList<QAction *> m_colourActions;
 };

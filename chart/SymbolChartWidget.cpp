@@ -4,19 +4,19 @@
 #include "chart/CandlePlottable.h"
 #include "chart/CandleSeries.h"
 #include "chart/ChartContextMenu.h"
+#include "chart/ChartDrawingTools.h"
 #include "chart/ChartIndicators.h"
 #include "chart/ChartManager.h"
+#include "chart/ChartObjectListDialog.h"
 #include "chart/ChartView.h"
 #include "chart/MyDateTimeTicker.h"
 #include "chart/OneClickTradingButtons.h"
 #include "chart/Timeframe.h"
-#include "data/AccountPaths.h"
 
 #include <QApplication>
 #include <QColorDialog>
 #include <QDateTime>
 #include <QLabel>
-#include <QSettings>
 #include <QTimer>
 
 #include <cmath>
@@ -36,12 +36,6 @@ bool isUsableBar(const CandleStick &bar)
            std::isfinite(bar.close) && bar.high >= bar.low;
 }
 
-// Key of a symbol's drawn-object counter in the settings store.
-QString objectCounterKey(const QString &symbol)
-{
-    return QStringLiteral("%1_objects").arg(symbol);
-}
-
 } // namespace
 
 SymbolChartWidget::SymbolChartWidget(ChartManager *manager, const QString &symbol, int period,
@@ -57,8 +51,7 @@ SymbolChartWidget::SymbolChartWidget(ChartManager *manager, const QString &symbo
     icon.fill(Qt::transparent);
     setWindowIcon(QIcon(icon));
 
-    QSettings settings(AccountPaths::organisationName(), AccountPaths::applicationName());
-    m_objectCounter = settings.value(objectCounterKey(m_symbol), 0).toInt();
+    m_drawing = std::make_unique<ChartDrawingTools>(this);
     setWindowTitle(QStringLiteral("%1, %2").arg(m_symbol, Timeframe::label(m_period)));
 
     m_redrawTimer = new QTimer(this);
@@ -215,6 +208,9 @@ void SymbolChartWidget::loadChart()
         setCandleStickData(held);
     }
     applyChartColours();
+    // Saved drawings come back as soon as their timeframe loads, so no save can drop them.
+    if (!m_drawing->isRestored(m_period))
+        m_drawing->restoreObjects(m_manager->chartObjects(m_symbol, m_period));
 }
 
 void SymbolChartWidget::onReadyChartHistory(const QString &symbol, int period)
@@ -283,7 +279,11 @@ void SymbolChartWidget::onTick(const TickData &tick)
     // Another symbol's prices would corrupt the bars.
     if (tick.symbol != m_symbol)
         return;
-    m_digits = qBound(0, tick.digits, 12);
+    const int digits = qBound(0, tick.digits, 12);
+    if (digits != m_digits) {
+        m_digits = digits;
+        m_drawing->refreshTagTexts();
+    }
     m_oneClickPanel->setBuyPrice(tick.ask, m_digits);
     m_oneClickPanel->setSellPrice(tick.bid, m_digits);
     m_oneClickPanel->setVolumeMinimum(tick.min_vol);
@@ -645,6 +645,7 @@ void SymbolChartWidget::onTimeframeChanged(QAction *timeframe_action)
         if (m_manager)
             saveChartState();
         m_period = minutes;
+        m_drawing->showPeriod(m_period);
         emit timeframeChanged(m_period);
         loadChart();
     }
@@ -662,6 +663,11 @@ void SymbolChartWidget::triggerMenuAction(QAction *action)
     case ChartContextMenu::Colour:
         chooseColour(ChartContextMenu::colourIndex(action));
         return;
+    case ChartContextMenu::ObjectList: {
+        ChartObjectListDialog dialog(this);
+        dialog.exec();
+        return;
+    }
     case ChartContextMenu::Timeframe:
     case ChartContextMenu::Indicator:
         break;
@@ -689,6 +695,9 @@ void SymbolChartWidget::chooseColour(ChartColour::Index index)
 
 void SymbolChartWidget::mousePressEvent(QMouseEvent *event)
 {
+    // Presses during an unfinished drawing (or over the crosshair) are ignored.
+    if (m_drawing->isShaping())
+        return;
     // No timed redraws while a press lasts; the release starts them again.
     m_pressHeld = true;
     m_redrawTimer->stop();
@@ -698,7 +707,8 @@ void SymbolChartWidget::mousePressEvent(QMouseEvent *event)
         m_rightDragDistance = 0;
         return;
     }
-    QCustomPlot::mousePressEvent(event);
+    if (!m_drawing->mousePress(event->pos()))
+        QCustomPlot::mousePressEvent(event);
 }
 
 void SymbolChartWidget::mouseMoveEvent(QMouseEvent *event)
@@ -714,7 +724,8 @@ void SymbolChartWidget::mouseMoveEvent(QMouseEvent *event)
         }
         return;
     }
-    QCustomPlot::mouseMoveEvent(event);
+    if (!m_drawing->mouseMove(event->pos()))
+        QCustomPlot::mouseMoveEvent(event);
 }
 
 void SymbolChartWidget::mouseReleaseEvent(QMouseEvent *event)
@@ -726,15 +737,26 @@ void SymbolChartWidget::mouseReleaseEvent(QMouseEvent *event)
             triggerMenuAction(m_contextMenu->exec(event->globalPos()));
         return;
     }
-    m_drawMode = CursorMode;
+    // The first click of a retracement leaves the tool on for the second.
+    if (!m_drawing->mouseRelease()) {
+        startRedrawTimer();
+        return;
+    }
+    setDrawMode(CursorMode);
     QCustomPlot::mouseReleaseEvent(event);
     startRedrawTimer();
     emit drawStateFinished();
 }
 
+void SymbolChartWidget::setDrawMode(int mode)
+{
+    m_drawMode = mode;
+    m_drawing->modeChanged(mode);
+}
+
 void SymbolChartWidget::showCrosshair()
 {
-    // The crosshair belongs to the drawing tools; in cursor mode there is nothing to show.
+    m_drawing->showCrosshair();
 }
 
 // Colours ---------------------------------------------------------------------------
@@ -777,6 +799,8 @@ void SymbolChartWidget::applyColour(ChartColour::Index index)
     switch (index) {
     case ChartColour::Background:
         setBackground(QBrush(colour));
+        if (m_drawing)
+            m_drawing->applyBackground(colour);
         break;
     case ChartColour::Axis:
         if (m_infoLabel)
@@ -797,7 +821,8 @@ void SymbolChartWidget::applyColour(ChartColour::Index index)
         m_loadingText->setColor(colour);
         break;
     case ChartColour::TrendLine:
-        // Drawn lines take it when they are drawn.
+        if (m_drawing)
+            m_drawing->applyTrendLineColour(colour);
         break;
     case ChartColour::BullFill:
         for (QCPFinancial *candles : {static_cast<QCPFinancial *>(m_candles), m_liveCandle})
@@ -875,8 +900,7 @@ void SymbolChartWidget::saveChartState()
 {
     if (!m_manager)
         return;
-    QSettings settings(AccountPaths::organisationName(), AccountPaths::applicationName());
-    settings.setValue(objectCounterKey(m_symbol), m_objectCounter);
+    m_drawing->storeCounter();
     m_manager->setChartColours(m_symbol, m_period, m_colours, false);
     m_manager->setChartObjects(m_symbol, m_period, objectRecords(), false);
     m_manager->setChartValues(m_symbol, m_period, lineTagValues(), false);
@@ -885,10 +909,10 @@ void SymbolChartWidget::saveChartState()
 
 QList<ChartObjectRecord> SymbolChartWidget::objectRecords() const
 {
-    return {};
+    return m_drawing->records();
 }
 
 QList<double> SymbolChartWidget::lineTagValues() const
 {
-    return {};
+    return m_drawing->tagValues();
 }

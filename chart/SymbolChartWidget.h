@@ -15,8 +15,11 @@
 #include <QVector>
 #include <qcustomplot.h>
 
+#include <memory>
+
 class AxisTag;
 class CandlePlottable;
+class ChartDrawingTools;
 class ChartContextMenu;
 class ChartIndicators;
 class ChartManager;
@@ -89,8 +92,10 @@ public:
     // Drawing tools: the window sets the mode on every chart; the chart returns
     // to cursor mode after each gesture and says so with drawStateFinished.
     int drawMode() const { return m_drawMode; }
-    void setDrawMode(int mode) { m_drawMode = mode; }
+    void setDrawMode(int mode);
     void showCrosshair();
+    // The drawn objects: per timeframe, with the object list's operations.
+    ChartDrawingTools *drawingTools() const { return m_drawing.get(); }
 
     // Indicators read the bar series and live in panes: axis rects below the
     // price chart that share its x range. A registered pane scrolls and zooms
@@ -204,7 +209,7 @@ private:
     ChartIndicators *m_indicators = nullptr;
 
     int m_drawMode = CursorMode;
-    int m_objectCounter = 0;
+    std::unique_ptr<ChartDrawingTools> m_drawing;
     QPoint m_pressPosition;
     int m_rightDragDistance = 0;
 };

@@ -1,9 +1,10 @@
 #include "net/TradeClient.h"
 
 #include "net/JsonRead.h"
-#include "net/SessionFlags.h"
+#include "net/MessageLimits.h"
 #include "net/TickData.h"
 #include "net/TickSink.h"
+#include "support/JsonText.h"
 #include "support/Logger.h"
 
 #include <QDateTime>
@@ -33,6 +34,59 @@ QString compact(const QJsonObject &object)
 TradeClient::TradeClient(QObject *parent) : QThread(parent)
 {
     qRegisterMetaType<QAbstractSocket::SocketError>();
+
+    // The dispatcher runs on the worker thread: its results leave from there like the socket's.
+    const auto direct = Qt::DirectConnection;
+    connect(&m_dispatcher, &TradeDispatcher::loginSuccess, this, &TradeClient::loginSuccess, direct);
+    connect(&m_dispatcher, &TradeDispatcher::loginFail, this, &TradeClient::loginFail, direct);
+    connect(&m_dispatcher, &TradeDispatcher::chartHistoryReceived, this, &TradeClient::chartHistoryReceived,
+            direct);
+    connect(&m_dispatcher, &TradeDispatcher::openPositionsReceived, this, &TradeClient::openPositionsReceived,
+            direct);
+    connect(&m_dispatcher, &TradeDispatcher::tradeHistoryReceived, this, &TradeClient::tradeHistoryReceived,
+            direct);
+    connect(&m_dispatcher, &TradeDispatcher::pendingOrdersReceived, this, &TradeClient::pendingOrdersReceived,
+            direct);
+    connect(&m_dispatcher, &TradeDispatcher::tradeResponseReceived, this, &TradeClient::tradeResponseReceived,
+            direct);
+    connect(&m_dispatcher, &TradeDispatcher::symbolListReceived, this, &TradeClient::symbolListReceived,
+            direct);
+    connect(
+        &m_dispatcher, &TradeDispatcher::priceReceived, this,
+        [this](const TickData &tick) {
+            std::lock_guard<std::mutex> locker(m_sinkMutex);
+            if (m_priceBuffer)
+                m_priceBuffer->addTick(tick);
+        },
+        direct);
+    connect(
+        &m_dispatcher, &TradeDispatcher::serverErrorReceived, this,
+        [this](const QString &text) { setLastError(text); }, direct);
+    connect(
+        &m_dispatcher, &TradeDispatcher::loginAccepted, this,
+        [this](const QTimeZone &zone) {
+            m_loggedIn = true;
+            std::lock_guard<std::mutex> locker(m_stateMutex);
+            m_serverZone = zone;
+        },
+        direct);
+    connect(
+        &m_dispatcher, &TradeDispatcher::sessionDisabled, this,
+        [this] {
+            m_loggedIn = false;
+            m_connected = false;
+        },
+        direct);
+    connect(
+        &m_dispatcher, &TradeDispatcher::socketCloseRequested, this,
+        [this] {
+            // Through closed(): one "Disconnected" line, one websocketDisconnected.
+            if (m_socket)
+                closeSocket();
+        },
+        direct);
+    connect(
+        &m_dispatcher, &TradeDispatcher::workerStopRequested, this, [this] { quit(); }, direct);
 }
 
 TradeClient::~TradeClient()
@@ -65,6 +119,7 @@ bool TradeClient::connectToServer(const QUrl &url, quint64 login, const QString 
     m_login = login;
     setPassword(password);
     m_serverName = serverName;
+    m_dispatcher.setSession(login, serverName);
     logger()->log(QStringLiteral("Terminal"),
                   QStringLiteral("%1 try to connect to %2").arg(login).arg(serverName));
     start();
@@ -204,6 +259,8 @@ QString TradeClient::formatTime(qint64 seconds, const QTimeZone &zone)
 void TradeClient::run()
 {
     m_socket = new QWebSocket(QString(), QWebSocketProtocol::Version13);
+    m_socket->setMaxAllowedIncomingMessageSize(MessageLimits::tradeMessageBytes);
+    m_socket->setMaxAllowedIncomingFrameSize(MessageLimits::tradeMessageBytes);
     m_sendTimer = new QTimer;
     m_pingTimer = new QTimer;
     m_pongTimer = new QTimer;
@@ -407,14 +464,14 @@ void TradeClient::onMessageReceived(const QString &msg)
         m_pingTimer->start(kPingIntervalMs);
     const QJsonObject object = parseMessage(msg);
     if (!object.isEmpty())
-        dispatch(object);
+        m_dispatcher.dispatch(object);
 }
 
 QJsonObject TradeClient::parseMessage(const QString &text)
 {
-    QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &parseError);
-    if (parseError.error != QJsonParseError::NoError) {
+    QString error;
+    const QJsonDocument document = JsonText::parse(text.toUtf8(), &error);
+    if (!error.isEmpty()) {
         qDebug().noquote() << "Invalid JSON...\n" << text.left(512);
         return QJsonObject();
     }
@@ -423,121 +480,4 @@ QJsonObject TradeClient::parseMessage(const QString &text)
         return QJsonObject();
     }
     return document.object();
-}
-
-void TradeClient::dispatch(const QJsonObject &object)
-{
-    int code = 0;
-    if (object.contains(QLatin1String("res_code")))
-        code = JsonRead::toInt(object, QLatin1String("res_code"));
-    else if (object.contains(QLatin1String("req_code")))
-        code = JsonRead::toInt(object, QLatin1String("req_code"));
-    else
-        return;
-
-    const QString errorText = JsonRead::toText(object, QLatin1String("error"));
-    if (!errorText.isEmpty()) {
-        setLastError(errorText);
-        emit loginFail();
-        return;
-    }
-    const QString msg = JsonRead::toText(object, QLatin1String("msg"));
-    if (msg.contains(QLatin1String("Login Disabled"), Qt::CaseInsensitive)) {
-        setLastError(msg);
-        emit loginFail();
-        return;
-    }
-    if (msg.contains(QLatin1String("group is disabled"), Qt::CaseInsensitive)) {
-        m_loggedIn = false;
-        m_connected = false;
-        SessionFlags::setAccountDisabled(true);
-        logger()->log(QStringLiteral("Terminal"),
-                      QStringLiteral("%1 account disabled - Group is disabled").arg(m_login));
-        // closed() reports the disconnect, once; the worker's tear-down finds nothing left to close.
-        closeSocket();
-        emit loginFail();
-        quit();
-        return;
-    }
-
-    switch (code) {
-    case 1:
-        handleLoginResult(object);
-        break;
-    case 2: {
-        const TickData tick(object);
-        std::lock_guard<std::mutex> locker(m_sinkMutex);
-        if (m_priceBuffer)
-            m_priceBuffer->addTick(tick);
-    } break;
-    case 3:
-        emit chartHistoryReceived(object);
-        break;
-    case 4:
-        emit openPositionsReceived(object);
-        break;
-    case 5:
-        emit tradeHistoryReceived(object);
-        break;
-    case 6:
-        emit pendingOrdersReceived(object);
-        break;
-    case 7:
-        handleTradeResult(object);
-        break;
-    case 8:
-        emit symbolListReceived(object);
-        break;
-    default:
-        break;
-    }
-}
-
-void TradeClient::handleLoginResult(const QJsonObject &object)
-{
-    const int state = JsonRead::toInt(object, QLatin1String("state"));
-    const bool disabled = JsonRead::toBool(object, QLatin1String("is_disabled"));
-    SessionFlags::setAccountDisabled(disabled);
-    SessionFlags::setInvestor(JsonRead::toBool(object, QLatin1String("is_investor_password")));
-
-    if (disabled) {
-        m_loggedIn = false;
-        m_connected = false;
-        logger()->log(QStringLiteral("Terminal"),
-                      QStringLiteral("%1 login failed - Group is disabled").arg(m_login));
-        emit loginFail();
-        m_socket->close(QWebSocketProtocol::CloseCodeNormal, QString());
-    } else if (state == 0) {
-        logger()->log(QStringLiteral("Terminal"),
-                      QStringLiteral("%1 login failed to %2").arg(m_login).arg(m_serverName));
-        emit loginFail();
-    } else {
-        m_loggedIn = true;
-        logger()->log(QStringLiteral("Terminal"),
-                      QStringLiteral("%1 login to %2 successfully").arg(m_login).arg(m_serverName));
-        {
-            std::lock_guard<std::mutex> locker(m_stateMutex);
-            m_serverZone = parseTimeZone(JsonRead::toText(object, QLatin1String("timezone")));
-        }
-        emit loginSuccess(object);
-    }
-}
-
-void TradeClient::handleTradeResult(const QJsonObject &object)
-{
-    const QJsonValue statusValue = object.value(QLatin1String("status"));
-    const int status = statusValue.isUndefined() ? -1 : JsonRead::toInt(statusValue);
-    QString line = QStringLiteral("TradeClient: Status: %1. Server Msg: '%2'.")
-                       .arg(status)
-                       .arg(JsonRead::toText(object, QLatin1String("msg")));
-    if (object.contains(QLatin1String("type")))
-        line += QStringLiteral(", Type: %1").arg(JsonRead::toInt(object, QLatin1String("type")));
-    if (object.contains(QLatin1String("order"))) {
-        const QJsonValue order = object.value(QLatin1String("order"));
-        const QString orderText =
-            order.isString() ? order.toString() : QString::number(JsonRead::toInt64(order));
-        line += QStringLiteral(", Order: %1").arg(orderText);
-    }
-    logger()->log(QStringLiteral("Trade Response"), line);
-    emit tradeResponseReceived(object);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "net/TradeDispatcher.h"
+
 #include <QAbstractSocket>
 #include <QJsonObject>
 #include <QStringList>
@@ -92,10 +94,6 @@ private:
     void scheduleReconnect();
     void closeSocket();
 
-    // The protocol dispatcher and its login handling.
-    void dispatch(const QJsonObject &object);
-    void handleLoginResult(const QJsonObject &object);
-    void handleTradeResult(const QJsonObject &object);
     void setLastError(const QString &text);
     void stopWorker();
 
@@ -128,4 +126,7 @@ private:
 
     std::mutex m_sinkMutex; // held while the worker hands a tick to the buffer
     TickSink *m_priceBuffer = nullptr;
+
+    // Called on the worker thread; its signals are relayed or acted on there.
+    TradeDispatcher m_dispatcher;
 };

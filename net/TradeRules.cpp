@@ -127,6 +127,41 @@ bool TradeRules::closesPositions(qint64 resultType)
     return resultType == 4 || resultType == 6 || resultType == 9;
 }
 
+bool TradeRules::availabilityAfter(const QJsonObject &result, bool *buyAllowed, bool *sellAllowed)
+{
+    const qint64 status = JsonRead::toInt64(result, QLatin1String("status"));
+    const QString reason = JsonRead::toText(result, QLatin1String("fail_reason"));
+    const auto says = [&reason](const char *words) {
+        return reason.contains(QLatin1String(words), Qt::CaseInsensitive);
+    };
+    const auto allow = [buyAllowed, sellAllowed](bool buy, bool sell) {
+        *buyAllowed = buy;
+        *sellAllowed = sell;
+        return true;
+    };
+    if (status == 10017)
+        return allow(false, false);
+    if (says("Sell orders disabled by group settings"))
+        return allow(true, false);
+    if (says("Buy orders disabled by group settings"))
+        return allow(false, true);
+    if (says("Close-only mode by group settings") || says("Trading disabled by group settings"))
+        return allow(false, false);
+    if (status == 10009)
+        return allow(true, true);
+    return false;
+}
+
+bool TradeRules::reportsDisabledAccount(const QJsonObject &result)
+{
+    const QString msg = JsonRead::toText(result, QLatin1String("msg"));
+    for (const char *words : {"group is disabled", "account is disabled", "login disabled"}) {
+        if (msg.contains(QLatin1String(words), Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
 int TradeRules::decimalsForStep(double step)
 {
     const QStringList parts = QString::number(step, 'f', 4).split(QLatin1Char('.'));

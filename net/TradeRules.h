@@ -34,6 +34,14 @@ public:
     // Result types after which the positions are asked for again: 4 close, 6 close-all, 9.
     static bool closesPositions(qint64 resultType);
 
+    // Which sides of the result's symbol may trade from now on, by the first
+    // rule that matches: 10017 neither; the group's sell-disabled, buy-disabled,
+    // close-only and trading-disabled refusals; 10009 both. False when no rule
+    // matches and the result says nothing about it.
+    static bool availabilityAfter(const QJsonObject &result, bool *buyAllowed, bool *sellAllowed);
+    // A result whose "msg" says the account, its group or its login is disabled (any letter case).
+    static bool reportsDisabledAccount(const QJsonObject &result);
+
     // Decimals implied by a volume step written with 4 decimals: 0.01 -> 2, 1 -> 0.
     static int decimalsForStep(double step);
 

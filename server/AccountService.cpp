@@ -14,24 +14,53 @@ using JsonFields::Presence;
 
 namespace {
 
-// A password the account store can keep and a login dialog can type.
-bool acceptablePassword(const QString &password)
+// Text someone can read and type: no control or format characters (zero-width ones among them),
+// no line or paragraph separators, no lone halves of a surrogate pair, nothing unassigned or
+// private. Spaces are fine.
+bool printable(const QString &text)
 {
-    if (password.isEmpty() || password.size() > AccountService::kMaxPasswordLength)
-        return false;
-    for (const QChar c : password)
-        if (c.category() == QChar::Other_Control)
+    for (int i = 0; i < text.size(); ++i) {
+        uint code = text.at(i).unicode();
+        if (QChar::isHighSurrogate(code) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            code = QChar::surrogateToUcs4(text.at(i), text.at(i + 1));
+            ++i;
+        } else if (QChar::isSurrogate(code)) {
             return false;
+        }
+        switch (QChar::category(code)) {
+        case QChar::Other_Control:
+        case QChar::Other_Format:
+        case QChar::Other_Surrogate:
+        case QChar::Other_PrivateUse:
+        case QChar::Other_NotAssigned:
+        case QChar::Separator_Line:
+        case QChar::Separator_Paragraph:
+            return false;
+        default:
+            break;
+        }
+    }
     return true;
 }
 
-bool optionalText(const QJsonObject &body, const QString &key, int maxLength, QString &value)
+// A password the account store can keep and a login dialog can type.
+bool acceptablePassword(const QString &password)
+{
+    return !password.isEmpty() && password.size() <= AccountService::kMaxPasswordLength &&
+           printable(password);
+}
+
+// An optional text field; the error names the field when it is not short printable text.
+bool optionalText(const QJsonObject &body, const QString &key, int maxLength, QString &value, QString &error)
 {
     const Presence presence = JsonFields::text(body, key, value);
-    if (presence == Presence::Invalid)
+    if (presence == Presence::Invalid || !printable(value) || value.simplified().size() > maxLength) {
+        error =
+            QStringLiteral("\"%1\" must be printable text of at most %2 characters").arg(key).arg(maxLength);
         return false;
+    }
     value = value.simplified();
-    return value.size() <= maxLength;
+    return true;
 }
 
 } // namespace
@@ -68,11 +97,10 @@ void AccountService::create(const httplib::Request &request, httplib::Response &
                 .arg(kMaxPasswordLength));
         return;
     }
-    if (!optionalText(body, QStringLiteral("name"), 128, account.name) ||
-        !optionalText(body, QStringLiteral("email"), 128, account.email) ||
-        !optionalText(body, QStringLiteral("phone"), 64, account.phone)) {
-        HttpJson::replyError(response, 400,
-                             QStringLiteral("\"name\", \"email\" and \"phone\" must be short strings"));
+    if (!optionalText(body, QStringLiteral("name"), 128, account.name, error) ||
+        !optionalText(body, QStringLiteral("email"), 128, account.email, error) ||
+        !optionalText(body, QStringLiteral("phone"), 64, account.phone, error)) {
+        HttpJson::replyError(response, 400, error);
         return;
     }
     qint64 leverage = 100;
@@ -82,11 +110,13 @@ void AccountService::create(const httplib::Request &request, httplib::Response &
                              QStringLiteral("\"leverage\" must be a whole number from 1 to 1000"));
         return;
     }
+    // Checked in cents, as the balance is kept: 0.001 would open an account with nothing on it.
     double amount = 10000.0;
-    if (JsonFields::number(body, QStringLiteral("amount"), amount) == Presence::Invalid || amount <= 0 ||
-        amount > kMaxDeposit) {
-        HttpJson::replyError(response, 400,
-                             QStringLiteral("\"amount\" must be a deposit above 0 and at most 10000000"));
+    if (JsonFields::number(body, QStringLiteral("amount"), amount) == Presence::Invalid ||
+        !(amount > 0 && amount <= kMaxDeposit) || std::round(amount * 100.0) < 1.0) {
+        HttpJson::replyError(
+            response, 400,
+            QStringLiteral("\"amount\" must be a deposit of at least 0.01 and at most 10000000"));
         return;
     }
     account.leverage = static_cast<int>(leverage);

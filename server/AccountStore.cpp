@@ -6,6 +6,7 @@
 #include <QSqlError>
 #include <QSqlRecord>
 #include <QVariant>
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -511,53 +512,57 @@ QVector<ServerOrder> AccountStore::placedOrders()
     return list;
 }
 
-QVector<ServerPosition> AccountStore::closedPositions(qint64 login, qint64 from, qint64 to)
+QVector<ServerPosition> AccountStore::closedPositions(qint64 login, qint64 from, qint64 to, int limit)
 {
     QVector<ServerPosition> list;
     QSqlQuery q =
         prepare(QStringLiteral("SELECT %1 FROM positions WHERE login = ? AND closed = 1 AND time_c >= ? "
-                               "AND time_c < ? ORDER BY time_c, ticket")
+                               "AND time_c < ? ORDER BY time_c DESC, ticket DESC LIMIT ?")
                     .arg(QLatin1String(kPositionColumns)));
     q.addBindValue(login);
     q.addBindValue(from);
     q.addBindValue(to > 0 ? to : std::numeric_limits<qint64>::max());
+    q.addBindValue(limit);
     if (!run(q))
         return list;
     while (q.next())
         list.append(readPosition(q));
+    std::reverse(list.begin(), list.end());
     return list;
 }
 
-QVector<ServerOrder> AccountStore::orders(qint64 login, qint64 from, qint64 to)
+QVector<ServerOrder> AccountStore::orders(qint64 login, qint64 from, qint64 to, int limit)
 {
     QVector<ServerOrder> list;
-    QSqlQuery q =
-        prepare(QStringLiteral(
-                    "SELECT %1 FROM orders WHERE login = ? AND time >= ? AND time < ? ORDER BY time, ticket")
-                    .arg(QLatin1String(kOrderColumns)));
+    QSqlQuery q = prepare(QStringLiteral("SELECT %1 FROM orders WHERE login = ? AND time >= ? AND time < ? "
+                                         "ORDER BY time DESC, ticket DESC LIMIT ?")
+                              .arg(QLatin1String(kOrderColumns)));
     q.addBindValue(login);
     q.addBindValue(from);
     q.addBindValue(to > 0 ? to : std::numeric_limits<qint64>::max());
+    q.addBindValue(limit);
     if (!run(q))
         return list;
     while (q.next())
         list.append(readOrder(q));
+    std::reverse(list.begin(), list.end());
     return list;
 }
 
-QVector<ServerDeal> AccountStore::deals(qint64 login, qint64 from, qint64 to)
+QVector<ServerDeal> AccountStore::deals(qint64 login, qint64 from, qint64 to, int limit)
 {
     QVector<ServerDeal> list;
-    QSqlQuery q =
-        prepare(QStringLiteral(
-                    "SELECT %1 FROM deals WHERE login = ? AND time >= ? AND time < ? ORDER BY time, ticket")
-                    .arg(QLatin1String(kDealColumns)));
+    QSqlQuery q = prepare(QStringLiteral("SELECT %1 FROM deals WHERE login = ? AND time >= ? AND time < ? "
+                                         "ORDER BY time DESC, ticket DESC LIMIT ?")
+                              .arg(QLatin1String(kDealColumns)));
     q.addBindValue(login);
     q.addBindValue(from);
     q.addBindValue(to > 0 ? to : std::numeric_limits<qint64>::max());
+    q.addBindValue(limit);
     if (!run(q))
         return list;
     while (q.next())
         list.append(readDeal(q));
+    std::reverse(list.begin(), list.end());
     return list;
 }

@@ -57,10 +57,11 @@ public:
     bool writeDeal(const ServerDeal &deal);
     QVector<ServerPosition> openPositions();
     QVector<ServerOrder> placedOrders();
-    // History of one account; to <= 0 means no upper bound.
-    QVector<ServerPosition> closedPositions(qint64 login, qint64 from, qint64 to);
-    QVector<ServerOrder> orders(qint64 login, qint64 from, qint64 to);
-    QVector<ServerDeal> deals(qint64 login, qint64 from, qint64 to);
+    // History of one account, oldest first: the newest `limit` records closed (positions) or
+    // made (orders, deals) within [from, to); to <= 0 means no upper bound.
+    QVector<ServerPosition> closedPositions(qint64 login, qint64 from, qint64 to, int limit);
+    QVector<ServerOrder> orders(qint64 login, qint64 from, qint64 to, int limit);
+    QVector<ServerDeal> deals(qint64 login, qint64 from, qint64 to, int limit);
 
     QString lastError() const { return m_lastError; }
 

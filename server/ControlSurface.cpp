@@ -241,9 +241,10 @@ void ControlSurface::price(const QJsonObject &body, httplib::Response &response)
     }
     qint64 bidPoints = 0, askPoints = 0;
     if (!release) {
-        bidPoints = info.toPoints(bid);
-        askPoints = askField == Presence::Valid ? info.toPoints(ask) : bidPoints + info.spreadPoints;
-        if (bidPoints <= 0 || askPoints < bidPoints || bid > 1e9 || ask > 1e9) {
+        const bool inRange = info.pricePoints(bid, bidPoints) &&
+                             (askField == Presence::Valid ? info.pricePoints(ask, askPoints)
+                                                          : (askPoints = bidPoints + info.spreadPoints) > 0);
+        if (!inRange || askPoints < bidPoints || bid > 1e9 || ask > 1e9) {
             HttpJson::replyError(response, 400, QStringLiteral("need 0 < bid <= ask"));
             return;
         }

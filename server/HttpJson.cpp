@@ -1,5 +1,7 @@
 #include "server/HttpJson.h"
 
+#include "support/JsonText.h"
+
 #include <QHostAddress>
 #include <QJsonDocument>
 
@@ -14,10 +16,10 @@ bool parseObject(const std::string &body, bool allowEmpty, QJsonObject &object, 
             error = QStringLiteral("the request needs a JSON object body");
         return allowEmpty;
     }
-    QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(bytes, &parseError);
-    if (parseError.error != QJsonParseError::NoError) {
-        error = QStringLiteral("the body is not valid JSON: %1").arg(parseError.errorString());
+    QString parseError;
+    const QJsonDocument document = JsonText::parse(bytes, &parseError);
+    if (!parseError.isEmpty()) {
+        error = QStringLiteral("the body is not valid JSON: %1").arg(parseError);
         return false;
     }
     if (!document.isObject()) {

@@ -1,13 +1,18 @@
 #include "server/HttpServerThread.h"
 
+#include "server/BoundedHttpServer.h"
+
 #include <chrono>
 
-HttpServerThread::HttpServerThread() : m_server(std::make_unique<httplib::Server>())
+HttpServerThread::HttpServerThread() : m_server(std::make_unique<BoundedHttpServer>())
 {
-    m_server->new_task_queue = [] { return new httplib::ThreadPool(4); };
-    m_server->set_read_timeout(5, 0);
+    // A slow client holds a worker for at most the request deadline; enough workers remain for
+    // everyone else meanwhile.
+    m_server->new_task_queue = [] { return new httplib::ThreadPool(kWorkers); };
+    m_server->set_read_timeout(2, 0);
     m_server->set_write_timeout(5, 0);
-    m_server->set_payload_max_length(64 * 1024);
+    // Every body of the account service and the control surface is well under 1 KB.
+    m_server->set_payload_max_length(kMaxBodyBytes);
     // The library notices a stop only between requests, so a connection kept alive after its
     // answer would hold the stop for the whole keep-alive time. Every answer closes its
     // connection, and a client that connects has 1 s to send its request.

@@ -10,6 +10,8 @@
 class HttpServerThread
 {
 public:
+    static constexpr std::size_t kMaxBodyBytes = 16 * 1024; // larger bodies are answered 413
+    static constexpr int kWorkers = 32;
     HttpServerThread();
     ~HttpServerThread();
     HttpServerThread(const HttpServerThread &) = delete;

@@ -28,7 +28,16 @@ struct SymbolInfo
     QVector<QStringList> quoteSessions() const;
     QVector<QStringList> tradeSessions() const;
 
+    // The largest price in points the server takes: 10^12 points (10 000 000 for a 5-digit pair)
+    // keeps every sum and product of prices, volumes and contract sizes far inside what a 64-bit
+    // integer and a double hold exactly enough.
+    static constexpr qint64 kMaxPricePoints = 1000000000000LL;
+
     double point() const;
+    // Only for prices known to be in range (the feed's, or ones checked by pricePoints).
     qint64 toPoints(double price) const;
     double fromPoints(qint64 points) const;
+    // A price from a client in points: false unless it is at least one point and at most
+    // kMaxPricePoints (so 1e300 and 1e-9 are refused rather than rounded to nonsense).
+    bool pricePoints(double price, qint64 &points) const;
 };

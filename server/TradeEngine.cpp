@@ -37,6 +37,45 @@ const QString kBuyDisabled = QStringLiteral("Buy orders disabled by group settin
 const QString kCloseOnly = QStringLiteral("Close-only mode by group settings");
 const QString kTradingDisabled = QStringLiteral("Trading disabled by group settings");
 
+// "from 0.00001 to 10000000.00000": the prices a request may hold for this symbol.
+QString priceRange(const SymbolInfo &info)
+{
+    return QStringLiteral("from %1 to %2")
+        .arg(QString::number(info.fromPoints(1), 'f', info.digits),
+             QString::number(info.fromPoints(SymbolInfo::kMaxPricePoints), 'f', info.digits));
+}
+
+// A price field, checked in points and rounded to a whole point; 0 and below are no price.
+Presence priceField(const QJsonObject &request, const QString &key, const SymbolInfo &info, double &value)
+{
+    double raw = 0.0;
+    const Presence presence = JsonFields::number(request, key, raw);
+    if (presence != Presence::Valid)
+        return presence;
+    qint64 points = 0;
+    if (!info.pricePoints(raw, points))
+        return Presence::Invalid;
+    value = info.fromPoints(points);
+    return Presence::Valid;
+}
+
+// A stop loss or take profit: 0 is none, anything else is a price as above.
+Presence stopField(const QJsonObject &request, const QString &key, const SymbolInfo &info, double &value)
+{
+    double raw = 0.0;
+    const Presence presence = JsonFields::number(request, key, raw);
+    if (presence == Presence::Valid && raw == 0.0) {
+        value = 0.0;
+        return Presence::Valid;
+    }
+    return presence == Presence::Valid ? priceField(request, key, info, value) : presence;
+}
+
+QString stopsProblem(const SymbolInfo &info)
+{
+    return QStringLiteral("\"sl\" and \"tp\" must be 0 for none or prices %1").arg(priceRange(info));
+}
+
 } // namespace
 
 TradeEngine::TradeEngine(AccountStore &store, AccountRegistry &registry, const SymbolCatalog &catalog,
@@ -258,7 +297,7 @@ QJsonObject TradeEngine::historyMessage(qint64 login, qint64 from, qint64 to)
         return symbol >= 0 ? m_catalog.at(symbol).digits : 2;
     };
     QJsonArray positions;
-    for (const ServerPosition &p : m_store.closedPositions(login, from, to)) {
+    for (const ServerPosition &p : m_store.closedPositions(login, from, to, kMaxHistoryRecords)) {
         QJsonObject o;
         o.insert(QStringLiteral("ticket"), p.ticket);
         o.insert(QStringLiteral("symbol"), p.symbol);
@@ -277,7 +316,7 @@ QJsonObject TradeEngine::historyMessage(qint64 login, qint64 from, qint64 to)
         positions.append(o);
     }
     QJsonArray orders;
-    for (const ServerOrder &order : m_store.orders(login, from, to)) {
+    for (const ServerOrder &order : m_store.orders(login, from, to, kMaxHistoryRecords)) {
         QJsonObject o;
         o.insert(QStringLiteral("ticket"), order.ticket);
         o.insert(QStringLiteral("symbol"), order.symbol);
@@ -295,7 +334,7 @@ QJsonObject TradeEngine::historyMessage(qint64 login, qint64 from, qint64 to)
         orders.append(o);
     }
     QJsonArray deals;
-    for (const ServerDeal &d : m_store.deals(login, from, to)) {
+    for (const ServerDeal &d : m_store.deals(login, from, to, kMaxHistoryRecords)) {
         QJsonObject o;
         o.insert(QStringLiteral("ticket"), d.ticket);
         o.insert(QStringLiteral("type"), d.type);
@@ -492,17 +531,21 @@ QJsonObject TradeEngine::marketOrder(const ServerAccount &account, int type, con
 {
     const SymbolInfo &info = m_catalog.at(symbol);
     const bool buy = orderType == 0;
+    // "price" is the price the trader saw, 0 or absent when none.
     double requested = 0.0, sl = 0.0, tp = 0.0;
-    if (JsonFields::number(request, QStringLiteral("price"), requested) == Presence::Invalid)
+    const Presence requestedField = JsonFields::number(request, QStringLiteral("price"), requested);
+    if (requestedField == Presence::Valid && requested != 0.0 &&
+        priceField(request, QStringLiteral("price"), info, requested) != Presence::Valid)
+        return result(type, InvalidPrice, QStringLiteral("Invalid price"),
+                      QStringLiteral("\"price\" must be 0 or a price %1").arg(priceRange(info)), 0, info.name,
+                      orderType);
+    if (requestedField == Presence::Invalid)
         return result(type, InvalidPrice, QStringLiteral("Invalid price"),
                       QStringLiteral("\"price\" is not a number"), 0, info.name, orderType);
-    if (JsonFields::number(request, QStringLiteral("sl"), sl) == Presence::Invalid ||
-        JsonFields::number(request, QStringLiteral("tp"), tp) == Presence::Invalid || sl < 0 || tp < 0)
-        return result(type, InvalidStops, QStringLiteral("Invalid stops"),
-                      QStringLiteral("\"sl\" and \"tp\" must be prices, 0 for none"), 0, info.name,
+    if (stopField(request, QStringLiteral("sl"), info, sl) == Presence::Invalid ||
+        stopField(request, QStringLiteral("tp"), info, tp) == Presence::Invalid)
+        return result(type, InvalidStops, QStringLiteral("Invalid stops"), stopsProblem(info), 0, info.name,
                       orderType);
-    sl = info.fromPoints(info.toPoints(sl));
-    tp = info.fromPoints(info.toPoints(tp));
 
     const qint64 bid = m_feed.bidPoints(symbol);
     const qint64 ask = m_feed.askPoints(symbol);
@@ -638,24 +681,19 @@ QJsonObject TradeEngine::pendingOrder(const ServerAccount &account, int type, co
 {
     const SymbolInfo &info = m_catalog.at(symbol);
     double price = 0.0, stopPrice = 0.0, sl = 0.0, tp = 0.0;
-    if (JsonFields::number(request, QStringLiteral("price"), price) != Presence::Valid || price <= 0)
+    if (priceField(request, QStringLiteral("price"), info, price) != Presence::Valid)
         return result(type, InvalidPrice, QStringLiteral("Invalid price"),
-                      QStringLiteral("A pending order needs a \"price\""), 0, info.name, orderType);
-    if (orderType >= 6 &&
-        (JsonFields::number(request, QStringLiteral("s_price"), stopPrice) != Presence::Valid ||
-         stopPrice <= 0))
-        return result(type, InvalidPrice, QStringLiteral("Invalid price"),
-                      QStringLiteral("A stop limit order needs a stop price \"s_price\""), 0, info.name,
+                      QStringLiteral("A pending order needs a \"price\" %1").arg(priceRange(info)), 0,
+                      info.name, orderType);
+    if (orderType >= 6 && priceField(request, QStringLiteral("s_price"), info, stopPrice) != Presence::Valid)
+        return result(
+            type, InvalidPrice, QStringLiteral("Invalid price"),
+            QStringLiteral("A stop limit order needs a stop price \"s_price\" %1").arg(priceRange(info)), 0,
+            info.name, orderType);
+    if (stopField(request, QStringLiteral("sl"), info, sl) == Presence::Invalid ||
+        stopField(request, QStringLiteral("tp"), info, tp) == Presence::Invalid)
+        return result(type, InvalidStops, QStringLiteral("Invalid stops"), stopsProblem(info), 0, info.name,
                       orderType);
-    if (JsonFields::number(request, QStringLiteral("sl"), sl) == Presence::Invalid ||
-        JsonFields::number(request, QStringLiteral("tp"), tp) == Presence::Invalid || sl < 0 || tp < 0)
-        return result(type, InvalidStops, QStringLiteral("Invalid stops"),
-                      QStringLiteral("\"sl\" and \"tp\" must be prices, 0 for none"), 0, info.name,
-                      orderType);
-    price = info.fromPoints(info.toPoints(price));
-    stopPrice = orderType >= 6 ? info.fromPoints(info.toPoints(stopPrice)) : 0.0;
-    sl = info.fromPoints(info.toPoints(sl));
-    tp = info.fromPoints(info.toPoints(tp));
     const QJsonObject problem = checkPendingFields(type, symbol, orderType, price, stopPrice, sl, tp);
     if (!problem.isEmpty())
         return problem;
@@ -728,30 +766,20 @@ QJsonObject TradeEngine::modifyOrder(const ServerAccount &account, int type, con
     if (restriction == GroupSettings::SellDisabled && !isBuyType(order.type))
         return result(type, SellDisabled, kRefusedMsg, kSellDisabled, ticket, info.name, order.type);
 
-    double value = 0.0;
-    Presence presence = JsonFields::number(request, QStringLiteral("price"), value);
-    if (presence == Presence::Invalid || (presence == Presence::Valid && value <= 0))
+    // Fields left out keep their values.
+    if (priceField(request, QStringLiteral("price"), info, order.price) == Presence::Invalid)
         return result(type, InvalidPrice, QStringLiteral("Invalid price"),
-                      QStringLiteral("\"price\" must be above 0"), ticket, info.name, order.type);
-    if (presence == Presence::Valid)
-        order.price = info.fromPoints(info.toPoints(value));
-    if (order.type >= 6) {
-        presence = JsonFields::number(request, QStringLiteral("s_price"), value);
-        if (presence == Presence::Invalid || (presence == Presence::Valid && value <= 0))
-            return result(type, InvalidPrice, QStringLiteral("Invalid price"),
-                          QStringLiteral("\"s_price\" must be above 0"), ticket, info.name, order.type);
-        if (presence == Presence::Valid)
-            order.stopPrice = info.fromPoints(info.toPoints(value));
-    }
-    for (const QString &key : {QStringLiteral("sl"), QStringLiteral("tp")}) {
-        presence = JsonFields::number(request, key, value);
-        if (presence == Presence::Invalid || (presence == Presence::Valid && value < 0))
-            return result(type, InvalidStops, QStringLiteral("Invalid stops"),
-                          QStringLiteral("\"sl\" and \"tp\" must be prices, 0 for none"), ticket, info.name,
-                          order.type);
-        if (presence == Presence::Valid)
-            (key == QLatin1String("sl") ? order.sl : order.tp) = info.fromPoints(info.toPoints(value));
-    }
+                      QStringLiteral("\"price\" must be a price %1").arg(priceRange(info)), ticket, info.name,
+                      order.type);
+    if (order.type >= 6 &&
+        priceField(request, QStringLiteral("s_price"), info, order.stopPrice) == Presence::Invalid)
+        return result(type, InvalidPrice, QStringLiteral("Invalid price"),
+                      QStringLiteral("\"s_price\" must be a price %1").arg(priceRange(info)), ticket,
+                      info.name, order.type);
+    if (stopField(request, QStringLiteral("sl"), info, order.sl) == Presence::Invalid ||
+        stopField(request, QStringLiteral("tp"), info, order.tp) == Presence::Invalid)
+        return result(type, InvalidStops, QStringLiteral("Invalid stops"), stopsProblem(info), ticket,
+                      info.name, order.type);
     const QJsonObject problem =
         checkPendingFields(type, symbol, order.type, order.price, order.stopPrice, order.sl, order.tp);
     if (!problem.isEmpty())
@@ -824,16 +852,10 @@ QJsonObject TradeEngine::modifyPosition(const ServerAccount &account, int type, 
                       position.type);
     if (restrictionOf(m_store, account) == GroupSettings::TradingDisabled)
         return result(type, Refused, kRefusedMsg, kTradingDisabled, ticket, info.name, position.type);
-    for (const QString &key : {QStringLiteral("sl"), QStringLiteral("tp")}) {
-        double value = 0.0;
-        const Presence presence = JsonFields::number(request, key, value);
-        if (presence == Presence::Invalid || (presence == Presence::Valid && value < 0))
-            return result(type, InvalidStops, QStringLiteral("Invalid stops"),
-                          QStringLiteral("\"sl\" and \"tp\" must be prices, 0 for none"), ticket, info.name,
-                          position.type);
-        if (presence == Presence::Valid)
-            (key == QLatin1String("sl") ? position.sl : position.tp) = info.fromPoints(info.toPoints(value));
-    }
+    if (stopField(request, QStringLiteral("sl"), info, position.sl) == Presence::Invalid ||
+        stopField(request, QStringLiteral("tp"), info, position.tp) == Presence::Invalid)
+        return result(type, InvalidStops, QStringLiteral("Invalid stops"), stopsProblem(info), ticket,
+                      info.name, position.type);
     const bool buy = position.type == 0;
     const qint64 closeSide = buy ? m_feed.bidPoints(symbol) : m_feed.askPoints(symbol);
     const qint64 sl = info.toPoints(position.sl);

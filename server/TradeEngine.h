@@ -47,6 +47,9 @@ public:
     static constexpr double kStopOutLevel = 50.0;        // percent of margin
     static constexpr qint64 kPriceDeviationPoints = 100; // a market order's "price" may lag this much
     static constexpr int kMaxOpenItems = 1000;           // positions plus pending orders per account
+    // A history answer holds at most this many of the newest closed positions, orders and deals
+    // each, which keeps it under 14 MB whatever the numbers in it.
+    static constexpr int kMaxHistoryRecords = 10000;
 
     struct Outcome
     {

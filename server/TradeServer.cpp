@@ -4,6 +4,7 @@
 #include "server/TradeSession.h"
 
 #include <QDebug>
+#include <QElapsedTimer>
 #include <QTcpSocket>
 #include <QWebSocket>
 
@@ -26,6 +27,8 @@ TradeServer::TradeServer(const ServerContext &context, QObject *parent)
     connect(&m_ws, &QWebSocketServer::serverError, this, [](QWebSocketProtocol::CloseCode code) {
         qWarning() << "trade: handshake failed with code" << code;
     });
+    m_requestTimer.setSingleShot(true);
+    connect(&m_requestTimer, &QTimer::timeout, this, &TradeServer::handleQueuedRequests);
 }
 
 TradeServer::~TradeServer()
@@ -48,6 +51,8 @@ bool TradeServer::listen(const QHostAddress &address, quint16 port, QString &err
 void TradeServer::close()
 {
     m_tcp.close();
+    m_requestTimer.stop();
+    m_ready.clear();
     const QList<TradeSession *> sessions = m_sessions;
     m_sessions.clear();
     for (TradeSession *session : sessions) {
@@ -88,14 +93,45 @@ void TradeServer::onWebSocketConnection()
         auto *session = new TradeSession(socket, tcp, m_context, this);
         connect(session, &TradeSession::finished, this, &TradeServer::onSessionFinished,
                 Qt::QueuedConnection);
+        connect(session, &TradeSession::requestQueued, this, &TradeServer::onRequestQueued);
         m_sessions.append(session);
     }
 }
 
 void TradeServer::onSessionFinished(TradeSession *session)
 {
+    m_ready.removeOne(session);
     if (m_sessions.removeOne(session))
         session->deleteLater();
+}
+
+void TradeServer::onRequestQueued(TradeSession *session)
+{
+    if (!m_ready.contains(session))
+        m_ready.append(session);
+    if (!m_requestTimer.isActive() || m_requestTimer.remainingTime() > 0)
+        m_requestTimer.start(0);
+}
+
+void TradeServer::handleQueuedRequests()
+{
+    QElapsedTimer slice;
+    slice.start();
+    int behind = 0; // sessions passed over in a row because their clients are behind
+    while (!m_ready.isEmpty() && behind < m_ready.size() && slice.elapsed() < kSliceMs) {
+        TradeSession *session = m_ready.takeFirst();
+        if (session->isBehind()) {
+            m_ready.append(session);
+            ++behind;
+            continue;
+        }
+        behind = 0;
+        session->handleNextRequest();
+        if (session->hasQueuedRequests() && !session->isFinished())
+            m_ready.append(session);
+    }
+    if (!m_ready.isEmpty())
+        m_requestTimer.start(behind >= m_ready.size() ? kBehindRetryMs : 0);
 }
 
 void TradeServer::broadcastTicks(const QVector<int> &symbols)

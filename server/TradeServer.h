@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QTcpServer>
+#include <QTimer>
 #include <QVector>
 #include <QWebSocketServer>
 
@@ -21,6 +22,12 @@ class TradeServer : public QObject
 {
     Q_OBJECT
 public:
+    // The longest stretch of request handling before the main thread turns to other work (price
+    // pushes, other sockets); a single request is never cut, so one may run past it.
+    static constexpr int kSliceMs = 10;
+    // How often sessions whose clients are behind with reading are looked at again.
+    static constexpr int kBehindRetryMs = 20;
+
     explicit TradeServer(const ServerContext &context, QObject *parent = nullptr);
     ~TradeServer() override;
 
@@ -38,10 +45,15 @@ private:
     void onTcpConnection();
     void onWebSocketConnection();
     void onSessionFinished(TradeSession *session);
+    void onRequestQueued(TradeSession *session);
+    void handleQueuedRequests();
 
     ServerContext m_context;
     QTcpServer m_tcp;
     QWebSocketServer m_ws;
     QHash<QString, QPointer<QTcpSocket>> m_handshaking; // by peer address:port
     QList<TradeSession *> m_sessions;
+    // Sessions with requests waiting, served in turn a slice of the main thread at a time.
+    QList<TradeSession *> m_ready;
+    QTimer m_requestTimer;
 };

@@ -46,11 +46,13 @@ bool DemoServerProcess::start(const QStringList &extraArguments, int timeoutMs)
                           QStringLiteral("--db"),
                           m_databasePath};
     arguments += extraArguments;
-    m_process.setProgram(QStringLiteral(DEMO_SERVER_PATH));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    // DEMO_SERVER_PROGRAM=FILE runs another build of the server, to compare two in a benchmark.
+    m_process.setProgram(
+        environment.value(QStringLiteral("DEMO_SERVER_PROGRAM"), QStringLiteral(DEMO_SERVER_PATH)));
     m_process.setArguments(arguments);
     m_process.setProcessChannelMode(QProcess::SeparateChannels);
     // Under ThreadSanitizer the server may get options of its own (see tests/server.cmake).
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     if (environment.contains(QStringLiteral("DEMO_SERVER_TSAN_OPTIONS")))
         environment.insert(QStringLiteral("TSAN_OPTIONS"),
                            environment.value(QStringLiteral("DEMO_SERVER_TSAN_OPTIONS")));

@@ -69,6 +69,8 @@ void SilentWebSocketPeer::onReadyRead(QTcpSocket *socket)
     m_upgraded = true;
     if (!m_greeting.isEmpty())
         socket->write(textFrame(m_greeting));
+    if (!m_rawGreeting.isEmpty())
+        socket->write(m_rawGreeting);
     socket->flush();
     m_lastSentMs = m_clock.elapsed();
     emit handshakeDone();

@@ -22,6 +22,8 @@ public:
     QUrl url() const;
     // Text frame sent right after the handshake (empty: nothing).
     void setGreeting(const QByteArray &text) { m_greeting = text; }
+    // Bytes sent as they are after the handshake (and the greeting), such as a bare frame header.
+    void setRawGreeting(const QByteArray &bytes) { m_rawGreeting = bytes; }
 
     qint64 lastSentMs() const { return m_lastSentMs; }
     qint64 disconnectedMs() const { return m_disconnectedMs; }
@@ -44,6 +46,7 @@ private:
     QTcpServer m_server;
     QElapsedTimer m_clock;
     QByteArray m_greeting;
+    QByteArray m_rawGreeting;
     QByteArray m_request;
     QByteArray m_frames; // received, not yet parsed
     QList<int> m_closeCodes;

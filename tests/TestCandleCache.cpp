@@ -3,6 +3,7 @@
 
 #include <QDataStream>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -58,6 +59,8 @@ private slots:
     void rewriteFailsWhenFolderIsBlocked();
     void appendRealignsAfterTornRecord();
     void missingFileReadsEmpty();
+    void absurdFileIsNotRead_data();
+    void absurdFileIsNotRead();
 };
 
 void TestCandleCache::recordBytesMatchDataStream_data()
@@ -243,6 +246,37 @@ void TestCandleCache::missingFileReadsEmpty()
     QVERIFY(CandleCache::readFile(dir.filePath("EURUSD_60")).isEmpty());
     QVERIFY(writeAll(dir.filePath("EMPTY_60"), QByteArray()));
     QVERIFY(CandleCache::readFile(dir.filePath("EMPTY_60")).isEmpty());
+}
+
+void TestCandleCache::absurdFileIsNotRead_data()
+{
+    QTest::addColumn<qint64>("size");
+    QTest::newRow("one record too many") << (CandleCache::maxRecords + 1) * CandleCache::recordSize;
+    // Its record count no longer fits an int.
+    QTest::newRow("80 GiB") << qint64(80) * 1024 * 1024 * 1024;
+    QTest::newRow("1 TiB") << qint64(1024) * 1024 * 1024 * 1024;
+}
+
+void TestCandleCache::absurdFileIsNotRead()
+{
+    QFETCH(qint64, size);
+    QTemporaryDir dir;
+    // Sparse: it takes no disk, and reading it would take all memory and minutes.
+    QFile file(dir.filePath("EURUSD_1"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    const QByteArray first =
+        CandleCache::encode(QVector<CandleStick>{CandleStick(60, 1, 2, 0.5, 1.5)}.constData(), 1);
+    QCOMPARE(file.write(first), qint64(first.size()));
+    if (!file.resize(size))
+        QSKIP("the file system refuses a sparse file this large");
+    file.close();
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression("candle cache: .*EURUSD_1 holds \\d+ bytes, more than "
+                                            "10000000 records; not read"));
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(CandleCache::readFile(file.fileName()).isEmpty());
+    QVERIFY(clock.elapsed() < 1000);
 }
 
 QTEST_GUILESS_MAIN(TestCandleCache)

@@ -14,6 +14,7 @@
 #include "app/MainWindowForm.h"
 #include "app/MarketWatchPanel.h"
 #include "chart/CandlePlottable.h"
+#include "chart/ChartDrawingTools.h"
 #include "chart/ChartIndicators.h"
 #include "chart/ChartManager.h"
 #include "chart/OneClickTradingButtons.h"
@@ -554,6 +555,21 @@ void TestChartWindows::toolbarCommandsReachTheCharts()
     emit charts.at(1)->drawStateFinished();
     for (SymbolChartWidget *chart : charts)
         QCOMPARE(chart->drawMode(), int(SymbolChartWidget::CursorMode));
+    QVERIFY(ui->actionCursor->isChecked());
+
+    // The crosshair shows on every chart; a click on one takes all of them away.
+    ui->actionCrosshair->trigger();
+    for (SymbolChartWidget *chart : charts)
+        QVERIFY(chart->drawingTools()->crosshairHorizontal());
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent event(type, QPoint(100, 100), eurusd->mapToGlobal(QPoint(100, 100)), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(eurusd, &event);
+    }
+    for (SymbolChartWidget *chart : charts) {
+        QVERIFY(!chart->drawingTools()->crosshairHorizontal());
+        QCOMPARE(chart->drawMode(), int(SymbolChartWidget::CursorMode));
+    }
     QVERIFY(ui->actionCursor->isChecked());
 
     ModalAnswerer boxes;

@@ -2,9 +2,12 @@
 #include "tests/DemoServerHttp.h"
 #include "tests/DemoServerProcess.h"
 
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QNetworkReply>
 #include <QStandardPaths>
+#include <QTcpSocket>
+#include <QTimer>
 #include <QtTest>
 #include <memory>
 
@@ -25,6 +28,11 @@ private slots:
     void updateRefusesBadRequests_data();
     void updateRefusesBadRequests();
     void otherPathsAreNotServed();
+    void unprintableTextAndEmptyDeposits_data();
+    void unprintableTextAndEmptyDeposits();
+    void oversizedBodyIsRefused();
+    void slowClientsDoNotStarveTheService_data();
+    void slowClientsDoNotStarveTheService();
 
 private:
     static QJsonObject demoRequest(const QString &master, const QString &investor);
@@ -132,6 +140,8 @@ void TestDemoServerAccounts::createRefusesBadRequests_data()
         R"({"master_password": "a", "investor_password": "b", "amount": 1e300})");
     QTest::newRow("name as number") << QByteArray(
         R"({"master_password": "a", "investor_password": "b", "name": 7})");
+    QTest::newRow("repeated key") << QByteArray(
+        R"({"master_password": "a", "investor_password": "b", "name": {"x": [1]}, "name": "Ada"})");
 }
 
 void TestDemoServerAccounts::createRefusesBadRequests()
@@ -223,6 +233,111 @@ void TestDemoServerAccounts::otherPathsAreNotServed()
     QCOMPARE(m_http.get(m_server->accountUrl("/account/create")).status, 404);
     QCOMPARE(m_http.post(m_server->accountUrl("/account/delete"), QByteArray("{}")).status, 404);
     QCOMPARE(m_http.get(m_server->accountUrl("/brokers")).status, 404);
+}
+
+void TestDemoServerAccounts::unprintableTextAndEmptyDeposits_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QJsonValue>("value");
+    QTest::addColumn<QString>("error"); // a part of the error text
+    const QString create = "/account/create";
+    const QString update = "/account/update";
+    QTest::newRow("deposit under a cent") << create << "amount" << QJsonValue(0.001) << "at least 0.01";
+    QTest::newRow("deposit of half a cent") << create << "amount" << QJsonValue(0.004) << "at least 0.01";
+    QTest::newRow("control character in a name") << create << "name" << QJsonValue("Ada\u0001") << "\"name\"";
+    QTest::newRow("line break in a name") << create << "name" << QJsonValue("Ada\nLovelace") << "\"name\"";
+    QTest::newRow("escape character in an e-mail")
+        << create << "email" << QJsonValue("a\u001b@x") << "\"email\"";
+    QTest::newRow("line separator in a phone")
+        << create << "phone" << QJsonValue("12\u202834") << "\"phone\"";
+    QTest::newRow("lone surrogate in a password")
+        << create << "master_password" << QJsonValue(QString("ab") + QChar(0xd800)) << "printable";
+    QTest::newRow("zero-width space in a password")
+        << create << "investor_password" << QJsonValue("ab\u200bcd") << "printable";
+    QTest::newRow("line separator in a password")
+        << create << "master_password" << QJsonValue("ab\u2028cd") << "printable";
+    QTest::newRow("new password with a lone surrogate")
+        << update << "master_password" << QJsonValue(QString("ab") + QChar(0xdc00)) << "printable";
+    QTest::newRow("new password with a zero-width space")
+        << update << "investor_password" << QJsonValue("ab\u200bcd") << "printable";
+    QTest::newRow("new password with a line separator")
+        << update << "master_password" << QJsonValue("ab\u2028cd") << "printable";
+}
+
+void TestDemoServerAccounts::unprintableTextAndEmptyDeposits()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, key);
+    QFETCH(QJsonValue, value);
+    QFETCH(QString, error);
+    QJsonObject request =
+        path.endsWith("create") ? demoRequest("good1", "good2") : QJsonObject{{"dealer", 50001}};
+    request.insert(key, value);
+    const DemoServerHttp::Reply reply = m_http.post(m_server->accountUrl(path), request);
+    QCOMPARE(reply.status, 400);
+    const QString text = reply.json().object().value("error").toString();
+    QVERIFY2(text.contains(error), qPrintable(text));
+    // Nothing was changed.
+    QCOMPARE(loginWith(50001, "Master1").value("state").toInt(), 1);
+}
+
+void TestDemoServerAccounts::oversizedBodyIsRefused()
+{
+    QJsonObject request = demoRequest("big1", "big2");
+    request.insert("name", QString(20 * 1024, QLatin1Char('x')));
+    QCOMPARE(m_http.post(m_server->accountUrl("/account/create"), request).status, 413);
+}
+
+void TestDemoServerAccounts::slowClientsDoNotStarveTheService_data()
+{
+    QTest::addColumn<int>("slowClients");
+    QTest::addColumn<int>("boundMs"); // for an ordinary request meanwhile
+    QTest::newRow("a few") << 4 << 2000;
+    // More than there are workers: the ordinary request waits for the slow ones' deadline.
+    QTest::newRow("more than the workers") << 40 << 8000;
+}
+
+void TestDemoServerAccounts::slowClientsDoNotStarveTheService()
+{
+    QFETCH(int, slowClients);
+    QFETCH(int, boundMs);
+    // Clients that send their request one header byte at a time and never finish it.
+    const QByteArray trickle =
+        "POST /account/create HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: " + QByteArray(4096, 'z');
+    std::vector<std::unique_ptr<QTcpSocket>> sockets;
+    for (int i = 0; i < slowClients; ++i) {
+        sockets.push_back(std::make_unique<QTcpSocket>());
+        sockets.back()->connectToHost(QHostAddress::LocalHost, m_server->accountPort());
+    }
+    for (auto &socket : sockets)
+        QVERIFY(socket->waitForConnected(5000));
+    int sent = 0;
+    QTimer pace;
+    connect(&pace, &QTimer::timeout, this, [&] {
+        for (auto &socket : sockets)
+            if (socket->state() == QAbstractSocket::ConnectedState)
+                socket->write(trickle.mid(sent, 1));
+        ++sent;
+    });
+    pace.start(500);
+    QTRY_VERIFY_WITH_TIMEOUT(sent >= 2, 5000);
+
+    QElapsedTimer clock;
+    clock.start();
+    const DemoServerHttp::Reply reply =
+        m_http.post(m_server->accountUrl("/account/create"), demoRequest("slow1", "slow2"), 20000);
+    const qint64 elapsed = clock.elapsed();
+    qInfo("an ordinary request beside %d slow clients took %lld ms", slowClients, elapsed);
+    QCOMPARE(reply.status, 200);
+    QVERIFY2(elapsed < boundMs, qPrintable(QString::number(elapsed)));
+    // The slow ones are cut off at the request deadline, still unfinished.
+    auto open = [&] {
+        return std::count_if(sockets.begin(), sockets.end(),
+                             [](const auto &s) { return s->state() == QAbstractSocket::ConnectedState; });
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(open(), 0L, 15000);
+    QVERIFY(sent < int(trickle.size()));
 }
 
 QTEST_GUILESS_MAIN(TestDemoServerAccounts)

@@ -2,8 +2,11 @@
 #include "tests/DemoServerProcess.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QJsonArray>
+#include <QSignalSpy>
 #include <QStandardPaths>
+#include <QWebSocket>
 #include <QtTest>
 #include <memory>
 
@@ -23,6 +26,7 @@ private slots:
     void newestBarFormsAtTheCurrentPrice();
     void liveTicksStayInsideTheirMinuteBars();
     void theSeedFixesThePath();
+    void aBurstOfRequestsStallsNoOtherSession();
 
 private:
     struct Bar
@@ -314,6 +318,63 @@ void TestDemoServerHistory::theSeedFixesThePath()
         paths.insert(seed, bars);
     }
     QVERIFY(!(paths.value("7") == paths.value("8")));
+}
+
+void TestDemoServerHistory::aBurstOfRequestsStallsNoOtherSession()
+{
+    // One session asks for 200 full M1 histories (3000 bars each) at once...
+    QWebSocket greedy;
+    QSignalSpy opened(&greedy, &QWebSocket::connected);
+    greedy.open(m_server->tradeUrl());
+    QVERIFY(opened.wait(10000));
+    int answers = 0;
+    bool greedyIn = false;
+    connect(&greedy, &QWebSocket::textMessageReceived, this, [&](const QString &text) {
+        // No parsing: this test process must stay free to time the other session.
+        answers += text.contains(QLatin1String("\"res_code\":3"));
+        greedyIn = greedyIn || text.contains(QLatin1String("\"res_code\":1,"));
+    });
+    greedy.sendTextMessage(R"({"req_code":1,"id":50001,"password":"Master1","type":3})");
+    QTRY_VERIFY_WITH_TIMEOUT(greedyIn, 10000);
+
+    // ...while another one times its price pushes and one answer of its own.
+    DemoServerClient other;
+    QVERIFY(other.open(m_server->tradeUrl()));
+    QCOMPARE(other.login(50001, QStringLiteral("Master1")).value("state").toInt(), 1);
+    other.setKeepPrices(false);
+    QElapsedTimer clock;
+    clock.start();
+    QVector<qint64> prices;
+    connect(&other, &DemoServerClient::received, this, [&](const QJsonObject &message) {
+        if (DemoServerClient::codeOf(message) == 2)
+            prices.append(clock.elapsed());
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(prices.size() >= 20, 5000);
+
+    const int burst = 200;
+    const qint64 start = clock.elapsed();
+    const QString request =
+        QStringLiteral(R"({"req_code":3,"symbol":"EURUSD","interval":1,"from":0,"to":-1})");
+    for (int i = 0; i < burst; ++i)
+        greedy.sendTextMessage(request);
+    greedy.flush();
+    other.discard(5);
+    const QJsonObject mine = other.request(QJsonObject{{"req_code", 5}, {"from", 0}, {"to", -1}}, 5, 20000);
+    const qint64 answeredAfter = clock.elapsed() - start;
+    QVERIFY(!mine.isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(answers, burst, 120000);
+    const qint64 end = clock.elapsed();
+
+    qint64 longestGap = 0;
+    for (int i = 1; i < prices.size(); ++i)
+        if (prices[i] >= start && prices[i - 1] <= end)
+            longestGap = std::max(longestGap, prices[i] - prices[i - 1]);
+    qInfo("%d M1 histories took %lld ms; meanwhile the other session's answer came after %lld ms and its "
+          "longest wait for a price was %lld ms",
+          burst, end - start, answeredAfter, longestGap);
+    // Prices come every 250 ms.
+    QVERIFY2(longestGap < 1000, qPrintable(QString::number(longestGap)));
+    QVERIFY2(answeredAfter < 1000, qPrintable(QString::number(answeredAfter)));
 }
 
 QTEST_GUILESS_MAIN(TestDemoServerHistory)

@@ -26,6 +26,8 @@ private slots:
     void badInputIsSurvived();
     void requestsBeforeLoginAreRefused();
     void manySessionsAtOnce();
+    void repeatedKeysAreRefused();
+    void oversizedRequestEndsTheConnection();
 
 private:
     std::unique_ptr<DemoServerProcess> m_server;
@@ -388,6 +390,43 @@ void TestDemoServerSession::manySessionsAtOnce()
         const qint64 before = clients[i]->priceCount();
         QTRY_VERIFY_WITH_TIMEOUT(clients[i]->priceCount() > before, 10000);
     }
+}
+
+void TestDemoServerSession::repeatedKeysAreRefused()
+{
+    auto client = loggedIn();
+    QVERIFY(client);
+    client->setKeepPrices(false);
+    client->clear();
+    // A refresh that repeats a key is not read at all, so it gets no positions.
+    client->sendText(R"({"req_code":4,"type":5,"type":5,"junk":[1],"junk":[2]})");
+    const QJsonObject history = client->request(QJsonObject{{"req_code", 5}, {"from", 0}, {"to", -1}}, 5);
+    QVERIFY(!history.isEmpty());
+    QCOMPARE(client->countOf(4), 0);
+    // A login repeating its password is not read either: the next login's answer is the first.
+    DemoServerClient other;
+    QVERIFY(other.open(m_server->tradeUrl()));
+    other.sendText(R"({"req_code":1,"id":50001,"password":"wrong","password":"Master1","type":3})");
+    QCOMPARE(other.login(50003, "Master3").value("login").toInt(), 50003);
+}
+
+void TestDemoServerSession::oversizedRequestEndsTheConnection()
+{
+    auto client = loggedIn();
+    QVERIFY(client);
+    QSignalSpy closed(&client->socket(), &QWebSocket::disconnected);
+    // Requests are a few hundred bytes; 64 KB is the most the server reads.
+    client->sendText(QStringLiteral(R"({"req_code":5,"pad":")") + QString(70 * 1024, QLatin1Char('x')) +
+                     QStringLiteral(R"("})"));
+    QVERIFY(closed.wait(5000));
+    QVERIFY(loggedIn());
+    // Just under the limit is still read.
+    auto near = loggedIn();
+    QVERIFY(near);
+    const QJsonObject answer = near->request(
+        QJsonObject{{"req_code", 5}, {"from", 0}, {"to", -1}, {"pad", QString(60 * 1024, QLatin1Char('x'))}},
+        5);
+    QVERIFY(!answer.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestDemoServerSession)

@@ -3,6 +3,10 @@
 #include "tests/DemoServerProcess.h"
 
 #include <QJsonArray>
+#include <QLibraryInfo>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QStandardPaths>
 #include <QtTest>
 #include <memory>
@@ -20,6 +24,7 @@ private slots:
     void windows_data();
     void windows();
     void otherAccountsStayOut();
+    void answerHoldsTheNewestRecords();
 
 private:
     QJsonObject history(qint64 from, qint64 to);
@@ -222,6 +227,63 @@ void TestDemoServerTradeHistory::otherAccountsStayOut()
     // Its own deposit is there.
     QCOMPARE(answer.value("deals").toArray().size(), 1);
     QCOMPARE(answer.value("deals").toArray().first().toObject().value("profit").toDouble(), 10000.0);
+}
+
+void TestDemoServerTradeHistory::answerHoldsTheNewestRecords()
+{
+    // More history than one answer holds, written straight into the database of a stopped server.
+    DemoServerProcess server;
+    QVERIFY(server.start());
+    QCOMPARE(server.stop(), 0);
+    const int extra = 5;
+    const int count = 10000 + extra;
+    {
+        // The HTTP helper turns plugins off; the SQLite driver is one.
+        QCoreApplication::addLibraryPath(QLibraryInfo::location(QLibraryInfo::PluginsPath));
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "history");
+        db.setDatabaseName(server.databasePath());
+        QVERIFY(db.open());
+        QVERIFY(db.transaction());
+        QSqlQuery position(db), order(db), deal(db);
+        QVERIFY(position.prepare("INSERT INTO positions VALUES (?, 50001, 'EURUSD', 0, 100, 1.1, 0, 0, ?, ?, "
+                                 "1.1, 0, 0, 0, 0, 1, '')"));
+        QVERIFY(order.prepare("INSERT INTO orders VALUES (?, 50001, 'EURUSD', 2, 100, 1.1, 0, 0, 0, ?, ?, 2, "
+                              "0, 0, 0, '')"));
+        QVERIFY(
+            deal.prepare("INSERT INTO deals VALUES (?, 50001, 0, 'EURUSD', '', ?, 0, 0, 100, 1.1, 0, 0, 0, "
+                         "0, 0)"));
+        for (int i = 1; i <= count; ++i) {
+            const qint64 time = 1500000000 + i;
+            position.addBindValue(i);
+            position.addBindValue(time);
+            position.addBindValue(time);
+            order.addBindValue(i);
+            order.addBindValue(time);
+            order.addBindValue(time);
+            deal.addBindValue(i);
+            deal.addBindValue(time);
+            QVERIFY2(position.exec() && order.exec() && deal.exec(), qPrintable(deal.lastError().text()));
+        }
+        QVERIFY(db.commit());
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("history");
+    QVERIFY(server.start());
+    DemoServerClient client;
+    QVERIFY(client.open(server.tradeUrl()));
+    client.setKeepPrices(false);
+    QCOMPARE(client.login(50001, "Master1").value("state").toInt(), 1);
+    const QJsonObject answer =
+        client.request(QJsonObject{{"req_code", 5}, {"from", 1500000000}, {"to", 1600000000}}, 5);
+    for (const char *key : {"positions", "orders", "deals"}) {
+        const QJsonArray array = answer.value(key).toArray();
+        QCOMPARE(array.size(), 10000);
+        // The newest, oldest first.
+        QCOMPARE(array.first().toObject().value("ticket").toInt(), extra + 1);
+        QCOMPARE(array.last().toObject().value("ticket").toInt(), count);
+    }
+    client.close();
+    QCOMPARE(server.stop(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestDemoServerTradeHistory)

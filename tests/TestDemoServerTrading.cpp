@@ -37,6 +37,8 @@ private slots:
     void refusals();
     void listedSessionsAreTheOnesApplied_data();
     void listedSessionsAreTheOnesApplied();
+    void modifyRefusals_data();
+    void modifyRefusals();
     void groupRestrictions_data();
     void groupRestrictions();
     void closeOnlyAccountMayClose();
@@ -623,6 +625,32 @@ void TestDemoServerTrading::refusals_data()
     QJsonObject foreign = market("EURUSD", 0, 100);
     foreign.insert("login", 50001);
     QTest::newRow("request for another account") << foreign << 10013 << "another account";
+
+    // Prices are checked in points: at least one point, at most 10^12 points.
+    auto with = [](QJsonObject request, const char *key, double value) {
+        request.insert(QLatin1String(key), value);
+        return request;
+    };
+    QTest::newRow("market price beyond 64 bits of points")
+        << with(market("EURUSD", 0, 100), "price", 1e300) << 10015 << "price";
+    QTest::newRow("market price below zero")
+        << with(market("EURUSD", 0, 100), "price", -1.1) << 10015 << "price";
+    QTest::newRow("market stop loss beyond 64 bits of points")
+        << with(market("EURUSD", 0, 100), "sl", 1e300) << 10016 << "sl";
+    QTest::newRow("market take profit beyond 64 bits of points")
+        << with(market("EURUSD", 1, 100), "tp", 1e300) << 10016 << "tp";
+    QTest::newRow("market stop loss under one point")
+        << with(market("EURUSD", 0, 100), "sl", 1e-9) << 10016 << "0.00001";
+    QTest::newRow("buy limit beyond 64 bits of points") << pending("EURUSD", 2, 1e300) << 10015 << "price";
+    QTest::newRow("sell stop beyond 64 bits of points") << pending("EURUSD", 5, 1e300) << 10015 << "price";
+    QTest::newRow("buy stop above 10^12 points") << pending("EURUSD", 4, 2e7) << 10015 << "10000000.00000";
+    QTest::newRow("pending price under one point") << pending("EURUSD", 2, 1e-9) << 10015 << "price";
+    QTest::newRow("stop limit stop price beyond 64 bits of points")
+        << with(pending("EURUSD", 6, 1.10200), "s_price", 1e300) << 10015 << "s_price";
+    QTest::newRow("pending stop loss beyond 64 bits of points")
+        << with(pending("EURUSD", 2, 1.09), "sl", 1e300) << 10016 << "sl";
+    QTest::newRow("pending take profit under one point")
+        << with(pending("EURUSD", 2, 1.09), "tp", 1e-9) << 10016 << "tp";
 }
 
 void TestDemoServerTrading::refusals()
@@ -689,6 +717,65 @@ void TestDemoServerTrading::listedSessionsAreTheOnesApplied()
 
     const int status = trade(trader, market(symbol, 0, volume)).value("status").toInt();
     QCOMPARE(status, tradable ? 10009 : 10018);
+}
+
+void TestDemoServerTrading::modifyRefusals_data()
+{
+    QTest::addColumn<QString>("target"); // "limit", "stop limit" or "position"
+    QTest::addColumn<QJsonObject>("fields");
+    QTest::addColumn<int>("status");
+    QTest::newRow("order price beyond 64 bits of points")
+        << "limit" << QJsonObject{{"price", 1e300}} << 10015;
+    QTest::newRow("order price under one point") << "limit" << QJsonObject{{"price", 1e-9}} << 10015;
+    QTest::newRow("order price zero") << "limit" << QJsonObject{{"price", 0}} << 10015;
+    QTest::newRow("order stop loss beyond 64 bits of points")
+        << "limit" << QJsonObject{{"sl", 1e300}} << 10016;
+    QTest::newRow("order take profit below zero") << "limit" << QJsonObject{{"tp", -5}} << 10016;
+    QTest::newRow("order take profit under one point") << "limit" << QJsonObject{{"tp", 1e-9}} << 10016;
+    QTest::newRow("stop price beyond 64 bits of points")
+        << "stop limit" << QJsonObject{{"s_price", 1e300}} << 10015;
+    QTest::newRow("position stop loss beyond 64 bits of points")
+        << "position" << QJsonObject{{"sl", 1e300}} << 10016;
+    QTest::newRow("position take profit beyond 64 bits of points")
+        << "position" << QJsonObject{{"tp", 1e300}} << 10016;
+    QTest::newRow("position stop loss under one point") << "position" << QJsonObject{{"sl", 1e-9}} << 10016;
+    QTest::newRow("position stop loss above 10^12 points") << "position" << QJsonObject{{"sl", 2e7}} << 10016;
+}
+
+void TestDemoServerTrading::modifyRefusals()
+{
+    QFETCH(QString, target);
+    QFETCH(QJsonObject, fields);
+    QFETCH(int, status);
+    Trader trader = newTrader();
+    QVERIFY(trader.client);
+    const bool position = target == QLatin1String("position");
+    QJsonObject opening = position ? market("EURUSD", 0, 1000)
+                                   : pending("EURUSD", target == QLatin1String("limit") ? 2 : 6, 1.09500);
+    opening.insert("sl", position ? 1.09 : 1.09000);
+    opening.insert("tp", 1.12);
+    if (target == QLatin1String("stop limit")) {
+        opening.insert("price", 1.10150);
+        opening.insert("s_price", 1.10200);
+        opening.insert("sl", 1.10);
+    }
+    const QJsonObject opened = trade(trader, opening);
+    QCOMPARE(opened.value("status").toInt(), 10009);
+    const qint64 ticket = ticketOf(opened);
+    const QJsonObject before =
+        position ? byTicket(positions(trader), ticket) : byTicket(orders(trader), ticket);
+    QVERIFY(!before.isEmpty());
+
+    QJsonObject request = fields;
+    request.insert("type", position ? 2 : 1);
+    request.insert("order_id", ticket);
+    const QJsonObject result = trade(trader, request);
+    QCOMPARE(result.value("status").toInt(), status);
+    QVERIFY(!result.value("fail_reason").toString().isEmpty());
+    const QJsonObject after =
+        position ? byTicket(positions(trader), ticket) : byTicket(orders(trader), ticket);
+    for (const char *key : {"price", "s_price", "sl", "tp"})
+        QCOMPARE(after.value(QLatin1String(key)), before.value(QLatin1String(key)));
 }
 
 void TestDemoServerTrading::groupRestrictions_data()

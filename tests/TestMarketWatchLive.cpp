@@ -26,6 +26,7 @@ class TestMarketWatchLive : public QObject
     Q_OBJECT
 private slots:
     void initTestCase();
+    void cleanupTestCase();
     void cleanup();
     void pricesFromTheServer();
     void investorLoginRefusesDoubleClick();
@@ -38,7 +39,7 @@ private:
     TemporaryProfile profile;
     QTemporaryDir workDir;
     DemoServerProcess server;
-    TradeClient *client = nullptr;
+    TradeClient *client = nullptr; // outlives every window, as in the program
     Client_Terminal *window = nullptr;
 };
 
@@ -55,6 +56,12 @@ void TestMarketWatchLive::initTestCase()
     QVERIFY2(server.start({"--timezone", "+03:30", "--tick-interval-ms", "100"}),
              qPrintable(server.errorOutput()));
     client = new TradeClient;
+}
+
+void TestMarketWatchLive::cleanupTestCase()
+{
+    delete client;
+    client = nullptr;
 }
 
 void TestMarketWatchLive::cleanup()

@@ -1,6 +1,7 @@
 #include "SilentWebSocketPeer.h"
 #include "WebSocketTestPeer.h"
 
+#include "net/MessageLimits.h"
 #include "net/SessionFlags.h"
 #include "net/TickSink.h"
 #include "net/TradeClient.h"
@@ -108,6 +109,8 @@ private slots:
     void timeZones_data();
     void timeZones();
     void formattersNeedValidZone();
+    void repeatedKeyMessageIsDropped();
+    void oversizedMessageClosesTheConnection();
 
 private:
     void loginTo(TradeClient &client, Recorder &recorder, const QUrl &url, quint64 login = 1001);
@@ -598,6 +601,44 @@ void TestTradeClient::formattersNeedValidZone()
     QVERIFY(TradeClient::formatTime(1700000000, QTimeZone()).isEmpty());
     TradeClient client;
     QVERIFY(!client.serverZone().isValid());
+}
+
+void TestTradeClient::repeatedKeyMessageIsDropped()
+{
+    WebSocketTestPeer peer;
+    peer.setHandler(WebSocketTestPeer::loginHandler(true));
+    TradeClient client;
+    Recorder recorder(&client);
+    loginTo(client, recorder, peer.url());
+    // The toolkit's parser would keep the first array for good; the message is dropped whole.
+    peer.sendTextToAll(R"({"res_code":4,"array":[{"ticket":1}],"array":[],"is_last":1})");
+    peer.sendTextToAll(R"({"res_code":4,"array":[],"is_last":1})");
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.positions, 1, 5000);
+    QTest::qWait(100);
+    QCOMPARE(recorder.positions, 1);
+    client.logout();
+}
+
+void TestTradeClient::oversizedMessageClosesTheConnection()
+{
+    // A frame announcing more than the largest message the protocol has is refused by its
+    // header alone, before the peer could make us hold its payload.
+    SilentWebSocketPeer peer;
+    const quint64 length = quint64(MessageLimits::tradeMessageBytes) + 1;
+    QByteArray header;
+    header.append(char(0x81)); // FIN + text
+    header.append(char(127));  // 64-bit length follows
+    for (int shift = 56; shift >= 0; shift -= 8)
+        header.append(char((length >> shift) & 0xff));
+    peer.setRawGreeting(header + QByteArray(1024, 'x'));
+    TradeClient client;
+    Recorder recorder(&client);
+    QVERIFY(client.connectToServer(peer.url(), 1001, "secret", "Demo"));
+    QTRY_VERIFY_WITH_TIMEOUT(peer.disconnectedMs() >= 0, 5000);
+    // Well before the 4.5 s after which an unanswered ping would end it anyway.
+    QVERIFY2(peer.disconnectedMs() - peer.lastSentMs() < 1500,
+             qPrintable(QString::number(peer.disconnectedMs() - peer.lastSentMs())));
+    client.logout();
 }
 
 QTEST_GUILESS_MAIN(TestTradeClient)

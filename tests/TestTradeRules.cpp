@@ -22,6 +22,10 @@ private slots:
     void decimalsForStep_data();
     void decimalsForStep();
     void readOnlyRefusal();
+    void availabilityAfter_data();
+    void availabilityAfter();
+    void disabledAccountTexts_data();
+    void disabledAccountTexts();
 };
 
 void TestTradeRules::lotsToUnits_data()
@@ -196,6 +200,64 @@ void TestTradeRules::readOnlyRefusal()
     QCOMPARE(TradeRules::readOnlyRefusalTitle(), QStringLiteral("Warning"));
     QCOMPARE(TradeRules::readOnlyRefusalText(),
              QStringLiteral("Trade operations restricted in Read Only Mode."));
+}
+
+void TestTradeRules::availabilityAfter_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<bool>("says");
+    QTest::addColumn<bool>("buy");
+    QTest::addColumn<bool>("sell");
+
+    QTest::newRow("10017 stops both sides") << 10017 << "" << true << false << false;
+    QTest::newRow("10017 wins over a reason")
+        << 10017 << "Sell orders disabled by group settings" << true << false << false;
+    QTest::newRow("sell disabled") << 10042 << "Sell orders disabled by group settings" << true << true
+                                   << false;
+    QTest::newRow("buy disabled, other letter case")
+        << 10043 << "BUY ORDERS DISABLED BY GROUP SETTINGS" << true << false << true;
+    QTest::newRow("close-only") << 10044 << "Close-only mode by group settings" << true << false << false;
+    QTest::newRow("trading disabled")
+        << 10013 << "Trading disabled by group settings" << true << false << false;
+    QTest::newRow("a reason wins over 10009")
+        << 10009 << "Close-only mode by group settings" << true << false << false;
+    QTest::newRow("10009 restores both") << 10009 << "" << true << true << true;
+    QTest::newRow("10008 says nothing") << 10008 << "" << false << true << true;
+    QTest::newRow("no money says nothing") << 10019 << "" << false << true << true;
+    QTest::newRow("no status") << -1 << "" << false << true << true;
+}
+
+void TestTradeRules::availabilityAfter()
+{
+    QFETCH(int, status);
+    QFETCH(QString, reason);
+    QJsonObject result{{"res_code", 7}, {"symbol", "GBPUSD"}, {"fail_reason", reason}};
+    if (status >= 0)
+        result.insert("status", status);
+    bool buy = true;
+    bool sell = true;
+    QTEST(TradeRules::availabilityAfter(result, &buy, &sell), "says");
+    QTEST(buy, "buy");
+    QTEST(sell, "sell");
+}
+
+void TestTradeRules::disabledAccountTexts_data()
+{
+    QTest::addColumn<QString>("msg");
+    QTest::addColumn<bool>("disabled");
+    QTest::newRow("account is disabled") << "Trade refused: account is disabled" << true;
+    QTest::newRow("another letter case") << "Your Account Is DISABLED" << true;
+    QTest::newRow("group") << "Trade request refused: GROUP IS DISABLED" << true;
+    QTest::newRow("login") << "Login Disabled" << true;
+    QTest::newRow("other words") << "account disabled for a while" << false;
+    QTest::newRow("done") << "Request executed" << false;
+}
+
+void TestTradeRules::disabledAccountTexts()
+{
+    QFETCH(QString, msg);
+    QTEST(TradeRules::reportsDisabledAccount(QJsonObject{{"msg", msg}, {"status", 10017}}), "disabled");
 }
 
 QTEST_GUILESS_MAIN(TestTradeRules)

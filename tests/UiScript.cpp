@@ -63,6 +63,12 @@ UiScript &UiScript::onModal(const Step &step)
     return *this;
 }
 
+UiScript &UiScript::onPopup(const Step &step)
+{
+    m_steps.append({true, step});
+    return *this;
+}
+
 void UiScript::poll()
 {
     if (finished())

@@ -28,6 +28,8 @@ public:
     UiScript &dismissMenu();
     // The next modal widget is handed to step.
     UiScript &onModal(const Step &step);
+    // The next popup (menu) is handed to step, which chooses or closes it.
+    UiScript &onPopup(const Step &step);
 
     bool finished() const { return m_next == m_steps.size(); }
     int stepsDone() const { return m_next; }

@@ -4,6 +4,20 @@ terminal_test(TestMainWindow
           DemoServerProcess.cpp DemoServerProcess.h TemporaryProfile.cpp TemporaryProfile.h
   LIBS terminal_app terminal_resources
   LABELS threaded TIMEOUT 240)
+# Trade panel: its rules, and the panel in the real main window (fed directly and by a scripted peer).
+terminal_test(TestTradePanelRules SOURCES TestTradePanelRules.cpp LIBS terminal_app terminal_resources)
+terminal_test(TestTradePanel
+  SOURCES TestTradePanel.cpp TemporaryProfile.cpp TemporaryProfile.h UiScript.cpp UiScript.h
+    WebSocketTestPeer.cpp WebSocketTestPeer.h
+  LIBS terminal_app terminal_resources Qt5::WebSockets
+  LABELS threaded)
+terminal_test(TestTradePanelLive
+  SOURCES TestTradePanelLive.cpp TemporaryProfile.cpp TemporaryProfile.h UiScript.cpp UiScript.h
+    DemoServerProcess.cpp DemoServerProcess.h DemoServerControl.cpp DemoServerControl.h
+    DemoServerHttp.cpp DemoServerHttp.h
+  LIBS terminal_app terminal_resources
+  LABELS threaded
+  TIMEOUT 180 COST 20)
 # Chart windows and chart commands of the real main window, against the demo server.
 terminal_test(TestChartWindows
   SOURCES TestChartWindows.cpp ModalAnswerer.cpp ModalAnswerer.h DemoServerProcess.cpp DemoServerProcess.h

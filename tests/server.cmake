@@ -16,6 +16,9 @@ foreach(name Startup Session History Directory Trading TradeHistory Accounts Con
     TIMEOUT 240)
 endforeach()
 
+# Writes history straight into a stopped server's database.
+target_link_libraries(TestDemoServerTradeHistory PRIVATE Qt5::Sql)
+
 if(TERMINAL_TSAN)
   # Under ThreadSanitizer the server is what is checked: it runs the HTTP threads and the hand-over
   # to its main thread. The test programs run no threads of their own, and Qt's internal ones

@@ -1,0 +1,830 @@
+#include "app/TradePanel.h"
+
+#include "app/SoundEffects.h"
+#include "app/SummaryItemDelegate.h"
+#include "app/TableSetup.h"
+#include "data/PositionDataStore.h"
+#include "net/JsonRead.h"
+#include "net/TradeClient.h"
+#include "net/TradeRules.h"
+#include "support/CompactTableStyle.h"
+#include "support/FooterItem.h"
+#include "support/Logger.h"
+
+#include <QDebug>
+#include <QEvent>
+#include <QHeaderView>
+#include <QJsonArray>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QTableWidget>
+#include <QVector>
+
+#include <climits>
+#include <cmath>
+
+namespace {
+
+const QString kPositionKind = QStringLiteral("position");
+const QString kOrderKind = QStringLiteral("order");
+
+constexpr Qt::ItemFlags kReadOnly = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
+
+// Prices never carry more decimals than a double holds.
+int clampedDigits(int digits)
+{
+    return qBound(0, digits, 15);
+}
+
+QString fixed(double value, int decimals)
+{
+    QString text = QString::number(value, 'f', decimals);
+    // A tiny negative amount reads as zero, not as "-0.00".
+    if (text.startsWith(QLatin1Char('-')) && text.toDouble() == 0.0)
+        text.remove(0, 1);
+    return text;
+}
+
+FooterItem *cell(const QString &text)
+{
+    auto *item = new FooterItem(text);
+    item->setFlags(kReadOnly);
+    return item;
+}
+
+void setForegroundIfChanged(QTableWidgetItem *item, const QColor &colour)
+{
+    if (item && item->foreground().color() != colour)
+        item->setForeground(colour);
+}
+
+} // namespace
+
+TradePanel::TradePanel(const Parts &parts, QObject *parent) : QObject(parent), m_parts(parts)
+{
+    if (QTableWidget *table = m_parts.tradeTable) {
+        m_delegate = new SummaryItemDelegate(table);
+        table->setItemDelegateForColumn(ProfitColumn, m_delegate);
+        connect(m_delegate, &SummaryItemDelegate::clicked, this, &TradePanel::onCloseTrade);
+        table->viewport()->installEventFilter(this);
+    }
+}
+
+bool TradePanel::eventFilter(QObject *watched, QEvent *event)
+{
+    QTableWidget *table = m_parts.tradeTable;
+    if (m_autoArrange && table && watched == table->viewport() && event->type() == QEvent::Resize)
+        spreadColumns(table, m_tradeWidths);
+    return QObject::eventFilter(watched, event);
+}
+
+// ---- rules ----
+
+QString TradePanel::priceText(double price, int digits)
+{
+    return QString::number(price, 'f', clampedDigits(digits));
+}
+
+QString TradePanel::amountText(double amount)
+{
+    return fixed(amount, 2);
+}
+
+QString TradePanel::optionalPriceText(double price, int digits)
+{
+    return price == 0.0 ? QString() : priceText(price, digits);
+}
+
+QColor TradePanel::profitColour(const QString &text)
+{
+    bool ok = false;
+    const double value = text.toDouble(&ok);
+    if (ok && value < 0.0)
+        return QColor(0xff, 0x00, 0x00);
+    if (ok && value > 0.0)
+        return QColor(0x00, 0x00, 0xff);
+    // Zero, empty, and "nan", which reads as a number but is neither.
+    return QColor(Qt::black);
+}
+
+QColor TradePanel::typeColour(const QString &text)
+{
+    const QString lower = text.toLower();
+    if (lower == QLatin1String("buy"))
+        return QColor(0x00, 0x00, 0xff);
+    if (lower == QLatin1String("sell"))
+        return QColor(0xff, 0x00, 0x00);
+    return QColor(Qt::black);
+}
+
+QString TradePanel::summaryText(double balance, double credit, double margin, double netProfit,
+                                double swapTotal)
+{
+    const AccountFigures figures = AccountFigures::compute(balance, credit, margin, netProfit, swapTotal);
+    const double equity = figures.equity;
+    const double freeMargin = figures.freeMargin;
+    QString text = tr(" Balance: %1 USD").arg(fixed(balance, 2)) +
+                   tr(", Net profit: %1").arg(fixed(netProfit, 2)) +
+                   tr(", Equity: %1 USD").arg(fixed(equity, 2));
+    if (credit != 0.0)
+        text += tr(", Credit: %1").arg(fixed(credit, 2));
+    text += tr(", Used margin: %1").arg(fixed(margin, 2)) + tr(", Free margin: %1").arg(fixed(freeMargin, 2));
+    if (freeMargin < 0.0)
+        text = QStringLiteral("<font color='red'>") + text + tr(" (soft margin call)") +
+               QStringLiteral("</font>");
+    return text;
+}
+
+TradePanel::NetRow TradePanel::netRowFor(const QList<Position> &positions)
+{
+    NetRow row;
+    double buyWeighted = 0.0, sellWeighted = 0.0, buyPriceSum = 0.0, sellPriceSum = 0.0;
+    int buys = 0;
+    for (const Position &position : positions) {
+        ++row.positions;
+        if (position.isSell()) {
+            row.sellVolume += position.volume;
+            sellWeighted += position.price * position.volume;
+            sellPriceSum += position.price;
+        } else {
+            ++buys;
+            row.buyVolume += position.volume;
+            buyWeighted += position.price * position.volume;
+            buyPriceSum += position.price;
+        }
+        row.profit += position.profit;
+        row.digits = position.digits;
+    }
+    const int sells = row.positions - buys;
+    // Weighted by volume; a side whose volumes are all zero takes the plain mean instead of 0/0.
+    if (buys > 0)
+        row.buyPrice = row.buyVolume != 0.0 ? buyWeighted / row.buyVolume : buyPriceSum / buys;
+    if (sells > 0)
+        row.sellPrice = row.sellVolume != 0.0 ? sellWeighted / row.sellVolume : sellPriceSum / sells;
+    return row;
+}
+
+double TradePanel::netVolume(const QList<Position> &positions)
+{
+    double net = 0.0;
+    for (const Position &position : positions)
+        net += position.isSell() ? -position.volume : position.volume;
+    return net;
+}
+
+QString TradePanel::netVolumeText(const QList<Position> &positions)
+{
+    const double net = netVolume(positions);
+    if (!(std::fabs(net) > 0.000001))
+        return QString();
+    return tr("Net Volume: %1").arg(fixed(net, 2));
+}
+
+TradePanel::ResultSound TradePanel::soundFor(const QJsonObject &response)
+{
+    bool buy = false;
+    bool sell = false;
+    if (!TradeRules::availabilityAfter(response, &buy, &sell))
+        return ErrorSound;
+    // Only a done trade allows both sides; the refusals that limit them stay quiet.
+    return buy && sell ? TradeSound : NoSound;
+}
+
+QJsonObject TradePanel::closeRequest(qint64 ticket, int type)
+{
+    int requestType = -1;
+    if (type == closePositionType)
+        requestType = 4;
+    else if (type == deleteOrderType)
+        requestType = 3;
+    else
+        return QJsonObject();
+    return QJsonObject{{QStringLiteral("req_code"), 4},
+                       {QStringLiteral("type"), requestType},
+                       {QStringLiteral("order_id"), ticket}};
+}
+
+QJsonObject TradePanel::closeAllRequest(qint64 login, int kind)
+{
+    return QJsonObject{{QStringLiteral("req_code"), 4},
+                       {QStringLiteral("login"), login},
+                       {QStringLiteral("type"), 9},
+                       {QStringLiteral("sub_type"), kind}};
+}
+
+// ---- account figures ----
+
+void TradePanel::takeFigure(const QJsonObject &obj, const char *key, double &figure, bool &known)
+{
+    const QJsonValue value = obj.value(QLatin1String(key));
+    if (value.isDouble()) {
+        figure = value.toDouble();
+        known = true;
+        return;
+    }
+    // A message without the figure says nothing about it: the last known value stays.
+    qWarning().noquote() << "[onPosition] open-positions message without a number in" << key << "- keeping"
+                         << (known ? QString::number(figure, 'f', 2) : QStringLiteral("no value yet"));
+}
+
+void TradePanel::onPosition(const QJsonObject &obj)
+{
+    takeFigure(obj, "balance", m_balance, m_balanceKnown);
+    takeFigure(obj, "margin", m_margin, m_marginKnown);
+    takeFigure(obj, "credit", m_credit, m_creditKnown);
+    if (JsonRead::toInt64(obj, QLatin1String("is_last")) != 0) {
+        const QJsonArray array = obj.value(QLatin1String("array")).toArray();
+        double swap = 0.0;
+        for (const QJsonValue &element : array) {
+            const QJsonValue value = element.toObject().value(QLatin1String("swap"));
+            if (!value.isNull() && !value.isUndefined())
+                swap += JsonRead::toDouble(value);
+        }
+        m_swapTotal = swap;
+        // The store's signals redraw the tables and the charts' position lines.
+        if (m_parts.positions)
+            m_parts.positions->setOpenPositions(array);
+    }
+    // The profit the positions carry now, not 0 until the next price.
+    double profit = 0.0;
+    if (m_parts.positions) {
+        for (const Position &position : m_parts.positions->openPositions())
+            profit += position.profit;
+    }
+    m_netProfit = profit;
+    updateAccountSummary(profit);
+}
+
+AccountFigures TradePanel::accountFigures() const
+{
+    return AccountFigures::compute(m_balance, m_credit, m_margin, m_netProfit, m_swapTotal);
+}
+
+void TradePanel::showNetProfit(double netProfit)
+{
+    m_netProfit = netProfit;
+    updateAccountSummary(netProfit);
+}
+
+void TradePanel::updateAccountSummary(double netProfit)
+{
+    const QString text = summaryText(m_balance, m_credit, m_margin, netProfit, m_swapTotal);
+    if (text == m_summary)
+        return;
+    m_summary = text;
+    if (QLabel *label = m_parts.summaryLabel) {
+        QFont font = label->font();
+        if (font.pointSize() != 10 || font.weight() != 75) {
+            font.setPointSize(10);
+            font.setWeight(75);
+            label->setFont(font);
+        }
+        label->setText(text);
+    }
+}
+
+// ---- positions and orders ----
+
+void TradePanel::onOrder(const QJsonObject &obj)
+{
+    if (m_parts.positions)
+        m_parts.positions->setPendingOrders(obj.value(QLatin1String("array")).toArray());
+}
+
+void TradePanel::onOpenPositionChanged()
+{
+    tradeTableLoad();
+    if (m_parts.tradeClient)
+        m_parts.tradeClient->requestHistory(-1);
+}
+
+QTimeZone TradePanel::serverZone() const
+{
+    // UTC until a login has named the server's zone.
+    const QTimeZone zone = m_parts.tradeClient ? m_parts.tradeClient->serverZone() : QTimeZone();
+    return zone.isValid() ? zone : QTimeZone::utc();
+}
+
+void TradePanel::appendPositionRow(const Position &position)
+{
+    QTableWidget *table = m_parts.tradeTable;
+    const int row = table->rowCount();
+    table->insertRow(row);
+    const QTimeZone zone = serverZone();
+    FooterItem *symbol = cell(position.symbol);
+    symbol->setIcon(
+        QIcon(position.isSell() ? QStringLiteral(":/icon/sell.png") : QStringLiteral(":/icon/buy.png")));
+    symbol->setData(Qt::UserRole, kPositionKind);
+    table->setItem(row, SymbolColumn, symbol);
+    table->setItem(row, TicketColumn, cell(QString::number(position.ticket)));
+    table->setItem(row, TimeColumn, cell(TradeClient::formatDateTime(position.time, zone)));
+    table->setItem(row, TypeColumn, cell(position.type));
+    table->setItem(row, VolumeColumn, cell(amountText(position.volume)));
+    table->setItem(row, OpenPriceColumn, cell(priceText(position.price, position.digits)));
+    table->setItem(row, StopLossColumn, cell(optionalPriceText(position.sl, position.digits)));
+    table->setItem(row, TakeProfitColumn, cell(optionalPriceText(position.tp, position.digits)));
+    table->setItem(row, CurrentPriceColumn, cell(priceText(position.current_price, position.digits)));
+    table->setItem(row, SwapColumn, cell(amountText(position.swap)));
+    table->setItem(row, ProfitColumn, cell(amountText(position.profit)));
+    m_positionRows.insert(position.ticket, row);
+}
+
+void TradePanel::appendOrderRow(const PendingOrder &order)
+{
+    QTableWidget *table = m_parts.tradeTable;
+    const int row = table->rowCount();
+    table->insertRow(row);
+    const QTimeZone zone = serverZone();
+    FooterItem *symbol = cell(order.symbol);
+    symbol->setIcon(QIcon(QStringLiteral(":/icon/pending_order.png")));
+    symbol->setData(Qt::UserRole, kOrderKind);
+    table->setItem(row, SymbolColumn, symbol);
+    table->setItem(row, TicketColumn, cell(QString::number(order.ticket)));
+    table->setItem(row, TimeColumn, cell(TradeClient::formatDateTime(order.time, zone)));
+    auto *type = new QTableWidgetItem(TradeRules::orderTypeText(order.type));
+    type->setFlags(kReadOnly);
+    table->setItem(row, TypeColumn, type);
+    table->setItem(row, VolumeColumn, cell(amountText(order.volume)));
+    table->setItem(row, OpenPriceColumn, cell(priceText(order.price, order.digits)));
+    table->setItem(row, StopLossColumn, cell(optionalPriceText(order.sl, order.digits)));
+    table->setItem(row, TakeProfitColumn, cell(optionalPriceText(order.tp, order.digits)));
+    table->setItem(row, CurrentPriceColumn, cell(optionalPriceText(order.s_price, order.digits)));
+    table->setItem(row, SwapColumn, cell(tr("Placed")));
+    table->setItem(row, ProfitColumn, cell(QString()));
+}
+
+void TradePanel::tradeTableLoad()
+{
+    QTableWidget *table = m_parts.tradeTable;
+    if (!table || !m_parts.positions)
+        return;
+    const QList<QString> oldSymbols = m_positionsBySymbol.keys();
+    m_positionsBySymbol.clear();
+    m_positionRows.clear();
+
+    table->setUpdatesEnabled(false);
+    table->setRowCount(0);
+    double totalProfit = 0.0;
+    for (const Position &position : m_parts.positions->openPositions()) {
+        appendPositionRow(position);
+        m_positionsBySymbol[position.symbol].append(position);
+        totalProfit += position.profit;
+    }
+    QSet<QString> symbols(oldSymbols.cbegin(), oldSymbols.cend());
+    for (auto it = m_positionsBySymbol.cbegin(); it != m_positionsBySymbol.cend(); ++it)
+        symbols.insert(it.key());
+    for (const PendingOrder &order : m_parts.positions->pendingOrders())
+        appendOrderRow(order);
+    colorTradeTable();
+    // Columns the user has sized keep their widths; the compact style would shrink them.
+    QVector<int> widths;
+    if (!m_autoArrange) {
+        for (int column = 0; column < table->columnCount(); ++column)
+            widths << table->columnWidth(column);
+    }
+    applyCompactTableStyle(table);
+    applyColumnMode();
+    for (int column = 0; column < widths.size(); ++column)
+        table->setColumnWidth(column, widths.at(column));
+    table->setUpdatesEnabled(true);
+
+    rebuildNetTable(totalProfit);
+
+    QStringList sorted = symbols.values();
+    sorted.sort();
+    for (const QString &symbol : qAsConst(sorted))
+        emit netVolumeChanged(symbol, netVolumeText(m_positionsBySymbol.value(symbol)));
+
+    if (table->rowCount() != m_loggedRowCount) {
+        m_loggedRowCount = table->rowCount();
+        logger()->log(QStringLiteral("Trade Info"),
+                      QStringLiteral("Number of open trades: %1").arg(m_loggedRowCount));
+    }
+}
+
+void TradePanel::colorTradeTable()
+{
+    QTableWidget *table = m_parts.tradeTable;
+    if (!table)
+        return;
+    for (int row = 0; row < table->rowCount(); ++row) {
+        if (QTableWidgetItem *type = table->item(row, TypeColumn))
+            setForegroundIfChanged(type, typeColour(type->text()));
+        if (QTableWidgetItem *profit = table->item(row, ProfitColumn))
+            setForegroundIfChanged(profit, profitColour(profit->text()));
+    }
+}
+
+void TradePanel::postionPriceChanged(const Position &position)
+{
+    QTableWidget *table = m_parts.tradeTable;
+    const int row = rowOfPosition(position.ticket);
+    if (!table || row < 0 || row >= table->rowCount())
+        return;
+    // Two cells and the profit's colour; the type cells never change with a price.
+    bool longer = false;
+    auto write = [this, &longer](QTableWidgetItem *item, int column, const QString &text) {
+        item->setText(text);
+        // Digits are as wide as each other: only more characters than at the last fit can need more room.
+        if (column < m_fittedTextSizes.size() && text.size() > m_fittedTextSizes.at(column))
+            longer = true;
+    };
+    if (QTableWidgetItem *price = table->item(row, CurrentPriceColumn))
+        write(price, CurrentPriceColumn, priceText(position.current_price, position.digits));
+    if (QTableWidgetItem *profit = table->item(row, ProfitColumn)) {
+        const QString text = amountText(position.profit);
+        write(profit, ProfitColumn, text);
+        setForegroundIfChanged(profit, profitColour(text));
+    }
+    if (longer && m_autoArrange)
+        fitTradeColumns();
+}
+
+// ---- the net table ----
+
+void TradePanel::setNetCell(int row, int column, const QString &text, bool bold)
+{
+    QTableWidget *table = m_parts.netTable;
+    QTableWidgetItem *item = table->item(row, column);
+    if (!item) {
+        auto *footer = cell(text);
+        if (bold) {
+            footer->setFooter(true);
+            footer->setFont(m_parts.boldFont);
+        }
+        table->setItem(row, column, footer);
+        return;
+    }
+    item->setText(text);
+}
+
+void TradePanel::rebuildNetTable(double totalProfit)
+{
+    QTableWidget *table = m_parts.netTable;
+    if (!table)
+        return;
+    table->setUpdatesEnabled(false);
+    table->setRowCount(0);
+    m_netRows.clear();
+    table->setRowCount(m_positionsBySymbol.size() + 1);
+    int row = 0;
+    int count = 0;
+    double buy = 0.0, sell = 0.0;
+    for (auto it = m_positionsBySymbol.cbegin(); it != m_positionsBySymbol.cend(); ++it, ++row) {
+        const NetRow net = netRowFor(it.value());
+        setNetCell(row, NetSymbolColumn, it.key(), false);
+        setNetCell(row, NetPositionsColumn, QString::number(net.positions), false);
+        setNetCell(row, NetBuyVolumeColumn, amountText(net.buyVolume), false);
+        setNetCell(row, NetBuyPriceColumn, priceText(net.buyPrice, net.digits), false);
+        setNetCell(row, NetSellVolumeColumn, amountText(net.sellVolume), false);
+        setNetCell(row, NetSellPriceColumn, priceText(net.sellPrice, net.digits), false);
+        setNetCell(row, NetVolumeColumn, amountText(net.buyVolume - net.sellVolume), false);
+        setNetCell(row, NetProfitColumn, amountText(net.profit), false);
+        m_netRows.insert(it.key(), row);
+        count += net.positions;
+        buy += net.buyVolume;
+        sell += net.sellVolume;
+    }
+    setNetCell(row, NetSymbolColumn, tr("Summary"), true);
+    setNetCell(row, NetPositionsColumn, QString::number(count), true);
+    setNetCell(row, NetBuyVolumeColumn, amountText(buy), true);
+    setNetCell(row, NetBuyPriceColumn, QString(), true);
+    setNetCell(row, NetSellVolumeColumn, amountText(sell), true);
+    setNetCell(row, NetSellPriceColumn, QString(), true);
+    setNetCell(row, NetVolumeColumn, amountText(buy - sell), true);
+    setNetCell(row, NetProfitColumn, amountText(totalProfit), true);
+    applyCompactTableStyle(table);
+    table->setUpdatesEnabled(true);
+}
+
+void TradePanel::onSymbolNetProfitChanged(const QString &symbol, int symbol_positions,
+                                          double symbol_buy_volume, double, double symbol_sell_volume, double,
+                                          double symbol_net_profit)
+{
+    QTableWidget *table = m_parts.netTable;
+    if (!table || table->rowCount() == 0)
+        return;
+    const int summaryRow = table->rowCount() - 1;
+    const int symbolRow = m_netRows.value(symbol, -1);
+    // A symbol the table does not list would make the summary disagree with its rows.
+    if (symbolRow < 0 || symbolRow >= summaryRow)
+        return;
+    setNetCell(symbolRow, NetPositionsColumn, QString::number(symbol_positions), false);
+    setNetCell(symbolRow, NetBuyVolumeColumn, amountText(symbol_buy_volume), false);
+    setNetCell(symbolRow, NetSellVolumeColumn, amountText(symbol_sell_volume), false);
+    setNetCell(symbolRow, NetVolumeColumn, amountText(symbol_buy_volume - symbol_sell_volume), false);
+    setNetCell(symbolRow, NetProfitColumn, amountText(symbol_net_profit), false);
+
+    qint64 count = symbol_positions;
+    double buy = symbol_buy_volume, sell = symbol_sell_volume, profit = symbol_net_profit;
+    auto number = [table](int row, int column) {
+        const QTableWidgetItem *item = table->item(row, column);
+        return item ? item->text().toDouble() : 0.0;
+    };
+    for (int row = 0; row < summaryRow; ++row) {
+        if (row == symbolRow)
+            continue;
+        count += qint64(number(row, NetPositionsColumn));
+        buy += number(row, NetBuyVolumeColumn);
+        sell += number(row, NetSellVolumeColumn);
+        profit += number(row, NetProfitColumn);
+    }
+    setNetCell(summaryRow, NetPositionsColumn, QString::number(count), true);
+    setNetCell(summaryRow, NetBuyVolumeColumn, amountText(buy), true);
+    setNetCell(summaryRow, NetSellVolumeColumn, amountText(sell), true);
+    setNetCell(summaryRow, NetVolumeColumn, amountText(buy - sell), true);
+    setNetCell(summaryRow, NetProfitColumn, amountText(profit), true);
+}
+
+QString TradePanel::netVolumeText(const QString &symbol) const
+{
+    return netVolumeText(m_positionsBySymbol.value(symbol));
+}
+
+// ---- commands ----
+
+bool TradePanel::refuseInReadOnlyMode()
+{
+    if (!TradeRules::tradingRefused())
+        return false;
+    QMessageBox::warning(m_parts.window, TradeRules::readOnlyRefusalTitle(),
+                         TradeRules::readOnlyRefusalText());
+    return true;
+}
+
+TradePanel::RowInfo TradePanel::rowInfo(int row) const
+{
+    RowInfo info;
+    QTableWidget *table = m_parts.tradeTable;
+    if (!table || row < 0 || row >= table->rowCount())
+        return info;
+    const QTableWidgetItem *symbol = table->item(row, SymbolColumn);
+    const QTableWidgetItem *ticket = table->item(row, TicketColumn);
+    if (!symbol || !ticket)
+        return info;
+    bool ok = false;
+    info.ticket = ticket->text().toLongLong(&ok);
+    info.valid = ok;
+    info.order = symbol->data(Qt::UserRole).toString() == kOrderKind;
+    info.symbol = symbol->text();
+    return info;
+}
+
+bool TradePanel::rowStillShows(const RowInfo &info) const
+{
+    QTableWidget *table = m_parts.tradeTable;
+    for (int row = 0; table && row < table->rowCount(); ++row) {
+        const RowInfo now = rowInfo(row);
+        if (now.valid && now.ticket == info.ticket && now.order == info.order)
+            return true;
+    }
+    return false;
+}
+
+void TradePanel::tradeItemDoubleClicked(QTableWidgetItem *item)
+{
+    if (!item)
+        return;
+    const RowInfo info = rowInfo(item->row());
+    if (!info.valid)
+        return;
+    if (refuseInReadOnlyMode())
+        return;
+    if (info.ticket < INT_MIN || info.ticket > INT_MAX) {
+        qWarning().noquote() << "[tradeItemDoubleClicked] ticket out of the order dialog's range:"
+                             << info.ticket;
+        return;
+    }
+    emit orderDialogRequested(info.symbol, info.order ? ModifyOrderMode : ClosePositionMode,
+                              int(info.ticket));
+}
+
+QMenu *TradePanel::createTradeMenu(int row, QWidget *parent)
+{
+    const RowInfo info = rowInfo(row);
+    auto *menu = new QMenu(parent);
+    auto add = [menu](const QString &text, MenuEntry entry) {
+        QAction *action = menu->addAction(text);
+        action->setData(int(entry));
+        action->setEnabled(false);
+        return action;
+    };
+    const QList<QAction *> positionEntries{add(tr("Close Position"), ClosePositionEntry),
+                                           add(tr("Close By Hedge"), CloseByHedgeEntry),
+                                           add(tr("Close All Position"), CloseAllEntry),
+                                           add(tr("Close All Profit Position"), CloseAllProfitEntry),
+                                           add(tr("Close All Loss Position"), CloseAllLossEntry),
+                                           add(tr("Modify Position"), ModifyPositionEntry)};
+    // Menu order: the six position entries are not contiguous with the two order entries.
+    QAction *deleteOrder = add(tr("Delete Order"), DeleteOrderEntry);
+    QAction *modifyOrder = add(tr("Modify Order"), ModifyOrderEntry);
+    menu->addSeparator();
+    QAction *autoArrange = menu->addAction(tr("Auto Arrange"));
+    autoArrange->setData(int(AutoArrangeEntry));
+    if (m_autoArrange)
+        autoArrange->setIcon(QIcon(QStringLiteral(":/icon/check.png")));
+    if (info.valid && !TradeRules::tradingRefused()) {
+        if (info.order) {
+            deleteOrder->setEnabled(true);
+            modifyOrder->setEnabled(true);
+        } else {
+            for (QAction *action : positionEntries)
+                action->setEnabled(true);
+        }
+    }
+    return menu;
+}
+
+void TradePanel::contextTradeMenu(const QPoint &pos)
+{
+    QTableWidget *table = m_parts.tradeTable;
+    if (!table)
+        return;
+    const QTableWidgetItem *item = table->itemAt(pos);
+    if (!item)
+        return;
+    const int row = item->row();
+    const RowInfo info = rowInfo(row);
+    QMenu *menu = createTradeMenu(row, table);
+    QAction *chosen = menu->exec(table->viewport()->mapToGlobal(pos));
+    const int entry = chosen ? chosen->data().toInt() : -1;
+    delete menu;
+    if (entry < 0)
+        return;
+    if (entry == AutoArrangeEntry) {
+        setAutoArrange(!m_autoArrange);
+        return;
+    }
+    // The table may have been rebuilt while the menu was open: act only on what was clicked.
+    if (!rowStillShows(info)) {
+        qDebug().noquote() << "[contextTradeMenu] ticket" << info.ticket << "is gone; nothing done";
+        return;
+    }
+    for (int r = 0; r < table->rowCount(); ++r) {
+        const RowInfo now = rowInfo(r);
+        if (now.ticket == info.ticket && now.order == info.order) {
+            runMenuEntry(entry, r);
+            return;
+        }
+    }
+}
+
+void TradePanel::runMenuEntry(int entry, int row)
+{
+    if (entry == AutoArrangeEntry) {
+        setAutoArrange(!m_autoArrange);
+        return;
+    }
+    const RowInfo info = rowInfo(row);
+    if (!info.valid)
+        return;
+    auto open = [this, &info](int mode) {
+        if (refuseInReadOnlyMode())
+            return;
+        if (info.ticket < INT_MIN || info.ticket > INT_MAX) {
+            qWarning().noquote() << "[contextTradeMenu] ticket out of the order dialog's range:"
+                                 << info.ticket;
+            return;
+        }
+        emit orderDialogRequested(info.symbol, mode, int(info.ticket));
+    };
+    // Position entries act on position rows only, order entries on order rows only.
+    switch (entry) {
+    case ClosePositionEntry:
+        if (!info.order)
+            open(ClosePositionMode);
+        break;
+    case CloseByHedgeEntry:
+        if (!info.order)
+            open(CloseByHedgeMode);
+        break;
+    case ModifyPositionEntry:
+        if (!info.order)
+            open(ModifyPositionMode);
+        break;
+    case CloseAllEntry:
+    case CloseAllProfitEntry:
+    case CloseAllLossEntry:
+        if (!info.order)
+            closeAllPositions(entry == CloseAllEntry
+                                  ? CloseAll
+                                  : (entry == CloseAllProfitEntry ? CloseProfitable : CloseLosing));
+        break;
+    case DeleteOrderEntry:
+        if (info.order)
+            open(DeleteOrderMode);
+        break;
+    case ModifyOrderEntry:
+        if (info.order)
+            open(ModifyOrderMode);
+        break;
+    default:
+        break;
+    }
+}
+
+void TradePanel::setAutoArrange(bool on)
+{
+    m_autoArrange = on;
+    applyColumnMode();
+}
+
+void TradePanel::applyColumnMode()
+{
+    QTableWidget *table = m_parts.tradeTable;
+    if (!table)
+        return;
+    if (!m_autoArrange) {
+        table->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+        return;
+    }
+    table->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    fitTradeColumns();
+}
+
+void TradePanel::fitTradeColumns()
+{
+    QTableWidget *table = m_parts.tradeTable;
+    if (!table)
+        return;
+    const int columns = table->columnCount();
+    m_tradeWidths.fill(0, columns);
+    m_fittedTextSizes.fill(0, columns);
+    for (int column = 0; column < columns; ++column) {
+        // A few pixels of slack so that rounding never elides a number.
+        int width = columnContentWidth(table, column) + 4;
+        if (column == ProfitColumn)
+            width += SummaryItemDelegate::closeAreaWidth;
+        m_tradeWidths[column] = width;
+        for (int row = 0; row < table->rowCount(); ++row) {
+            if (const QTableWidgetItem *item = table->item(row, column))
+                m_fittedTextSizes[column] = qMax(m_fittedTextSizes.at(column), item->text().size());
+        }
+    }
+    spreadColumns(table, m_tradeWidths);
+}
+
+void TradePanel::closeAllPositions(int kind)
+{
+    if (kind < CloseAll || kind > CloseLosing)
+        return;
+    if (refuseInReadOnlyMode() || !m_parts.tradeClient)
+        return;
+    m_parts.tradeClient->sendRequest(closeAllRequest(qint64(m_parts.tradeClient->login()), kind));
+}
+
+void TradePanel::onCloseTrade(qint64 ticket, int type)
+{
+    if (refuseInReadOnlyMode())
+        return;
+    const QJsonObject request = closeRequest(ticket, type);
+    if (request.isEmpty()) {
+        qDebug().noquote() << "[onCloseTrade] nothing to send for type" << type;
+        return;
+    }
+    if (m_parts.tradeClient)
+        m_parts.tradeClient->sendRequest(request);
+}
+
+void TradePanel::onTradeResponse(const QJsonObject &response)
+{
+    // Which sides of a symbol may trade is the chart windows' business; here the
+    // session and the sounds.
+    if (TradeRules::reportsDisabledAccount(response)) {
+        emit accountDisabledReported();
+        return;
+    }
+    if (!m_parts.sounds)
+        return;
+    switch (soundFor(response)) {
+    case TradeSound:
+        m_parts.sounds->play(SoundEffects::Trade);
+        break;
+    case ErrorSound:
+        m_parts.sounds->play(SoundEffects::Error);
+        break;
+    case NoSound:
+        break;
+    }
+}
+
+void TradePanel::clear()
+{
+    const QStringList symbols = m_positionsBySymbol.keys();
+    m_positionsBySymbol.clear();
+    m_positionRows.clear();
+    m_netRows.clear();
+    if (m_parts.tradeTable)
+        m_parts.tradeTable->setRowCount(0);
+    if (m_parts.netTable)
+        m_parts.netTable->setRowCount(0);
+    for (const QString &symbol : symbols)
+        emit netVolumeChanged(symbol, QString());
+    m_balance = m_margin = m_credit = m_swapTotal = m_netProfit = 0.0;
+    m_balanceKnown = m_marginKnown = m_creditKnown = false;
+    m_summary.clear();
+    if (m_parts.summaryLabel)
+        m_parts.summaryLabel->clear();
+    m_loggedRowCount = 0;
+}

@@ -1,0 +1,135 @@
+#pragma once
+
+#include "chart/AxisTag.h"
+#include "chart/ChartObjectRecord.h"
+
+#include <QCoreApplication>
+#include <QMap>
+#include <QPointF>
+#include <QPointer>
+#include <QSet>
+#include <qcustomplot.h>
+
+class QMessageBox;
+class SymbolChartWidget;
+
+// The drawing tools of one chart: horizontal and vertical lines, trend lines,
+// Fibonacci retracements and the crosshair. The chart hands its mouse events
+// and mode changes over; this class makes, numbers, names and keeps the
+// objects per timeframe, shows only the current timeframe's, and turns them
+// into saved records and back.
+//
+// Ids come from a counter per symbol in the settings store, shared by every
+// timeframe and every chart of the symbol, so an id is never handed out twice.
+class ChartDrawingTools
+{
+    Q_DECLARE_TR_FUNCTIONS(ChartDrawingTools)
+public:
+    explicit ChartDrawingTools(SymbolChartWidget *chart);
+    ~ChartDrawingTools();
+    ChartDrawingTools(const ChartDrawingTools &) = delete;
+    ChartDrawingTools &operator=(const ChartDrawingTools &) = delete;
+
+    // Mouse handling. A press in a drawing mode returns true when it was the
+    // drawing's (the chart then skips its own press handling). A move returns
+    // true while an object is being shaped. A release returns false only for
+    // the first click of a retracement, which does not end the tool.
+    bool isShaping() const { return m_gesture != 0; }
+    bool mousePress(const QPoint &pos);
+    bool mouseMove(const QPoint &pos);
+    bool mouseRelease();
+    // Crosshair mode: a crosshair in the middle of the chart that follows the pointer.
+    void showCrosshair();
+    // The chart's mode changed (by the window or by the chart itself).
+    void modeChanged(int mode);
+
+    // Shows the given timeframe's objects and hides every other's.
+    void showPeriod(int period);
+    // Whether the timeframe's saved objects have been brought back already.
+    bool isRestored(int period) const { return m_restored.contains(period); }
+    // Recreates saved objects on the current timeframe; records that cannot be
+    // used are skipped with a diagnostic line.
+    void restoreObjects(const QList<ChartObjectRecord> &records);
+
+    QMap<QCPAbstractItem *, QString> objectsForCurrentPeriod() const;
+    // False when the item is not one of the current timeframe's objects.
+    bool deleteObject(QCPAbstractItem *item);
+
+    // The current timeframe's lines and segments as saved records, and the
+    // prices of every horizontal line's tag.
+    QList<ChartObjectRecord> records() const;
+    QList<double> tagValues() const;
+    int objectCounter() const { return m_counter; }
+    // Writes the counter to the settings store, never lowering what another chart wrote.
+    void storeCounter();
+
+    void applyTrendLineColour(const QColor &colour);
+    // Fibonacci lines and labels stay readable on the chart's background.
+    void applyBackground(const QColor &colour);
+    // The chart learnt its price digits: tags are written again with them.
+    void refreshTagTexts();
+
+    // What is drawn, for the object list and for tests.
+    QMap<int, QCPAbstractItem *> objects(int period) const;
+    QString objectName(QCPAbstractItem *item) const;
+    AxisTag *lineTag(int id) const;
+    QCPItemStraightLine *crosshairHorizontal() const { return m_crosshairHorizontal.data(); }
+    QCPItemStraightLine *crosshairVertical() const { return m_crosshairVertical.data(); }
+    AxisTag *currentTag() const { return m_currentTag.data(); }
+    QCPAbstractItem *currentItem() const { return m_currentItem.data(); }
+    bool fibonacciStarted() const { return m_fibonacciStarted; }
+    QColor fibonacciColour() const;
+
+private:
+    struct Entry
+    {
+        QPointer<QCPAbstractItem> item;
+        QString name;
+    };
+
+    QPointF plotValue(const QPoint &pos) const;
+    // Takes count consecutive ids and returns the first.
+    int takeIds(int count);
+    void raiseCounter(int id);
+    void add(int id, QCPAbstractItem *item, const QString &name);
+    bool idInUse(int id) const;
+    QCPItemStraightLine *newStraightLine(const QPen &pen);
+    QCPItemLine *newSegment(const QPen &pen);
+    AxisTag *newTag(const QBrush &brush, double price);
+    void setTagPrice(AxisTag *tag, double price);
+    QCPItemText *newFibonacciLabel(double x, double price, const QString &percent);
+    void placeHorizontal(QCPItemStraightLine *line, double x, double y);
+    void placeVertical(QCPItemStraightLine *line, double x, double y);
+    void fibonacciClick(const QPointF &value);
+    void removeCrosshair();
+    void setObjectVisible(int id, const Entry &entry, bool visible);
+    QPen trendPen() const;
+    QString priceText(double price) const;
+    void redraw();
+
+    SymbolChartWidget *m_chart;
+    QString m_counterKey;
+    int m_counter = 0;
+
+    QMap<int, QMap<int, Entry>> m_objects;   // period -> id -> object
+    QMap<int, QPointer<AxisTag>> m_lineTags; // id -> tag of a horizontal line, every timeframe
+    QSet<int> m_restored;
+    int m_shownPeriod = 0;
+
+    // The gesture in progress: the mode it was started in, 0 when none.
+    int m_gesture = 0;
+    QPointer<QCPAbstractItem> m_currentItem;
+    QPointer<AxisTag> m_currentTag;
+    QPointer<QCPItemStraightLine> m_crosshairHorizontal;
+    QPointer<QCPItemStraightLine> m_crosshairVertical;
+
+    QColor m_background;
+
+    // A retracement between its two clicks, for this chart alone.
+    bool m_fibonacciStarted = false;
+    QPointF m_fibonacciFirst;
+    // The first click's release arrives after its hint box (if at all) and must
+    // not end the tool.
+    bool m_swallowRelease = false;
+    QPointer<QMessageBox> m_fibonacciBox;
+};

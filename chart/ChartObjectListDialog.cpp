@@ -1,0 +1,100 @@
+#include "chart/ChartObjectListDialog.h"
+
+#include "chart/ChartDrawingTools.h"
+#include "chart/SymbolChartWidget.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// Rows keep the item's address only: a row is never trusted to point at a live item.
+QVariant itemData(QCPAbstractItem *item)
+{
+    return QVariant::fromValue(quintptr(item));
+}
+
+QCPAbstractItem *itemOf(const QListWidgetItem *row)
+{
+    return reinterpret_cast<QCPAbstractItem *>(row->data(Qt::UserRole).value<quintptr>());
+}
+
+} // namespace
+
+ChartObjectListDialog::ChartObjectListDialog(SymbolChartWidget *chart) : QDialog(chart), m_chart(chart)
+{
+    setWindowTitle(tr("Object List"));
+    resize(300, 200);
+
+    auto *left = new QVBoxLayout;
+    left->addWidget(new QLabel(tr("Object List"), this));
+    m_list = new QListWidget(this);
+    m_list->setObjectName(QStringLiteral("listWidget"));
+    left->addWidget(m_list);
+
+    auto *right = new QVBoxLayout;
+    m_delete = new QPushButton(tr("Delete"), this);
+    m_delete->setObjectName(QStringLiteral("deleteButton"));
+    m_deleteAll = new QPushButton(tr("Delete all"), this);
+    m_deleteAll->setObjectName(QStringLiteral("deleteAllButton"));
+    m_close = new QPushButton(tr("Close"), this);
+    m_close->setObjectName(QStringLiteral("closeButton"));
+    right->addWidget(m_delete);
+    right->addWidget(m_deleteAll);
+    right->addStretch();
+    right->addWidget(m_close);
+
+    auto *columns = new QHBoxLayout(this);
+    columns->addLayout(left, 1);
+    columns->addLayout(right);
+
+    QMetaObject::connectSlotsByName(this);
+    fill();
+}
+
+void ChartObjectListDialog::fill()
+{
+    m_list->clear();
+    const QMap<QCPAbstractItem *, QString> objects = m_chart->drawingTools()->objectsForCurrentPeriod();
+    for (auto it = objects.cbegin(); it != objects.cend(); ++it) {
+        auto *row = new QListWidgetItem(it.value(), m_list);
+        row->setData(Qt::UserRole, itemData(it.key()));
+    }
+    m_delete->setEnabled(false);
+    m_deleteAll->setEnabled(m_list->count() > 0);
+}
+
+void ChartObjectListDialog::on_listWidget_currentRowChanged(int currentRow)
+{
+    m_delete->setEnabled(currentRow >= 0);
+}
+
+void ChartObjectListDialog::on_closeButton_clicked()
+{
+    accept();
+}
+
+void ChartObjectListDialog::on_deleteButton_clicked()
+{
+    QListWidgetItem *row = m_list->currentItem();
+    if (!row)
+        return;
+    m_chart->drawingTools()->deleteObject(itemOf(row));
+    m_list->setCurrentRow(-1);
+    fill();
+    // The chart behind the dialog shows the change at once.
+    m_chart->replot(QCustomPlot::rpQueuedReplot);
+}
+
+void ChartObjectListDialog::on_deleteAllButton_clicked()
+{
+    for (int i = 0; i < m_list->count(); ++i)
+        m_chart->drawingTools()->deleteObject(itemOf(m_list->item(i)));
+    m_list->clear();
+    m_delete->setEnabled(false);
+    m_deleteAll->setEnabled(false);
+    m_chart->replot(QCustomPlot::rpQueuedReplot);
+}

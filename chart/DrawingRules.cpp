@@ -1,0 +1,137 @@
+#include "chart/DrawingRules.h"
+
+#include <QStringList>
+
+#include <cmath>
+#include <limits>
+
+namespace DrawingRules {
+
+double nearBar(double key)
+{
+    return std::trunc(key + 0.5);
+}
+
+qint32 savedKey(double key, bool segment)
+{
+    const double shifted = std::trunc(key + (segment ? 0.4 : 0.5));
+    if (!std::isfinite(shifted))
+        return 0;
+    return qint32(
+        qBound<double>(std::numeric_limits<qint32>::min(), shifted, std::numeric_limits<qint32>::max()));
+}
+
+bool usableKey(double key)
+{
+    return std::isfinite(key) && std::abs(key) <= maxBarIndex;
+}
+
+bool usablePrice(double price)
+{
+    return std::isfinite(price) && std::abs(price) <= maxPrice;
+}
+
+double point(int digits)
+{
+    return std::pow(10.0, -qBound(0, digits, 12));
+}
+
+QVector<FibonacciLevel> fibonacciLevels(double y1, double y2)
+{
+    static const double percents[] = {0, 23.6, 38.2, 50, 61.8, 100};
+    const double low = qMin(y1, y2);
+    const double high = qMax(y1, y2);
+    QVector<FibonacciLevel> levels;
+    for (const double percent : percents) {
+        const double d = percent / 100 * (high - low);
+        levels.append({percent, y1 < y2 ? high - d : low + d});
+    }
+    return levels;
+}
+
+QString percentText(double percent)
+{
+    return QString::number(percent, 'g', 6);
+}
+
+QString objectName(Kind kind, int id, double percent)
+{
+    switch (kind) {
+    case Horizontal:
+        return QStringLiteral("Horizontal Line %1").arg(id);
+    case Vertical:
+        return QStringLiteral("Vertical Line %1").arg(id);
+    case Trend:
+        return QStringLiteral("Trend Line %1").arg(id);
+    case Fibonacci:
+        return QStringLiteral("Fibonacci %1 (%2%)").arg(id).arg(percentText(percent));
+    case FibonacciLabel:
+        return QStringLiteral("Fibonacci Label %1 (%2%)").arg(id).arg(percentText(percent));
+    case Unknown:
+        break;
+    }
+    return QString();
+}
+
+namespace {
+
+bool readId(const QString &text, int *id)
+{
+    bool ok = false;
+    const qlonglong value = text.toLongLong(&ok);
+    if (!ok || value < 1 || value > maxObjectId)
+        return false;
+    *id = int(value);
+    return true;
+}
+
+} // namespace
+
+ParsedName parseName(const QString &name)
+{
+    ParsedName parsed;
+    const QStringList parts = name.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (parts.isEmpty()) {
+        parsed.error = QStringLiteral("empty name");
+        return parsed;
+    }
+    const QString &first = parts.first();
+    if (first.contains(QLatin1String("Horiz")))
+        parsed.kind = Horizontal;
+    else if (first.contains(QLatin1String("Vertical")))
+        parsed.kind = Vertical;
+    else if (first.contains(QLatin1String("Trend")))
+        parsed.kind = Trend;
+    else if (first.contains(QLatin1String("Fibonacci")))
+        parsed.kind = Fibonacci;
+
+    if (parsed.kind == Unknown) {
+        parsed.error = QStringLiteral("unknown kind of object");
+        return parsed;
+    }
+    if (parsed.kind != Fibonacci) {
+        if (!readId(parts.last(), &parsed.id)) {
+            parsed.kind = Unknown;
+            parsed.error = QStringLiteral("no usable id");
+        }
+        return parsed;
+    }
+    // "Fibonacci 12 (23.6%)"
+    QString level = parts.value(2);
+    bool levelOk = level.startsWith(QLatin1Char('(')) && level.endsWith(QLatin1String("%)"));
+    level = level.mid(1, level.size() - 3);
+    bool numberOk = false;
+    const double percent = level.toDouble(&numberOk);
+    if (parts.size() != 3 || !readId(parts.at(1), &parsed.id)) {
+        parsed.kind = Unknown;
+        parsed.error = QStringLiteral("no usable id");
+    } else if (!levelOk || !numberOk || !std::isfinite(percent)) {
+        parsed.kind = Unknown;
+        parsed.error = QStringLiteral("no usable Fibonacci level");
+    } else {
+        parsed.percent = level;
+    }
+    return parsed;
+}
+
+} // namespace DrawingRules

@@ -1,0 +1,537 @@
+#include "history/HistoryPanel.h"
+
+#include "data/PositionDataStore.h"
+#include "data/SymbolDataStorage.h"
+#include "history/HistoryCsv.h"
+#include "history/HistoryFormat.h"
+#include "net/TradeClient.h"
+#include "support/CompactTableStyle.h"
+#include "support/FooterItem.h"
+#include "support/Logger.h"
+
+#include <QDesktopServices>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QHash>
+#include <QIcon>
+#include <QInputDialog>
+#include <QLayout>
+#include <QMenu>
+#include <QMessageBox>
+#include <QTableWidget>
+#include <QTimer>
+
+namespace {
+
+constexpr Qt::ItemFlags kCellFlags = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
+
+// Puts the cells of rows [from, to) into the table, whose row count is already set.
+template <typename Row, typename Cells, typename Icon, typename Background>
+void fillRows(QTableWidget *table, const QVector<Row> &rows, int from, int to, Cells cells, Icon icon,
+              Background background)
+{
+    const int columns = table->columnCount();
+    // Each setItem would tell the view about one cell; one repaint after the slice says it all.
+    const bool blocked = table->model()->blockSignals(true);
+    for (int r = from; r < to; ++r) {
+        const Row &row = rows.at(r);
+        const QStringList texts = cells(row);
+        const QColor colour = background(row);
+        for (int c = 0; c < columns; ++c) {
+            auto *item = new FooterItem(texts.value(c));
+            item->setFlags(kCellFlags);
+            if (c == 0)
+                item->setIcon(icon(row));
+            if (colour.isValid())
+                item->setBackground(colour);
+            table->setItem(r, c, item);
+        }
+    }
+    table->model()->blockSignals(blocked);
+    table->viewport()->update();
+}
+
+const auto noBackground = [](const auto &) { return QColor(); };
+
+void appendSummaryRow(QTableWidget *table, int span, const QString &text, const QFont &font)
+{
+    const int row = table->rowCount();
+    table->insertRow(row);
+    auto *item = new FooterItem(text);
+    item->setFlags(kCellFlags);
+    item->setFont(font);
+    item->setFooter(true);
+    table->setItem(row, 0, item);
+    table->setSpan(row, 0, 1, qMin(span, table->columnCount()));
+}
+
+// An input dialog of one size: its own layout, made when it is first shown,
+// would size it to its contents.
+class FixedSizeInputDialog : public QInputDialog
+{
+public:
+    FixedSizeInputDialog(const QSize &size, QWidget *parent) : QInputDialog(parent), m_size(size) {}
+
+protected:
+    void showEvent(QShowEvent *event) override
+    {
+        if (layout())
+            layout()->setSizeConstraint(QLayout::SetNoConstraint);
+        setFixedSize(m_size);
+        QInputDialog::showEvent(event);
+    }
+
+private:
+    QSize m_size;
+};
+
+QDateTime localMidnight(const QDate &date)
+{
+    return QDateTime(date, QTime(0, 0));
+}
+
+} // namespace
+
+HistoryPanel::HistoryPanel(const Parts &parts, QObject *parent)
+    : QObject(parent), m_parts(parts), m_fillTimer(new QTimer(this))
+{
+    m_fillTimer->setSingleShot(true);
+    m_fillTimer->setInterval(0);
+    connect(m_fillTimer, &QTimer::timeout, this, &HistoryPanel::continueFill);
+}
+
+QIcon HistoryPanel::iconFor(const QString &resource)
+{
+    if (resource.isEmpty())
+        return QIcon();
+    auto it = m_icons.find(resource);
+    if (it == m_icons.end())
+        it = m_icons.insert(resource, QIcon(resource));
+    return *it;
+}
+
+// ---- custom range ----
+
+HistoryPanel::CustomRange HistoryPanel::parseCustomRange(const QString &text)
+{
+    CustomRange range;
+    const QStringList parts = text.split(QStringLiteral(" to "), Qt::KeepEmptyParts, Qt::CaseSensitive);
+    if (parts.size() != 2) {
+        range.error = CustomRange::Format;
+        return range;
+    }
+    const QString pattern = QStringLiteral("yyyy-MM-dd");
+    range.start = QDate::fromString(parts.at(0), pattern);
+    range.end = QDate::fromString(parts.at(1), pattern);
+    if (!range.start.isValid() || !range.end.isValid())
+        range.error = CustomRange::InvalidDate;
+    else if (range.end < range.start)
+        range.error = CustomRange::Order;
+    return range;
+}
+
+QJsonObject HistoryPanel::customRangeRequest(const QDate &start, const QDate &end)
+{
+    return QJsonObject{{QStringLiteral("from"), localMidnight(start).toSecsSinceEpoch()},
+                       {QStringLiteral("to"), localMidnight(end.addDays(1)).toSecsSinceEpoch()},
+                       {QStringLiteral("req_code"), 5}};
+}
+
+// ---- tables ----
+
+void HistoryPanel::historyTableLoad(const QJsonObject &trade)
+{
+    SymbolDataStorage *symbols = m_parts.symbols;
+    m_reader = TradeHistoryReader(
+        trade, [symbols](const QString &symbol) { return symbols ? symbols->digits(symbol) : 0; });
+    fillTables();
+}
+
+void HistoryPanel::fillTables()
+{
+    m_fillStage = FillRead;
+    m_fillRow = 0;
+    m_fillZone = m_parts.tradeClient ? m_parts.tradeClient->serverZone() : QTimeZone();
+    continueFill();
+}
+
+void HistoryPanel::continueFill()
+{
+    // A large history fills in slices, so the window keeps answering while it
+    // does; a timer, not a posted call, so timers and input get their turn.
+    constexpr int sliceMs = 20;
+    constexpr int rowsPerCheck = 200;
+    constexpr int rowsRemovedPerSlice = 2000;
+    QElapsedTimer slice;
+    slice.start();
+    int rowsRemoved = 0;
+    const QTimeZone &zone = m_fillZone;
+    QTableWidget *positions = m_parts.positionTable;
+    QTableWidget *orders = m_parts.orderTable;
+    QTableWidget *deals = m_parts.dealTable;
+    while (m_fillStage != FillDone) {
+        if (slice.elapsed() >= sliceMs) {
+            m_fillTimer->start();
+            return;
+        }
+        switch (m_fillStage) {
+        case FillRead:
+            // The previous history stays whole (for the reports) until this one is.
+            if (m_reader.read(rowsPerCheck)) {
+                m_history = m_reader.take();
+                for (QTableWidget *table : {positions, orders, deals})
+                    table->clearSpans();
+                m_fillStage = FillClear;
+            }
+            break;
+        case FillClear: {
+            // Freeing a large table's items costs the allocator as much again
+            // at its next large allocation (often the next paint), so a slice
+            // frees a part and yields.
+            QTableWidget *full = positions->rowCount() > 0 ? positions
+                                 : orders->rowCount() > 0  ? orders
+                                 : deals->rowCount() > 0   ? deals
+                                                           : nullptr;
+            if (full) {
+                const int removed = qMin(full->rowCount(), rowsRemovedPerSlice - rowsRemoved);
+                full->setRowCount(full->rowCount() - removed);
+                rowsRemoved += removed;
+                if (rowsRemoved >= rowsRemovedPerSlice) {
+                    m_fillTimer->start();
+                    return;
+                }
+                break;
+            }
+            positions->setRowCount(m_history.positions.size());
+            orders->setRowCount(m_history.orders.size());
+            deals->setRowCount(m_history.deals.size());
+            m_fillStage = FillPositions;
+            break;
+        }
+        case FillPositions: {
+            const int to = qMin(m_fillRow + rowsPerCheck, m_history.positions.size());
+            fillRows(
+                positions, m_history.positions, m_fillRow, to,
+                [&zone](const HistoryPosition &p) { return HistoryFormat::positionCells(p, zone); },
+                [this](const HistoryPosition &p) { return iconFor(HistoryFormat::positionIcon(p)); },
+                noBackground);
+            m_fillRow = to;
+            if (to == m_history.positions.size()) {
+                applyCompactTableStyle(positions);
+                m_fillStage = FillDeals;
+                m_fillRow = 0;
+            }
+            break;
+        }
+        case FillDeals: {
+            const int to = qMin(m_fillRow + rowsPerCheck, m_history.deals.size());
+            fillRows(
+                deals, m_history.deals, m_fillRow, to,
+                [&zone](const HistoryDeal &d) { return HistoryFormat::dealCells(d, zone); },
+                [this](const HistoryDeal &d) { return iconFor(HistoryFormat::dealIcon(d)); },
+                [](const HistoryDeal &d) { return HistoryFormat::dealRowColour(d.comment); });
+            m_fillRow = to;
+            if (to == m_history.deals.size()) {
+                applyCompactTableStyle(deals);
+                m_fillStage = FillOrders;
+                m_fillRow = 0;
+            }
+            break;
+        }
+        case FillOrders: {
+            const int to = qMin(m_fillRow + rowsPerCheck, m_history.orders.size());
+            fillRows(
+                orders, m_history.orders, m_fillRow, to,
+                [&zone](const HistoryOrder &o) { return HistoryFormat::orderCells(o, zone); },
+                [this](const HistoryOrder &o) { return iconFor(HistoryFormat::orderIcon(o)); }, noBackground);
+            m_fillRow = to;
+            if (to == m_history.orders.size())
+                m_fillStage = FillSummaries;
+            break;
+        }
+        case FillSummaries: {
+            const HistoryTotals &totals = m_history.totals;
+            appendSummaryRow(positions, HistoryFormat::positionSummarySpan,
+                             HistoryFormat::positionsSummary(totals), m_parts.boldFont);
+            appendSummaryRow(orders, HistoryFormat::orderSummarySpan, HistoryFormat::ordersSummary(totals),
+                             m_parts.boldFont);
+            appendSummaryRow(deals, HistoryFormat::dealSummarySpan, HistoryFormat::dealsSummary(totals),
+                             m_parts.boldFont);
+            m_fillStage = FillDone;
+            emit historyLoaded();
+            break;
+        }
+        case FillDone:
+            break;
+        }
+    }
+}
+
+void HistoryPanel::clear()
+{
+    m_fillTimer->stop();
+    m_fillStage = FillDone;
+    m_reader = TradeHistoryReader();
+    m_history = TradeHistory();
+    for (QTableWidget *table : {m_parts.positionTable, m_parts.orderTable, m_parts.dealTable}) {
+        table->clearSpans();
+        table->setRowCount(0);
+    }
+}
+
+void HistoryPanel::historySwitch(int index)
+{
+    if (index < 0 || index > 2)
+        return;
+    const QList<QTableWidget *> tables{m_parts.positionTable, m_parts.orderTable, m_parts.dealTable};
+    for (int i = 0; i < tables.size(); ++i)
+        tables.at(i)->setVisible(i == index);
+}
+
+QTableWidget *HistoryPanel::visibleTable() const
+{
+    const int index = visibleIndex();
+    return index == 1 ? m_parts.orderTable : index == 2 ? m_parts.dealTable : m_parts.positionTable;
+}
+
+int HistoryPanel::visibleIndex() const
+{
+    // isHidden, not isVisible: the tab holding the tables may itself be hidden.
+    if (!m_parts.orderTable->isHidden())
+        return 1;
+    if (!m_parts.dealTable->isHidden())
+        return 2;
+    return 0;
+}
+
+// ---- menu ----
+
+void HistoryPanel::historyTableContext(const QPoint &pos)
+{
+    QTableWidget *table = visibleTable();
+    QMenu menu(table);
+    QAction *positions = menu.addAction(tr("Positions"));
+    QAction *orders = menu.addAction(tr("Orders"));
+    QAction *deals = menu.addAction(tr("Deals"));
+
+    QMenu *periodMenu = menu.addMenu(tr("Period"));
+    const QIcon check(QStringLiteral(":/icon/check.png"));
+    QHash<QAction *, Period> periods;
+    const QList<QPair<Period, QString>> entries{{Today, tr("Today")},
+                                                {ThisWeek, tr("This week")},
+                                                {ThisMonth, tr("This month")},
+                                                {All, tr("All")},
+                                                {CustomDate, tr("Custom date")}};
+    for (const auto &entry : entries) {
+        QAction *action = periodMenu->addAction(entry.second);
+        if (entry.first == m_historyPeriod && entry.first != CustomDate)
+            action->setIcon(check);
+        periods.insert(action, entry.first);
+    }
+
+    QMenu *reportMenu = menu.addMenu(tr("Report"));
+    QAction *html = reportMenu->addAction(tr("HTML (Internet Explorer)"));
+    QAction *csv = reportMenu->addAction(tr("CSV"));
+
+    QAction *chosen = menu.exec(table->viewport()->mapToGlobal(pos));
+    if (!chosen)
+        return;
+    if (chosen == positions)
+        historySwitch(0);
+    else if (chosen == orders)
+        historySwitch(1);
+    else if (chosen == deals)
+        historySwitch(2);
+    else if (periods.contains(chosen))
+        requestPeriod(periods.value(chosen));
+    else if (chosen == html)
+        writeHtmlReport();
+    else if (chosen == csv)
+        writeCsvReport();
+}
+
+// ---- periods ----
+
+void HistoryPanel::sendHistoryRequest(const QJsonObject &request)
+{
+    if (m_parts.tradeClient)
+        m_parts.tradeClient->sendRequest(request);
+}
+
+void HistoryPanel::requestPeriod(Period period)
+{
+    TradeClient *client = m_parts.tradeClient;
+    const QDate today = QDate::currentDate();
+    switch (period) {
+    case Today:
+        sendHistoryRequest({{QStringLiteral("from"), localMidnight(today.addDays(-1)).toSecsSinceEpoch()},
+                            {QStringLiteral("to"), localMidnight(today.addDays(1)).toSecsSinceEpoch()},
+                            {QStringLiteral("req_code"), 5}});
+        m_historyPeriod = Today;
+        break;
+    case ThisWeek:
+        if (client)
+            client->requestHistory(-7);
+        m_historyPeriod = ThisWeek;
+        break;
+    case ThisMonth:
+        if (client)
+            client->requestHistory(-30);
+        m_historyPeriod = ThisMonth;
+        break;
+    case All:
+        sendHistoryRequest(
+            {{QStringLiteral("from"), 0}, {QStringLiteral("to"), -1}, {QStringLiteral("req_code"), 5}});
+        m_historyPeriod = All;
+        break;
+    case CustomDate:
+        showCustomRangeDialog();
+        break;
+    }
+}
+
+bool HistoryPanel::showCustomRangeDialog()
+{
+    const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    FixedSizeInputDialog dialog(QSize(400, 150), m_parts.window);
+    dialog.setWindowTitle(tr("Select Custom Date Range"));
+    dialog.setLabelText(tr("Enter the start and the end date:"));
+    dialog.setInputMode(QInputDialog::TextInput);
+    dialog.setTextValue(QStringLiteral("%1 to %2").arg(today, today));
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    const QString text = dialog.textValue();
+    if (text.isEmpty())
+        return false;
+    return requestCustomRange(text);
+}
+
+bool HistoryPanel::requestCustomRange(const QString &text)
+{
+    const CustomRange range = parseCustomRange(text);
+    switch (range.error) {
+    case CustomRange::Format:
+        warn(tr("Input Error"), tr("Please use the format: YYYY-MM-DD to YYYY-MM-DD."));
+        return false;
+    case CustomRange::InvalidDate:
+        warn(tr("Invalid Date Format"), tr("Please enter valid dates in the format YYYY-MM-DD."));
+        return false;
+    case CustomRange::Order:
+        warn(tr("Invalid Dates"), tr("The start date must be before or equal to the end date."));
+        return false;
+    case CustomRange::None:
+        break;
+    }
+    sendHistoryRequest(customRangeRequest(range.start, range.end));
+    m_historyPeriod = CustomDate;
+    logger()->log(QStringLiteral("History Request"),
+                  QStringLiteral("Requested period: Custom date from %1 to %2")
+                      .arg(range.start.toString(), range.end.toString()));
+    return true;
+}
+
+void HistoryPanel::warn(const QString &title, const QString &text)
+{
+    QMessageBox::warning(m_parts.window, title, text);
+}
+
+// ---- reports ----
+
+StatementInput HistoryPanel::statementInput() const
+{
+    StatementInput input;
+    if (m_account)
+        input.account = m_account();
+    input.history = m_history;
+    if (m_parts.positions) {
+        input.openPositions = m_parts.positions->openPositions();
+        input.pendingOrders = m_parts.positions->pendingOrders();
+    }
+    if (m_figures)
+        input.figures = m_figures();
+    input.zone = m_parts.tradeClient ? m_parts.tradeClient->serverZone() : QTimeZone();
+    input.dated = QDate::currentDate();
+    return input;
+}
+
+QString HistoryPanel::askFileName(const QString &proposedName, const QString &filter) const
+{
+    const QString caption = tr("Save File");
+    if (m_fileName)
+        return m_fileName(caption, proposedName, filter);
+    return QFileDialog::getSaveFileName(m_parts.window, caption, proposedName, filter);
+}
+
+void HistoryPanel::openFile(const QString &fileName) const
+{
+    const QUrl url = QUrl::fromLocalFile(fileName);
+    if (m_openFile)
+        m_openFile(url);
+    else
+        QDesktopServices::openUrl(url);
+}
+
+void HistoryPanel::writeHtmlReport()
+{
+    const StatementInput input = statementInput();
+    const QString fileName =
+        askFileName(StatementReport::proposedFileName(input.account.login), tr("HTML Files(*.html)"));
+    if (fileName.isEmpty())
+        return;
+    QString error;
+    if (!StatementReport::save(fileName, input, &error)) {
+        // Opening the name now would show an old file, or nothing.
+        QMessageBox::critical(m_parts.window, tr("Report"),
+                              tr("Could not write %1: %2").arg(fileName, error));
+        return;
+    }
+    logger()->log(QStringLiteral("Report Request"),
+                  QStringLiteral("Requested HTML report saved as: %1").arg(fileName));
+    openFile(fileName);
+}
+
+QVector<QStringList> HistoryPanel::visibleRows(QStringList *header) const
+{
+    const QTimeZone zone = m_parts.tradeClient ? m_parts.tradeClient->serverZone() : QTimeZone();
+    QVector<QStringList> rows;
+    switch (visibleIndex()) {
+    case 1:
+        if (header)
+            *header = HistoryFormat::orderHeaders();
+        for (const HistoryOrder &order : m_history.orders)
+            rows.append(HistoryFormat::orderCells(order, zone));
+        break;
+    case 2:
+        if (header)
+            *header = HistoryFormat::dealHeaders();
+        for (const HistoryDeal &deal : m_history.deals)
+            rows.append(HistoryFormat::dealCells(deal, zone));
+        break;
+    default:
+        if (header)
+            *header = HistoryFormat::positionHeaders();
+        for (const HistoryPosition &position : m_history.positions)
+            rows.append(HistoryFormat::positionCells(position, zone));
+        break;
+    }
+    return rows;
+}
+
+void HistoryPanel::writeCsvReport()
+{
+    const qint64 login = m_account ? m_account().login : 0;
+    const QString fileName = askFileName(HistoryCsv::proposedFileName(login), tr("CSV Files(*.csv)"));
+    if (fileName.isEmpty())
+        return;
+    QStringList header;
+    const QVector<QStringList> rows = visibleRows(&header);
+    QString error;
+    if (!HistoryCsv::save(fileName, HistoryCsv::encode(header, rows), &error)) {
+        QMessageBox::critical(m_parts.window, tr("Report"),
+                              tr("Could not write %1: %2").arg(fileName, error));
+        return;
+    }
+    logger()->log(QStringLiteral("Report Request"),
+                  QStringLiteral("Requested CSV report saved as: %1").arg(fileName));
+    openFile(fileName);
+}

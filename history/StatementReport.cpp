@@ -1,0 +1,262 @@
+#include "history/StatementReport.h"
+
+#include "history/HistoryFormat.h"
+
+#include <QSaveFile>
+#include <QXmlStreamWriter>
+
+namespace {
+
+const QString kBoxStyle = QStringLiteral("padding: 10px; border-radius: 6px; border: 1px solid #7C7C7C;");
+const QString kCaptionStyle = QStringLiteral("font-size: 10px; color: #7C7C7C;");
+
+// Layout of the page beyond the fixed attributes of its elements: a sober
+// printed statement with ruled rows and figures aligned to the right. A
+// browser reads style text raw, so it holds nothing the writer would escape
+// (no double quotes, no "<", ">" or "&").
+const QString kPageStyle = QStringLiteral(
+    "b { font-size: 12px; }"
+    "body { margin: 24px; color: #1E1E1E; background: #FFFFFF; }"
+    "table { font-family: Tahoma, Verdana, 'DejaVu Sans', Arial, sans-serif; border-collapse: separate;"
+    " border-spacing: 0; min-width: 960px; }"
+    "td, th { padding: 5px 8px; }"
+    "td { white-space: nowrap; font-variant-numeric: tabular-nums; }"
+    "th { text-align: left; padding-top: 14px; border-bottom: 2px solid #7C7C7C; }"
+    "th b { font-size: 14px; }"
+    "div[style*='flex'] { align-items: flex-end; border-bottom: 3px solid #1E1E1E; padding-bottom: 8px; }"
+    "div[style*='flex'] b { font-size: 20px; text-align: right; }"
+    "tr[align='left'] b { font-weight: normal; }"
+    "tr[bgcolor='#A9A9A9'] td { text-align: center; }"
+    "tr[bgcolor='#A9A9A9'] td:first-child { min-width: 90px; }"
+    "tr[bgcolor='#FFFFFF'] td { border-bottom: 1px solid #E4E4E4; }"
+    "tr[bgcolor='#FFFFFF']:nth-child(even) td { background: #F7F7F7; }"
+    // The summary line runs on over the empty cells beside it, instead of widening the symbol column.
+    "tr[bgcolor='#FFFFFF'] td:first-child { max-width: 0; overflow: visible; text-align: left; }"
+    "tr:has(+ tr td[colspan='15']) td { font-weight: bold; background: #FFFFFF; border-top: 2px solid "
+    "#7C7C7C; }"
+    "td[colspan='5'] { vertical-align: top; }"
+    "td[colspan='5'] div + div { font-size: 18px; font-weight: bold; padding-top: 4px; }"
+    "img[src='Pentaro.png'] { max-height: 48px; }"
+    "@media print { body { margin: 0; } }");
+
+class Page
+{
+public:
+    explicit Page(QByteArray *out) : w(out) {}
+
+    void start(const char *element) { w.writeStartElement(QLatin1String(element)); }
+    void end() { w.writeEndElement(); }
+    void attribute(const char *name, const QString &value) { w.writeAttribute(QLatin1String(name), value); }
+    void empty(const char *element) { w.writeEmptyElement(QLatin1String(element)); }
+    // An element with text content (escaped), never in the short form.
+    void text(const char *element, const QString &text) { w.writeTextElement(QLatin1String(element), text); }
+    void characters(const QString &text) { w.writeCharacters(text); }
+    void doctype() { w.writeDTD(QStringLiteral("<!DOCTYPE html>")); }
+
+    // tr align="right" bgcolor="#FFFFFF" with one td per text, and empty ones up to cells.
+    void row(const QStringList &texts, int cells)
+    {
+        start("tr");
+        attribute("align", QStringLiteral("right"));
+        attribute("bgcolor", QStringLiteral("#FFFFFF"));
+        for (int k = 0; k < cells; ++k)
+            text("td", texts.value(k));
+        end();
+    }
+
+    void headerRow(const QStringList &captions, const QString &cellStyle)
+    {
+        start("tr");
+        attribute("align", QStringLiteral("center"));
+        attribute("bgcolor", QStringLiteral("#A9A9A9"));
+        for (const QString &caption : captions) {
+            start("td");
+            attribute("style", cellStyle);
+            text("b", caption);
+            end();
+        }
+        end();
+    }
+
+    void sectionTitle(const QString &colspan, const QString &title)
+    {
+        start("tr");
+        start("th");
+        attribute("colspan", colspan);
+        attribute("style", QStringLiteral("height: 25px"));
+        start("div");
+        text("b", title);
+        end();
+        end();
+        end();
+    }
+
+    void spacerRow()
+    {
+        empty("tr");
+        attribute("height", QStringLiteral("30px"));
+    }
+
+    void box(const QString &caption, double value, const QString &valueStyle = QString())
+    {
+        start("td");
+        attribute("colspan", QStringLiteral("5"));
+        attribute("style", kBoxStyle);
+        start("div");
+        attribute("style", kCaptionStyle);
+        characters(caption);
+        end();
+        start("div");
+        if (!valueStyle.isEmpty())
+            attribute("style", valueStyle);
+        characters(HistoryFormat::amount(value));
+        end();
+        end();
+    }
+
+private:
+    QXmlStreamWriter w;
+};
+
+} // namespace
+
+QByteArray StatementReport::html(const StatementInput &input)
+{
+    QByteArray out;
+    Page page(&out);
+    const HistoryTotals &totals = input.history.totals;
+
+    page.doctype();
+    page.start("html");
+    page.attribute("xmlns", QStringLiteral("http://www.w3.org/1999/xhtml"));
+    page.attribute("lang", QStringLiteral("en"));
+    page.attribute("xml:lang", QStringLiteral("en"));
+
+    page.start("head");
+    page.empty("meta");
+    page.attribute("http-equiv", QStringLiteral("Content-Type"));
+    page.attribute("content", QStringLiteral("text/html; charset=utf-8"));
+    page.text("title", tr("Account Statement"));
+    page.text("style", kPageStyle);
+    page.end();
+
+    page.start("body");
+    page.start("div");
+    page.attribute("align", QStringLiteral("center"));
+    page.attribute("style", QStringLiteral("font: 10pt Tahoma;"));
+    page.start("table");
+    page.attribute("style", QStringLiteral("font-size: 12px;"));
+
+    // Title row.
+    page.start("tr");
+    page.start("td");
+    page.attribute("colspan", QStringLiteral("14"));
+    page.start("div");
+    page.attribute("style", QStringLiteral("display: flex; justify-content: space-between;"));
+    page.empty("img");
+    page.attribute("src", QStringLiteral("Pentaro.png"));
+    page.attribute("alt", QString());
+    page.start("b");
+    page.characters(tr("Account Statement"));
+    page.empty("br");
+    page.characters(tr("Dated: %1").arg(input.dated.toString(QStringLiteral("dd-MM-yyyy"))));
+    page.end();
+    page.end();
+    page.end();
+    page.end();
+
+    // Who and where.
+    const QStringList information{
+        tr("Client Name: %1").arg(input.account.name),
+        tr("Account Number: %1, %2").arg(input.account.login).arg(input.account.group),
+        tr("Broker Name: %1").arg(input.account.server)};
+    for (const QString &line : information) {
+        page.start("tr");
+        page.attribute("align", QStringLiteral("left"));
+        page.start("td");
+        page.attribute("colspan", QStringLiteral("14"));
+        page.start("div");
+        page.text("b", line);
+        page.end();
+        page.end();
+        page.end();
+    }
+
+    // Closed positions, as the history's positions table shows them.
+    page.sectionTitle(QStringLiteral("15"), tr("Closed Positions"));
+    page.headerRow({tr("Symbol"), tr("Ticket"), tr("Time"), tr("Type"), tr("Volume"), tr("S / L"),
+                    tr("T / P"), tr("Price (Open)"), tr("Price"), tr("Swap"), tr("Commission"), tr("Profit"),
+                    tr("Close Time")},
+                   QStringLiteral("height: 30px"));
+    for (const HistoryPosition &position : input.history.positions)
+        page.row(HistoryFormat::positionCells(position, input.zone), HistoryFormat::positionColumns);
+    if (input.history.received)
+        page.row({HistoryFormat::positionsSummary(totals)}, HistoryFormat::positionColumns);
+
+    page.start("tr");
+    page.start("td");
+    page.attribute("colspan", QStringLiteral("15"));
+    page.attribute("style", QStringLiteral("height: 10px;"));
+    page.characters(QString());
+    page.end();
+    page.end();
+
+    // Open positions, as the trade table shows them.
+    page.sectionTitle(QStringLiteral("14"), tr("Open Positions"));
+    page.headerRow({tr("Symbol"), tr("Ticket"), tr("Time"), tr("Type"), tr("Volume"), tr("Open Price"),
+                    tr("S / L"), tr("T / P"), tr("Current Price"), tr("Swap"), tr("Profit"),
+                    tr("Commission")},
+                   QStringLiteral("height: 30px; width: 100px;"));
+    constexpr int openCells = 12;
+    for (const Position &position : input.openPositions)
+        page.row(HistoryFormat::tradeRowCells(position, input.zone), openCells);
+    for (const PendingOrder &order : input.pendingOrders)
+        page.row(HistoryFormat::tradeRowCells(order, input.zone), openCells);
+
+    // The figures.
+    const double profit = totals.profit;
+    page.spacerRow();
+    page.start("tr");
+    page.attribute("align", QStringLiteral("left"));
+    page.box(tr("Balance"), input.figures.balance);
+    page.box(tr("Deposit"), totals.deposit);
+    page.box(tr("Withdraw"), totals.withdraw);
+    page.end();
+    page.spacerRow();
+    page.start("tr");
+    page.attribute("align", QStringLiteral("left"));
+    page.box(tr("Equity"), input.figures.equity);
+    page.box(tr("Profit"), profit >= 0 ? profit : 0.0, QStringLiteral("color: #0FA045;"));
+    page.box(tr("Loss"), profit < 0 ? profit : 0.0, QStringLiteral("color: #EE4343;"));
+    page.end();
+    page.spacerRow();
+    page.start("tr");
+    page.attribute("align", QStringLiteral("left"));
+    page.box(tr("Swap"), totals.swap, QStringLiteral("color: #7C7C7C;"));
+    page.end();
+    page.spacerRow();
+    page.spacerRow();
+
+    page.end(); // table
+    page.end(); // div
+    page.end(); // body
+    page.end(); // html
+    return out;
+}
+
+bool StatementReport::save(const QString &fileName, const StatementInput &input, QString *error)
+{
+    QSaveFile file(fileName);
+    const QByteArray bytes = html(input);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+QString StatementReport::proposedFileName(qint64 login)
+{
+    return QStringLiteral("ReportHistory-%1.html").arg(login);
+}

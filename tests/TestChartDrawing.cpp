@@ -1,0 +1,1006 @@
+// The drawing tools on real charts shown offscreen: gestures go in as mouse
+// events, drawings are saved through a real ChartManager into ".csf" files in
+// a temporary profile and come back in a new chart.
+#include "ModalAnswerer.h"
+#include "TemporaryProfile.h"
+
+#include "chart/AxisTag.h"
+#include "chart/CandlePlottable.h"
+#include "chart/ChartContextMenu.h"
+#include "chart/ChartDrawingTools.h"
+#include "chart/ChartManager.h"
+#include "chart/ChartObjectListDialog.h"
+#include "chart/ChartSettingsFile.h"
+#include "chart/DrawingRules.h"
+#include "chart/SymbolChartWidget.h"
+#include "data/AccountPaths.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSettings>
+#include <QtTest>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+
+namespace {
+
+const QString symbol = QStringLiteral("EURUSD");
+const QString server = QStringLiteral("Demo Server");
+constexpr quint64 login = 50001;
+// 2024-05-06 00:00:00 UTC.
+constexpr qint64 base = 1714953600;
+
+QVector<CandleStick> bars(int n, int period)
+{
+    QVector<CandleStick> result;
+    for (int i = 0; i < n; ++i) {
+        const double open = 1.08 + 0.002 * std::sin(i * 0.3);
+        const double close = 1.08 + 0.002 * std::sin(i * 0.3 + 0.25);
+        result.append(CandleStick(base + qint64(i) * period * 60, open, qMax(open, close) + 0.0004,
+                                  qMin(open, close) - 0.0004, close));
+    }
+    return result;
+}
+
+QJsonObject answer(int period, const QVector<CandleStick> &candles)
+{
+    QJsonArray array;
+    for (const CandleStick &c : candles)
+        array.append(QJsonObject{{"datetime", c.timestamp},
+                                 {"open", c.open},
+                                 {"high", c.high},
+                                 {"low", c.low},
+                                 {"close", c.close}});
+    return QJsonObject{{"symbol", symbol}, {"interval", period}, {"array", array}};
+}
+
+TickData tick(qint64 t, double bid, int digits)
+{
+    TickData tick;
+    tick.symbol = symbol;
+    tick.timestamp = t;
+    tick.bid = bid;
+    tick.ask = bid + 0.00012;
+    tick.digits = digits;
+    tick.min_vol = 0.01;
+    tick.max_vol = 50;
+    tick.step_vol = 0.01;
+    return tick;
+}
+
+void sendMouse(QWidget *w, QEvent::Type type, QPoint pos, Qt::MouseButton button, Qt::MouseButtons buttons)
+{
+    QMouseEvent event(type, pos, w->mapToGlobal(pos), button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(w, &event);
+}
+
+void press(QWidget *w, QPoint pos)
+{
+    sendMouse(w, QEvent::MouseButtonPress, pos, Qt::LeftButton, Qt::LeftButton);
+}
+
+void drag(QWidget *w, QPoint pos)
+{
+    sendMouse(w, QEvent::MouseMove, pos, Qt::NoButton, Qt::LeftButton);
+}
+
+void release(QWidget *w, QPoint pos)
+{
+    sendMouse(w, QEvent::MouseButtonRelease, pos, Qt::LeftButton, Qt::NoButton);
+}
+
+void click(QWidget *w, QPoint pos)
+{
+    press(w, pos);
+    release(w, pos);
+}
+
+double priceAt(SymbolChartWidget *chart, QPoint pos)
+{
+    return chart->yAxis2->pixelToCoord(pos.y());
+}
+
+double barAt(SymbolChartWidget *chart, QPoint pos)
+{
+    return std::trunc(chart->xAxis->pixelToCoord(pos.x()) + 0.5);
+}
+
+QStringList names(const QMap<QCPAbstractItem *, QString> &objects)
+{
+    QStringList result = objects.values();
+    result.sort();
+    return result;
+}
+
+QSettings counterStore()
+{
+    return QSettings(AccountPaths::organisationName(), AccountPaths::applicationName());
+}
+
+QString settingsFile(int period)
+{
+    return AccountPaths::chartSettingsFolder(server, login) + QLatin1Char('/') +
+           ChartSettingsFile::fileName(symbol, period);
+}
+
+ChartObjectRecord record(qint32 x1, double y1, qint32 x2, double y2, const QString &name)
+{
+    ChartObjectRecord r;
+    r.x1 = x1;
+    r.y1 = y1;
+    r.x2 = x2;
+    r.y2 = y2;
+    r.name = name;
+    return r;
+}
+
+} // namespace
+
+class TestChartDrawing : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void objectNamesParse_data();
+    void objectNamesParse();
+    void savedKeysAreTruncated_data();
+    void savedKeysAreTruncated();
+
+    void horizontalLineTagFollowsTheDragWithTheChartsDigits_data();
+    void horizontalLineTagFollowsTheDragWithTheChartsDigits();
+    void tagsTakeTheDigitsOfTheFirstTick();
+    void lineAtTheOldestBarStillHasADirection();
+    void verticalAndTrendLines();
+    void fibonacciTakesTwoClicksAndMakesTwelveItems();
+    void fibonacciStateIsPerChartAndForgottenOnLeaving();
+    void crosshairFollowsThePointerAndGoesOnRelease();
+    void otherChartsDropTheirCrosshairWhenADrawingEnds();
+    void idsIncreaseAcrossTimeframesChartsAndRuns();
+    void otherTimeframesObjectsAreHiddenUntilReturn();
+    void savedBytesReadBackByTheSettingsReader();
+    void everythingComesBackAfterARestart();
+    void damagedRecordsAreSkipped_data();
+    void damagedRecordsAreSkipped();
+    void counterIsRaisedPastRestoredIds();
+    void objectListOfAnEmptyTimeframe();
+    void objectListDeletesOneOrAll();
+    void objectListOpensFromTheContextMenu();
+    void trendLineColourRecoloursTheCurrentTimeframe();
+    void deletingOrClosingMidGestureIsHarmless();
+
+private:
+    std::unique_ptr<SymbolChartWidget> makeChart(int period = 60, int barCount = 200, int digits = 5);
+    // Ends the chart's life as closing its window would, and drops the
+    // manager's memory as a program restart would.
+    void restart();
+
+    TemporaryProfile m_profile;
+    std::unique_ptr<ChartManager> m_manager;
+};
+
+void TestChartDrawing::initTestCase()
+{
+    QVERIFY(m_profile.isValid());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_profile.home() + "/.config");
+    QDir::setCurrent(m_profile.home());
+    QLocale::setDefault(QLocale::c());
+}
+
+void TestChartDrawing::init()
+{
+    QVERIFY(m_profile.resetConfig());
+    counterStore().clear();
+    m_manager = std::make_unique<ChartManager>(nullptr);
+    m_manager->setAccount(login, server);
+    m_manager->waitForCacheJobs();
+}
+
+void TestChartDrawing::cleanup()
+{
+    m_manager.reset();
+}
+
+void TestChartDrawing::restart()
+{
+    m_manager = std::make_unique<ChartManager>(nullptr);
+    m_manager->setAccount(login, server);
+    m_manager->waitForCacheJobs();
+}
+
+std::unique_ptr<SymbolChartWidget> TestChartDrawing::makeChart(int period, int barCount, int digits)
+{
+    auto chart = std::make_unique<SymbolChartWidget>(m_manager.get(), symbol, period);
+    chart->resize(1000, 600);
+    chart->show();
+    const QVector<CandleStick> history = bars(barCount, period);
+    m_manager->updateChartHistoryFromServer(answer(period, history));
+    SymbolChartWidget *plot = chart.get();
+    if (!QTest::qWaitFor([plot, barCount] { return plot->candles()->data()->size() == barCount; }))
+        qWarning("the chart did not plot its history");
+    if (digits > 0)
+        chart->onTick(tick(history.last().timestamp + 1, history.last().close, digits));
+    chart->replot();
+    return chart;
+}
+
+// Plain rules -------------------------------------------------------------------
+
+void TestChartDrawing::objectNamesParse_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QString>("percent");
+    QTest::newRow("horizontal") << "Horizontal Line 8" << int(DrawingRules::Horizontal) << 8 << "";
+    QTest::newRow("vertical") << "Vertical Line 3" << int(DrawingRules::Vertical) << 3 << "";
+    QTest::newRow("trend") << "Trend Line 7" << int(DrawingRules::Trend) << 7 << "";
+    QTest::newRow("extra spaces") << "  Trend   Line  7 " << int(DrawingRules::Trend) << 7 << "";
+    QTest::newRow("fibonacci level") << "Fibonacci 12 (23.6%)" << int(DrawingRules::Fibonacci) << 12
+                                     << "23.6";
+    QTest::newRow("fibonacci 0%") << "Fibonacci 5 (0%)" << int(DrawingRules::Fibonacci) << 5 << "0";
+    QTest::newRow("empty") << "" << int(DrawingRules::Unknown) << 0 << "";
+    QTest::newRow("spaces only") << "   " << int(DrawingRules::Unknown) << 0 << "";
+    QTest::newRow("id not a number") << "Trend Line seven" << int(DrawingRules::Unknown) << 0 << "";
+    QTest::newRow("id zero") << "Trend Line 0" << int(DrawingRules::Unknown) << 0 << "";
+    QTest::newRow("id negative") << "Trend Line -4" << int(DrawingRules::Unknown) << 0 << "";
+    QTest::newRow("id beyond the counter")
+        << "Trend Line 99999999999" << int(DrawingRules::Unknown) << 0 << "";
+    QTest::newRow("unknown kind") << "Circle 4" << int(DrawingRules::Unknown) << 0 << "";
+    QTest::newRow("fibonacci label") << "Fibonacci Label 13 (23.6%)" << int(DrawingRules::Unknown) << 0 << "";
+    QTest::newRow("fibonacci without level") << "Fibonacci 12" << int(DrawingRules::Unknown) << 0 << "";
+    QTest::newRow("fibonacci bad level") << "Fibonacci 12 (abc%)" << int(DrawingRules::Unknown) << 0 << "";
+}
+
+void TestChartDrawing::objectNamesParse()
+{
+    QFETCH(QString, name);
+    QFETCH(int, kind);
+    QFETCH(int, id);
+    QFETCH(QString, percent);
+    const DrawingRules::ParsedName parsed = DrawingRules::parseName(name);
+    QCOMPARE(int(parsed.kind), kind);
+    QCOMPARE(parsed.error.isEmpty(), kind != DrawingRules::Unknown);
+    if (kind != DrawingRules::Unknown) {
+        QCOMPARE(parsed.id, id);
+        QCOMPARE(parsed.percent, percent);
+        // What the tools write, they read back.
+        if (kind == DrawingRules::Fibonacci)
+            QCOMPARE(DrawingRules::objectName(DrawingRules::Fibonacci, id, percent.toDouble()),
+                     QStringLiteral("Fibonacci %1 (%2%)").arg(id).arg(percent));
+    }
+}
+
+void TestChartDrawing::savedKeysAreTruncated_data()
+{
+    QTest::addColumn<double>("key");
+    QTest::addColumn<bool>("segment");
+    QTest::addColumn<int>("saved");
+    QTest::newRow("line 2.5 rounds up") << 2.5 << false << 3;
+    QTest::newRow("line 2.4 rounds down") << 2.4 << false << 2;
+    QTest::newRow("segment 2.5 is 2") << 2.5 << true << 2;
+    QTest::newRow("segment 2.6 is 3") << 2.6 << true << 3;
+    QTest::newRow("towards zero below 0") << -1.7 << false << -1;
+    QTest::newRow("not a number") << std::numeric_limits<double>::quiet_NaN() << false << 0;
+    QTest::newRow("huge") << 1e20 << false << std::numeric_limits<qint32>::max();
+}
+
+void TestChartDrawing::savedKeysAreTruncated()
+{
+    QFETCH(double, key);
+    QFETCH(bool, segment);
+    QFETCH(int, saved);
+    QCOMPARE(int(DrawingRules::savedKey(key, segment)), saved);
+}
+
+// Gestures ----------------------------------------------------------------------
+
+void TestChartDrawing::horizontalLineTagFollowsTheDragWithTheChartsDigits_data()
+{
+    QTest::addColumn<int>("digits");
+    QTest::newRow("five digits") << 5;
+    QTest::newRow("three digits") << 3;
+}
+
+void TestChartDrawing::horizontalLineTagFollowsTheDragWithTheChartsDigits()
+{
+    QFETCH(int, digits);
+    auto chart = makeChart(60, 200, digits);
+    QSignalSpy finished(chart.get(), &SymbolChartWidget::drawStateFinished);
+    const int itemsBefore = chart->itemCount();
+    chart->setDrawMode(SymbolChartWidget::HorizontalLineMode);
+
+    const QPoint start(400, 200);
+    press(chart.get(), start);
+    ChartDrawingTools *tools = chart->drawingTools();
+    QCOMPARE(names(tools->objectsForCurrentPeriod()), QStringList{"Horizontal Line 1"});
+    AxisTag *tag = tools->lineTag(1);
+    QVERIFY(tag);
+    QCOMPARE(tag->label()->text(), QString::number(priceAt(chart.get(), start), 'f', digits));
+    QCOMPARE(tag->label()->brush().color(), chart->chartColours().at(ChartColour::TrendLine));
+
+    const QPoint end(450, 320);
+    drag(chart.get(), end);
+    const double y = priceAt(chart.get(), end);
+    auto *line = qobject_cast<QCPItemStraightLine *>(tools->objects(60).value(1));
+    QVERIFY(line);
+    QCOMPARE(line->point1->coords(), QPointF(0, y));
+    QCOMPARE(line->point2->coords(), QPointF(barAt(chart.get(), end), y));
+    QCOMPARE(tag->value(), y);
+    QCOMPARE(tag->label()->text(), QString::number(y, 'f', digits));
+    QCOMPARE(finished.count(), 0);
+
+    release(chart.get(), end);
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(chart->drawMode(), int(SymbolChartWidget::CursorMode));
+    QVERIFY(!tools->isShaping());
+    // The line and its tag's tracer, arrow and label.
+    QCOMPARE(chart->itemCount(), itemsBefore + 4);
+
+    // Moves after the release pan the chart; they no longer move the line.
+    drag(chart.get(), QPoint(500, 100));
+    QCOMPARE(line->point1->coords().y(), y);
+}
+
+void TestChartDrawing::tagsTakeTheDigitsOfTheFirstTick()
+{
+    auto chart = makeChart(60, 200, 0);
+    QCOMPARE(chart->digits(), 0);
+    chart->setDrawMode(SymbolChartWidget::HorizontalLineMode);
+    click(chart.get(), QPoint(400, 300));
+    AxisTag *tag = chart->drawingTools()->lineTag(1);
+    QVERIFY(tag);
+    QCOMPARE(tag->label()->text(), QString::number(tag->value(), 'f', 0));
+    chart->onTick(tick(base + 200 * 3600, 1.08, 5));
+    QCOMPARE(tag->label()->text(), QString::number(tag->value(), 'f', 5));
+}
+
+void TestChartDrawing::lineAtTheOldestBarStillHasADirection()
+{
+    // With few bars the oldest one sits at the left edge, where a click lands on bar 0.
+    auto chart = makeChart(60, 40);
+    chart->setDrawMode(SymbolChartWidget::HorizontalLineMode);
+    const int x0 = int(chart->xAxis->coordToPixel(0));
+    click(chart.get(), QPoint(x0, 300));
+    auto *line = qobject_cast<QCPItemStraightLine *>(chart->drawingTools()->objects(60).value(1));
+    QVERIFY(line);
+    QVERIFY(line->point1->coords() != line->point2->coords());
+    QCOMPARE(line->point1->coords().y(), line->point2->coords().y());
+
+    // And it is really drawn: a row of the trend line colour across the plot.
+    chart->setBackgroundColour(Qt::black);
+    chart->replot();
+    const QImage image = chart->toPixmap(1000, 600).toImage();
+    const int row = int(std::lround(chart->yAxis2->coordToPixel(line->point1->coords().y())));
+    int lit = 0;
+    for (int y = row - 1; y <= row + 1; ++y) {
+        int inRow = 0;
+        for (int x = 0; x < 700; ++x) {
+            if (image.pixelColor(x, y) == chart->chartColours().at(ChartColour::TrendLine))
+                ++inRow;
+        }
+        lit = qMax(lit, inRow);
+    }
+    QVERIFY2(lit > 500, qPrintable(QString::number(lit)));
+}
+
+void TestChartDrawing::verticalAndTrendLines()
+{
+    auto chart = makeChart();
+    ChartDrawingTools *tools = chart->drawingTools();
+
+    chart->setDrawMode(SymbolChartWidget::VerticalLineMode);
+    press(chart.get(), QPoint(300, 200));
+    drag(chart.get(), QPoint(333, 250));
+    release(chart.get(), QPoint(333, 250));
+    auto *vertical = qobject_cast<QCPItemStraightLine *>(tools->objects(60).value(1));
+    QVERIFY(vertical);
+    QCOMPARE(vertical->point1->coords().x(), barAt(chart.get(), QPoint(333, 250)));
+    QCOMPARE(vertical->point2->coords().x(), barAt(chart.get(), QPoint(333, 250)));
+    QVERIFY(!tools->lineTag(1));
+
+    // Clicked without moving: one point (not one price unit) above its start.
+    chart->setDrawMode(SymbolChartWidget::TrendLineMode);
+    const QPoint at(500, 300);
+    click(chart.get(), at);
+    auto *still = qobject_cast<QCPItemLine *>(tools->objects(60).value(2));
+    QVERIFY(still);
+    QCOMPARE(still->start->coords(), QPointF(barAt(chart.get(), at), priceAt(chart.get(), at)));
+    QVERIFY(qAbs(still->end->coords().y() - still->start->coords().y() - 0.00001) < 1e-12);
+    QCOMPARE(still->end->coords().x(), still->start->coords().x());
+
+    chart->setDrawMode(SymbolChartWidget::TrendLineMode);
+    press(chart.get(), QPoint(400, 400));
+    drag(chart.get(), QPoint(500, 300));
+    drag(chart.get(), QPoint(620, 150));
+    release(chart.get(), QPoint(620, 150));
+    auto *dragged = qobject_cast<QCPItemLine *>(tools->objects(60).value(3));
+    QVERIFY(dragged);
+    QCOMPARE(dragged->end->coords(),
+             QPointF(barAt(chart.get(), QPoint(620, 150)), priceAt(chart.get(), QPoint(620, 150))));
+    QCOMPARE(names(tools->objectsForCurrentPeriod()),
+             QStringList({"Trend Line 2", "Trend Line 3", "Vertical Line 1"}));
+    QCOMPARE(dragged->pen().color(), chart->chartColours().at(ChartColour::TrendLine));
+}
+
+void TestChartDrawing::fibonacciTakesTwoClicksAndMakesTwelveItems()
+{
+    auto chart = makeChart();
+    ChartDrawingTools *tools = chart->drawingTools();
+    QSignalSpy finished(chart.get(), &SymbolChartWidget::drawStateFinished);
+    ModalAnswerer boxes;
+    chart->setDrawMode(SymbolChartWidget::FibonacciMode);
+
+    const QPoint high(300, 150);
+    click(chart.get(), high);
+    QTRY_COMPARE(boxes.count(), 1);
+    QCOMPARE(boxes.titles(), QStringList{"Draw Fibonacci Retracement"});
+    QCOMPARE(boxes.texts(), QStringList{"Now click on the lowest Candle."});
+    QCOMPARE(chart->drawMode(), int(SymbolChartWidget::FibonacciMode));
+    QCOMPARE(finished.count(), 0);
+    QVERIFY(tools->fibonacciStarted());
+    QVERIFY(tools->objects(60).isEmpty());
+
+    const QPoint low(520, 450);
+    const double x1 = chart->xAxis->pixelToCoord(high.x());
+    const double y1 = priceAt(chart.get(), high);
+    const double x2 = chart->xAxis->pixelToCoord(low.x());
+    const double y2 = priceAt(chart.get(), low);
+    click(chart.get(), low);
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(chart->drawMode(), int(SymbolChartWidget::CursorMode));
+    QVERIFY(!tools->fibonacciStarted());
+    QCOMPARE(boxes.count(), 1);
+
+    const QMap<int, QCPAbstractItem *> items = tools->objects(60);
+    QCOMPARE(items.size(), 12);
+    QCOMPARE(items.keys(), QList<int>({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
+    const QStringList percents{"0", "23.6", "38.2", "50", "61.8", "100"};
+    for (int level = 0; level < 6; ++level) {
+        const int lineId = 1 + 2 * level;
+        auto *line = qobject_cast<QCPItemStraightLine *>(items.value(lineId));
+        auto *label = qobject_cast<QCPItemText *>(items.value(lineId + 1));
+        QVERIFY(line);
+        QVERIFY(label);
+        // First click high, second low: 0 % at the low, 100 % at the high.
+        const double price = y2 + percents.at(level).toDouble() / 100 * (y1 - y2);
+        QVERIFY(qAbs(line->point1->coords().y() - price) < 1e-12);
+        QCOMPARE(line->point1->coords().x(), x1);
+        QCOMPARE(line->point2->coords().x(), x2);
+        QCOMPARE(line->point2->coords().y(), line->point1->coords().y());
+        QCOMPARE(tools->objectName(line),
+                 QStringLiteral("Fibonacci %1 (%2%)").arg(lineId).arg(percents.at(level)));
+        QCOMPARE(tools->objectName(label),
+                 QStringLiteral("Fibonacci Label %1 (%2%)").arg(lineId + 1).arg(percents.at(level)));
+        QCOMPARE(label->text(), percents.at(level) + "%");
+        QCOMPARE(label->position->coords(), QPointF(x2, line->point1->coords().y()));
+        QCOMPARE(label->color(), QColor(Qt::yellow));
+        QCOMPARE(line->pen().color(), QColor(Qt::yellow));
+    }
+    QCOMPARE(counterStore().value("EURUSD_objects").toInt(), 12);
+}
+
+void TestChartDrawing::fibonacciStateIsPerChartAndForgottenOnLeaving()
+{
+    auto first = makeChart();
+    auto second = makeChart();
+    ModalAnswerer boxes;
+    for (SymbolChartWidget *chart : {first.get(), second.get()})
+        chart->setDrawMode(SymbolChartWidget::FibonacciMode);
+
+    click(first.get(), QPoint(300, 150));
+    QTRY_COMPARE(boxes.count(), 1);
+    // A click on the other chart begins that chart's own retracement.
+    click(second.get(), QPoint(500, 400));
+    QTRY_COMPARE(boxes.count(), 2);
+    QVERIFY(first->drawingTools()->fibonacciStarted());
+    QVERIFY(second->drawingTools()->fibonacciStarted());
+    QVERIFY(first->drawingTools()->objects(60).isEmpty());
+    QVERIFY(second->drawingTools()->objects(60).isEmpty());
+
+    click(second.get(), QPoint(600, 200));
+    QCOMPARE(second->drawingTools()->objects(60).size(), 12);
+    QVERIFY(first->drawingTools()->objects(60).isEmpty());
+
+    // Leaving the tool forgets the half-made retracement: the next click starts anew.
+    first->setDrawMode(SymbolChartWidget::CursorMode);
+    QVERIFY(!first->drawingTools()->fibonacciStarted());
+    first->setDrawMode(SymbolChartWidget::FibonacciMode);
+    click(first.get(), QPoint(650, 300));
+    QTRY_COMPARE(boxes.count(), 3);
+    QVERIFY(first->drawingTools()->objects(60).isEmpty());
+}
+
+void TestChartDrawing::crosshairFollowsThePointerAndGoesOnRelease()
+{
+    auto chart = makeChart();
+    ChartDrawingTools *tools = chart->drawingTools();
+    QSignalSpy finished(chart.get(), &SymbolChartWidget::drawStateFinished);
+    const int itemsBefore = chart->itemCount();
+
+    // Only in crosshair mode.
+    chart->showCrosshair();
+    QCOMPARE(chart->itemCount(), itemsBefore);
+
+    chart->setDrawMode(SymbolChartWidget::CrosshairMode);
+    chart->showCrosshair();
+    chart->showCrosshair(); // a second call adds no second crosshair
+    QCOMPARE(chart->itemCount(), itemsBefore + 5);
+    QCPItemStraightLine *horizontal = tools->crosshairHorizontal();
+    QCPItemStraightLine *vertical = tools->crosshairVertical();
+    QVERIFY(horizontal && vertical);
+    const double yc = priceAt(chart.get(), QPoint(0, 300));
+    QCOMPARE(horizontal->point1->coords().y(), yc);
+    QCOMPARE(vertical->point1->coords().x(), barAt(chart.get(), QPoint(500, 0)));
+    QCOMPARE(horizontal->pen().color(), QColor(Qt::gray));
+    AxisTag *tag = tools->currentTag();
+    QVERIFY(tag);
+    QCOMPARE(tag->label()->brush().color(), QColor(Qt::red));
+    QCOMPARE(tag->label()->text(), QString::number(yc, 'f', 5));
+    QVERIFY(tools->objectsForCurrentPeriod().isEmpty());
+
+    const QPoint at(620, 180);
+    sendMouse(chart.get(), QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);
+    QCOMPARE(horizontal->point1->coords().y(), priceAt(chart.get(), at));
+    QCOMPARE(vertical->point1->coords().x(), barAt(chart.get(), at));
+    QCOMPARE(tag->value(), priceAt(chart.get(), at));
+    QCOMPARE(tag->label()->text(), QString::number(priceAt(chart.get(), at), 'f', 5));
+
+    // The press is ignored; the release ends the crosshair.
+    press(chart.get(), at);
+    QCOMPARE(finished.count(), 0);
+    QCOMPARE(chart->itemCount(), itemsBefore + 5);
+    release(chart.get(), at);
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(chart->itemCount(), itemsBefore);
+    QVERIFY(!tools->crosshairHorizontal() && !tools->crosshairVertical() && !tools->currentTag());
+    QCOMPARE(chart->drawMode(), int(SymbolChartWidget::CursorMode));
+}
+
+void TestChartDrawing::otherChartsDropTheirCrosshairWhenADrawingEnds()
+{
+    auto first = makeChart();
+    auto second = makeChart();
+    const int itemsBefore = second->itemCount();
+    // The window's part: every chart back to cursor mode when one finishes.
+    connect(first.get(), &SymbolChartWidget::drawStateFinished, second.get(),
+            [&] { second->setDrawMode(SymbolChartWidget::CursorMode); });
+    for (SymbolChartWidget *chart : {first.get(), second.get()}) {
+        chart->setDrawMode(SymbolChartWidget::CrosshairMode);
+        chart->showCrosshair();
+    }
+    QCOMPARE(second->itemCount(), itemsBefore + 5);
+    click(first.get(), QPoint(400, 300));
+    QCOMPARE(second->itemCount(), itemsBefore);
+    QVERIFY(!second->drawingTools()->isShaping());
+
+    // Choosing another tool over a shown crosshair removes it too.
+    second->setDrawMode(SymbolChartWidget::CrosshairMode);
+    second->showCrosshair();
+    second->setDrawMode(SymbolChartWidget::HorizontalLineMode);
+    QCOMPARE(second->itemCount(), itemsBefore);
+    click(second.get(), QPoint(400, 300));
+    QCOMPARE(names(second->drawingTools()->objectsForCurrentPeriod()), QStringList{"Horizontal Line 1"});
+}
+
+void TestChartDrawing::idsIncreaseAcrossTimeframesChartsAndRuns()
+{
+    {
+        auto chart = makeChart(60);
+        chart->setDrawMode(SymbolChartWidget::TrendLineMode);
+        click(chart.get(), QPoint(400, 300));
+        QAction h4(QStringLiteral("H4"));
+        chart->onTimeframeChanged(&h4);
+        chart->setDrawMode(SymbolChartWidget::HorizontalLineMode);
+        click(chart.get(), QPoint(400, 300));
+        QCOMPARE(names(chart->drawingTools()->objectsForCurrentPeriod()), QStringList{"Horizontal Line 2"});
+        QCOMPARE(chart->drawingTools()->objects(60).keys(), QList<int>{1});
+
+        // A second chart of the symbol takes ids after the first's.
+        auto other = makeChart(60);
+        other->setDrawMode(SymbolChartWidget::VerticalLineMode);
+        click(other.get(), QPoint(400, 300));
+        // It also brought back what the first chart saved for H1 when it left it.
+        QCOMPARE(names(other->drawingTools()->objectsForCurrentPeriod()),
+                 QStringList({"Trend Line 1", "Vertical Line 3"}));
+        chart->setDrawMode(SymbolChartWidget::VerticalLineMode);
+        click(chart.get(), QPoint(500, 300));
+        QCOMPARE(chart->drawingTools()->objects(240).keys(), QList<int>({2, 4}));
+    }
+    QCOMPARE(counterStore().value("EURUSD_objects").toInt(), 4);
+    restart();
+    auto chart = makeChart(1440);
+    chart->setDrawMode(SymbolChartWidget::TrendLineMode);
+    click(chart.get(), QPoint(400, 300));
+    QCOMPARE(names(chart->drawingTools()->objectsForCurrentPeriod()), QStringList{"Trend Line 5"});
+}
+
+void TestChartDrawing::otherTimeframesObjectsAreHiddenUntilReturn()
+{
+    auto chart = makeChart(60);
+    ChartDrawingTools *tools = chart->drawingTools();
+    chart->setDrawMode(SymbolChartWidget::HorizontalLineMode);
+    click(chart.get(), QPoint(400, 300));
+    QCPAbstractItem *h1Line = tools->objects(60).value(1);
+    AxisTag *h1Tag = tools->lineTag(1);
+    QVERIFY(h1Line && h1Tag);
+
+    QAction h4(QStringLiteral("H4"));
+    chart->onTimeframeChanged(&h4);
+    QVERIFY(!h1Line->visible());
+    QVERIFY(!h1Tag->label()->visible());
+    QVERIFY(tools->objectsForCurrentPeriod().isEmpty());
+    chart->setDrawMode(SymbolChartWidget::VerticalLineMode);
+    click(chart.get(), QPoint(400, 300));
+    QCPAbstractItem *h4Line = tools->objects(240).value(2);
+    QVERIFY(h4Line && h4Line->visible());
+    // The H4 file holds only H4's line; the tag values are every timeframe's.
+    chart->saveChartState();
+    QList<QColor> colours;
+    QList<ChartObjectRecord> records;
+    QList<double> values;
+    QFile file(settingsFile(240));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    ChartSettingsFile::decode(file.readAll(), &colours, &records, &values);
+    QCOMPARE(records.size(), 1);
+    QCOMPARE(records.at(0).name, QString("Vertical Line 2"));
+    QCOMPARE(values, QList<double>{h1Tag->value()});
+
+    QAction h1(QStringLiteral("H1"));
+    chart->onTimeframeChanged(&h1);
+    QVERIFY(h1Line->visible());
+    QVERIFY(h1Tag->label()->visible());
+    QVERIFY(!h4Line->visible());
+    QCOMPARE(names(tools->objectsForCurrentPeriod()), QStringList{"Horizontal Line 1"});
+}
+
+void TestChartDrawing::savedBytesReadBackByTheSettingsReader()
+{
+    auto chart = makeChart(60);
+    ChartDrawingTools *tools = chart->drawingTools();
+    chart->setDrawMode(SymbolChartWidget::HorizontalLineMode);
+    const QPoint at(437, 260);
+    click(chart.get(), at);
+    const double y = priceAt(chart.get(), at);
+    chart->setDrawMode(SymbolChartWidget::TrendLineMode);
+    press(chart.get(), QPoint(300, 400));
+    drag(chart.get(), QPoint(600, 200));
+    release(chart.get(), QPoint(600, 200));
+    auto *trend = qobject_cast<QCPItemLine *>(tools->objects(60).value(2));
+    QVERIFY(trend);
+    // A trend end between bars (as an old file may hold) is saved by truncation after + 0.4.
+    trend->end->setCoords(152.5, trend->end->coords().y());
+
+    // Leaving the timeframe writes its file.
+    QAction d1(QStringLiteral("D1"));
+    chart->onTimeframeChanged(&d1);
+    QFile file(settingsFile(60));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    QList<QColor> colours;
+    QList<ChartObjectRecord> records;
+    QList<double> values;
+    ChartSettingsFile::decode(bytes, &colours, &records, &values);
+    QCOMPARE(colours, chart->chartColours());
+    QCOMPARE(records.size(), 2);
+    const ChartObjectRecord &line = records.at(0);
+    QCOMPARE(line.name, QString("Horizontal Line 1"));
+    QCOMPARE(line.x1, 0);
+    QCOMPARE(line.x2, qint32(barAt(chart.get(), at)));
+    QCOMPARE(line.y1, y);
+    QCOMPARE(line.y2, y);
+    const ChartObjectRecord &segment = records.at(1);
+    QCOMPARE(segment.name, QString("Trend Line 2"));
+    QCOMPARE(segment.x1, qint32(trend->start->coords().x()));
+    QCOMPARE(segment.x2, 152);
+    QCOMPARE(segment.y2, trend->end->coords().y());
+    QCOMPARE(values, QList<double>{y});
+    // The bytes are exactly what the file format gives for these records.
+    QCOMPARE(bytes, ChartSettingsFile::encode(colours, records, values));
+}
+
+void TestChartDrawing::everythingComesBackAfterARestart()
+{
+    QPointF fibonacciLow;
+    double fibonacciLowPrice = 0;
+    double horizontalPrice = 0;
+    {
+        auto chart = makeChart(60);
+        ModalAnswerer boxes;
+        chart->setDrawMode(SymbolChartWidget::HorizontalLineMode);
+        click(chart.get(), QPoint(400, 250));
+        horizontalPrice = priceAt(chart.get(), QPoint(400, 250));
+        chart->setDrawMode(SymbolChartWidget::VerticalLineMode);
+        click(chart.get(), QPoint(450, 250));
+        chart->setDrawMode(SymbolChartWidget::TrendLineMode);
+        press(chart.get(), QPoint(300, 400));
+        drag(chart.get(), QPoint(600, 200));
+        release(chart.get(), QPoint(600, 200));
+        chart->setDrawMode(SymbolChartWidget::FibonacciMode);
+        click(chart.get(), QPoint(350, 120));
+        QTRY_COMPARE(boxes.count(), 1);
+        click(chart.get(), QPoint(700, 480));
+        fibonacciLow = QPointF(chart->xAxis->pixelToCoord(700), priceAt(chart.get(), QPoint(700, 480)));
+        fibonacciLowPrice = fibonacciLow.y();
+        QCOMPARE(chart->drawingTools()->objects(60).size(), 15);
+    }
+    restart();
+    auto chart = makeChart(60);
+    ChartDrawingTools *tools = chart->drawingTools();
+    const QMap<int, QCPAbstractItem *> items = tools->objects(60);
+    QCOMPARE(items.keys(), QList<int>({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}));
+    QCOMPARE(tools->objectName(items.value(1)), QString("Horizontal Line 1"));
+    QVERIFY(qobject_cast<QCPItemStraightLine *>(items.value(1)));
+    QCOMPARE(tools->objectName(items.value(2)), QString("Vertical Line 2"));
+    QCOMPARE(tools->objectName(items.value(3)), QString("Trend Line 3"));
+    QVERIFY(qobject_cast<QCPItemLine *>(items.value(3)));
+    // The horizontal line's tag is back at its price.
+    QVERIFY(tools->lineTag(1));
+    QCOMPARE(tools->lineTag(1)->value(), horizontalPrice);
+    QCOMPARE(tools->lineTag(1)->label()->text(), QString::number(horizontalPrice, 'f', 5));
+    // The retracement's levels with their labels, under the ids they were saved with.
+    const QStringList percents{"0", "23.6", "38.2", "50", "61.8", "100"};
+    for (int level = 0; level < 6; ++level) {
+        const int lineId = 4 + 2 * level;
+        auto *line = qobject_cast<QCPItemStraightLine *>(items.value(lineId));
+        auto *label = qobject_cast<QCPItemText *>(items.value(lineId + 1));
+        QVERIFY(line && label);
+        QCOMPARE(tools->objectName(line),
+                 QStringLiteral("Fibonacci %1 (%2%)").arg(lineId).arg(percents.at(level)));
+        QCOMPARE(tools->objectName(label),
+                 QStringLiteral("Fibonacci Label %1 (%2%)").arg(lineId + 1).arg(percents.at(level)));
+        QCOMPARE(label->text(), percents.at(level) + "%");
+        QCOMPARE(label->position->coords().y(), line->point2->coords().y());
+        QCOMPARE(label->position->coords().x(), std::trunc(fibonacciLow.x() + 0.5));
+        QVERIFY(line->visible() && label->visible());
+    }
+    auto *zero = qobject_cast<QCPItemStraightLine *>(items.value(4));
+    QCOMPARE(zero->point1->coords().y(), fibonacciLowPrice);
+
+    // New drawings go on after the restored ids.
+    chart->setDrawMode(SymbolChartWidget::VerticalLineMode);
+    click(chart.get(), QPoint(500, 300));
+    QCOMPARE(tools->objects(60).lastKey(), 16);
+}
+
+void TestChartDrawing::damagedRecordsAreSkipped_data()
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    QTest::addColumn<ChartObjectRecord>("bad");
+    QTest::addColumn<QString>("why");
+    QTest::newRow("price not a number")
+        << record(0, nan, 5, nan, "Horizontal Line 3") << "unusable coordinates";
+    QTest::newRow("price infinite") << record(4, 1.08, 9, std::numeric_limits<double>::infinity(),
+                                              "Trend Line 3")
+                                    << "unusable coordinates";
+    QTest::newRow("huge price") << record(0, 1e300, 5, 1e300, "Horizontal Line 3") << "unusable coordinates";
+    QTest::newRow("huge bar") << record(2000000000, 1.08, 2000000000, 1.09, "Vertical Line 3")
+                              << "unusable coordinates";
+    QTest::newRow("empty name") << record(0, 1.08, 5, 1.08, "") << "empty name";
+    QTest::newRow("blank name") << record(0, 1.08, 5, 1.08, "   ") << "empty name";
+    QTest::newRow("unparsable id") << record(0, 1.08, 5, 1.08, "Horizontal Line x3") << "no usable id";
+    QTest::newRow("unknown kind") << record(0, 1.08, 5, 1.08, "Circle 3") << "unknown kind of object";
+    QTest::newRow("id beyond the counter")
+        << record(0, 1.08, 5, 1.08, "Horizontal Line 5000000000") << "no usable id";
+    QTest::newRow("id twice") << record(0, 1.07, 5, 1.07, "Horizontal Line 1") << "id 1 already in use";
+}
+
+void TestChartDrawing::damagedRecordsAreSkipped()
+{
+    QFETCH(ChartObjectRecord, bad);
+    QFETCH(QString, why);
+    const QList<ChartObjectRecord> records{record(0, 1.081, 12, 1.081, "Horizontal Line 1"), bad,
+                                           record(20, 1.079, 40, 1.0815, "Trend Line 2")};
+    QVERIFY(ChartSettingsFile::write(AccountPaths::chartSettingsFolder(server, login),
+                                     ChartSettingsFile::fileName(symbol, 60),
+                                     ChartManager::defaultChartColours(), records, {1.081}));
+    counterStore().setValue("EURUSD_objects", 10);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Chart EURUSD skips saved object .* - " +
+                                                          QRegularExpression::escape(why) + "$"));
+    auto chart = makeChart(60);
+    ChartDrawingTools *tools = chart->drawingTools();
+    QCOMPARE(tools->objects(60).keys(), QList<int>({1, 2}));
+    QCOMPARE(names(tools->objectsForCurrentPeriod()), QStringList({"Horizontal Line 1", "Trend Line 2"}));
+    QCOMPARE(tools->lineTag(1)->value(), 1.081);
+    QCOMPARE(tools->objectCounter(), 10);
+    // A save writes back only what was restored.
+    chart->saveChartState();
+    QCOMPARE(m_manager->chartObjects(symbol, 60).size(), 2);
+}
+
+void TestChartDrawing::counterIsRaisedPastRestoredIds()
+{
+    // The settings store lost its counter (another machine, a reset), the file did not.
+    const QList<ChartObjectRecord> records{record(0, 1.081, 12, 1.081, "Trend Line 30"),
+                                           record(3, 1.0805, 3, 1.0805, "Fibonacci 40 (61.8%)")};
+    QVERIFY(ChartSettingsFile::write(AccountPaths::chartSettingsFolder(server, login),
+                                     ChartSettingsFile::fileName(symbol, 60), {}, records, {}));
+    QTest::ignoreMessage(QtWarningMsg,
+                         "Chart EURUSD raises its object counter from 0 to 41 past the saved objects");
+    auto chart = makeChart(60);
+    ChartDrawingTools *tools = chart->drawingTools();
+    QCOMPARE(tools->objects(60).keys(), QList<int>({30, 40, 41}));
+    QCOMPARE(tools->objectName(tools->objects(60).value(41)), QString("Fibonacci Label 41 (61.8%)"));
+    // Both points on one bar: the level line is still drawn level.
+    auto *level = qobject_cast<QCPItemStraightLine *>(tools->objects(60).value(40));
+    QVERIFY(level->point1->coords() != level->point2->coords());
+    QCOMPARE(level->point1->coords().y(), level->point2->coords().y());
+    QCOMPARE(counterStore().value("EURUSD_objects").toInt(), 41);
+
+    chart->setDrawMode(SymbolChartWidget::HorizontalLineMode);
+    click(chart.get(), QPoint(400, 300));
+    QCOMPARE(tools->objects(60).lastKey(), 42);
+}
+
+// The object list -------------------------------------------------------------------
+
+void TestChartDrawing::objectListOfAnEmptyTimeframe()
+{
+    auto chart = makeChart(60);
+    QTest::ignoreMessage(QtWarningMsg, "m_objects for period 60 is empty.");
+    ChartObjectListDialog dialog(chart.get());
+    QCOMPARE(dialog.windowTitle(), QString("Object List"));
+    QCOMPARE(dialog.listWidget()->count(), 0);
+    QVERIFY(!dialog.deleteButton()->isEnabled());
+    QVERIFY(!dialog.deleteAllButton()->isEnabled());
+    QCOMPARE(dialog.deleteButton()->text(), QString("Delete"));
+    QCOMPARE(dialog.deleteAllButton()->text(), QString("Delete all"));
+    QCOMPARE(dialog.closeButton()->text(), QString("Close"));
+}
+
+void TestChartDrawing::objectListDeletesOneOrAll()
+{
+    auto chart = makeChart(60);
+    const int itemsBefore = chart->itemCount();
+    for (const QPoint p : {QPoint(300, 200), QPoint(400, 300), QPoint(500, 400)}) {
+        chart->setDrawMode(SymbolChartWidget::HorizontalLineMode);
+        click(chart.get(), p);
+    }
+    chart->setDrawMode(SymbolChartWidget::TrendLineMode);
+    click(chart.get(), QPoint(600, 300));
+    QCOMPARE(chart->itemCount(), itemsBefore + 3 * 4 + 1);
+
+    ChartObjectListDialog dialog(chart.get());
+    QCOMPARE(dialog.listWidget()->count(), 4);
+    QVERIFY(!dialog.deleteButton()->isEnabled());
+    QVERIFY(dialog.deleteAllButton()->isEnabled());
+
+    // Pick the row of Horizontal Line 2 and delete it: line and tag go.
+    int row = -1;
+    for (int i = 0; i < dialog.listWidget()->count(); ++i) {
+        if (dialog.listWidget()->item(i)->text() == "Horizontal Line 2")
+            row = i;
+    }
+    QVERIFY(row >= 0);
+    dialog.listWidget()->setCurrentRow(row);
+    QVERIFY(dialog.deleteButton()->isEnabled());
+    dialog.deleteButton()->click();
+    QCOMPARE(dialog.listWidget()->count(), 3);
+    QVERIFY(!dialog.deleteButton()->isEnabled());
+    QVERIFY(!chart->drawingTools()->lineTag(2));
+    QCOMPARE(chart->itemCount(), itemsBefore + 2 * 4 + 1);
+    QCOMPARE(names(chart->drawingTools()->objectsForCurrentPeriod()),
+             QStringList({"Horizontal Line 1", "Horizontal Line 3", "Trend Line 4"}));
+
+    dialog.deleteAllButton()->click();
+    QCOMPARE(dialog.listWidget()->count(), 0);
+    QVERIFY(!dialog.deleteButton()->isEnabled());
+    QVERIFY(!dialog.deleteAllButton()->isEnabled());
+    QVERIFY(!chart->drawingTools()->lineTag(1) && !chart->drawingTools()->lineTag(3));
+    QCOMPARE(chart->itemCount(), itemsBefore);
+    QVERIFY(chart->drawingTools()->objectsForCurrentPeriod().isEmpty());
+    chart->saveChartState();
+    QVERIFY(m_manager->chartObjects(symbol, 60).isEmpty());
+
+    // Deleting what is not the current timeframe's does nothing.
+    auto *stray = new QCPItemText(chart.get());
+    QVERIFY(!chart->drawingTools()->deleteObject(stray));
+    QVERIFY(!chart->drawingTools()->deleteObject(nullptr));
+}
+
+void TestChartDrawing::objectListOpensFromTheContextMenu()
+{
+    auto chart = makeChart(60);
+    chart->setDrawMode(SymbolChartWidget::VerticalLineMode);
+    click(chart.get(), QPoint(400, 300));
+    QStringList shown;
+    QTimer::singleShot(0, [&shown] {
+        auto *dialog = qobject_cast<ChartObjectListDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        for (int i = 0; i < dialog->listWidget()->count(); ++i)
+            shown << dialog->listWidget()->item(i)->text();
+        dialog->closeButton()->click();
+    });
+    chart->triggerMenuAction(chart->contextMenu()->objectListAction());
+    QCOMPARE(shown, QStringList{"Vertical Line 1"});
+    QCOMPARE(chart->contextMenu()->objectListAction()->text(), QString("Object list"));
+}
+
+// Colours and awkward moments ---------------------------------------------------------
+
+void TestChartDrawing::trendLineColourRecoloursTheCurrentTimeframe()
+{
+    auto chart = makeChart(60);
+    ChartDrawingTools *tools = chart->drawingTools();
+    ModalAnswerer boxes;
+    chart->setDrawMode(SymbolChartWidget::HorizontalLineMode);
+    click(chart.get(), QPoint(400, 300));
+    QAction h4(QStringLiteral("H4"));
+    chart->onTimeframeChanged(&h4);
+    chart->setDrawMode(SymbolChartWidget::HorizontalLineMode);
+    click(chart.get(), QPoint(400, 200));
+    chart->setDrawMode(SymbolChartWidget::FibonacciMode);
+    click(chart.get(), QPoint(300, 150));
+    QTRY_COMPARE(boxes.count(), 1);
+    click(chart.get(), QPoint(600, 450));
+
+    const QColor blue(30, 60, 200);
+    chart->setTrendLineColour(blue);
+    auto *h4Line = qobject_cast<QCPItemStraightLine *>(tools->objects(240).value(2));
+    QCOMPARE(h4Line->pen().color(), blue);
+    QCOMPARE(tools->lineTag(2)->label()->brush().color(), blue);
+    // A dark tag gets light text.
+    QCOMPARE(tools->lineTag(2)->label()->color(), QColor(Qt::white));
+    auto *level = qobject_cast<QCPItemStraightLine *>(tools->objects(240).value(3));
+    QCOMPARE(level->pen().color(), blue);
+    auto *label = qobject_cast<QCPItemText *>(tools->objects(240).value(4));
+    QCOMPARE(label->color(), QColor(Qt::yellow));
+    // H1's line keeps its colour.
+    auto *h1Line = qobject_cast<QCPItemStraightLine *>(tools->objects(60).value(1));
+    QCOMPARE(h1Line->pen().color(), QColor(Qt::white));
+    QCOMPARE(tools->lineTag(1)->label()->brush().color(), QColor(Qt::white));
+    QCOMPARE(tools->lineTag(1)->label()->color(), QColor(Qt::black));
+
+    // On a light background the Fibonacci labels turn dark enough to read.
+    chart->setBackgroundColour(Qt::white);
+    QVERIFY(label->color().lightnessF() < 0.5);
+    QCOMPARE(label->brush().color(), QColor(Qt::white));
+}
+
+void TestChartDrawing::deletingOrClosingMidGestureIsHarmless()
+{
+    auto chart = makeChart(60);
+    ChartDrawingTools *tools = chart->drawingTools();
+    QSignalSpy finished(chart.get(), &SymbolChartWidget::drawStateFinished);
+    chart->setDrawMode(SymbolChartWidget::HorizontalLineMode);
+    press(chart.get(), QPoint(400, 300));
+    QVERIFY(tools->deleteObject(tools->currentItem()));
+    drag(chart.get(), QPoint(420, 320));
+    release(chart.get(), QPoint(420, 320));
+    QCOMPARE(finished.count(), 1);
+    QVERIFY(tools->objects(60).isEmpty());
+    QVERIFY(!tools->lineTag(1));
+
+    // Closing while a line is dragged saves it as it stands.
+    chart->setDrawMode(SymbolChartWidget::TrendLineMode);
+    press(chart.get(), QPoint(400, 300));
+    drag(chart.get(), QPoint(500, 200));
+    chart.reset();
+    QCOMPARE(m_manager->chartObjects(symbol, 60).size(), 1);
+    QCOMPARE(m_manager->chartObjects(symbol, 60).at(0).name, QString("Trend Line 2"));
+
+    // Closing while the retracement's hint box waits takes the box along.
+    chart = makeChart(60);
+    chart->setDrawMode(SymbolChartWidget::FibonacciMode);
+    click(chart.get(), QPoint(300, 150));
+    QPointer<QWidget> box = QApplication::activeModalWidget();
+    QVERIFY(box);
+    chart.reset();
+    QVERIFY(!box);
+
+    // And closing with the crosshair shown.
+    chart = makeChart(60);
+    chart->setDrawMode(SymbolChartWidget::CrosshairMode);
+    chart->showCrosshair();
+    chart.reset();
+}
+
+QTEST_MAIN(TestChartDrawing)
+#include "TestChartDrawing.moc"
