@@ -2,3 +2,5 @@
 terminal_bench(bench_chart_cache SOURCES BenchChartCache.cpp LIBS terminal_chart)
 # Chart drawing: 100,000 bars, a bare financial plottable beside the chart widget.
 terminal_bench(bench_chart_drawing SOURCES BenchChartDrawing.cpp LIBS terminal_chart)
+# The chart's indicator recompute: all 21 over 100,000 bars, beside the library's own.
+terminal_bench(bench_chart_indicators SOURCES BenchChartIndicators.cpp LIBS terminal_chart)

@@ -5,6 +5,7 @@
 #include "chart/CandleSeries.h"
 #include "chart/ChartContextMenu.h"
 #include "chart/ChartDrawingTools.h"
+#include "chart/ChartIndicators.h"
 #include "chart/ChartManager.h"
 #include "chart/ChartObjectListDialog.h"
 #include "chart/ChartView.h"
@@ -63,6 +64,9 @@ SymbolChartWidget::SymbolChartWidget(ChartManager *manager, const QString &symbo
 
     m_contextMenu = new ChartContextMenu(this);
     m_contextMenu->checkPeriod(m_period);
+    // Restored before the first bars arrive, so they are computed once, with the panes in place.
+    m_indicators = new ChartIndicators(this, m_contextMenu);
+    m_indicators->restoreVisibility();
 
     if (m_manager) {
         connect(m_manager.data(), &ChartManager::readyChartHistory, this,
@@ -257,6 +261,7 @@ void SymbolChartWidget::setCandleStickData(const QVector<CandleStick> &data)
     m_candles->data()->set(plotted, true);
     syncLiveCandle();
 
+    m_indicators->clear();
     updateIndicators();
     if (n > 0) {
         setLoadingText(false);
@@ -485,6 +490,13 @@ void SymbolChartWidget::setPaneShown(QCPAxisRect *pane, bool shown)
         layout->simplify();
     }
     pane->setVisible(shown);
+    // The prices keep the main share however many panes stack under them:
+    // three quarters beside one pane, two thirds beside several (the time
+    // labels and margins come out of the prices' share).
+    const int paneCount = layout->rowCount() - 1;
+    layout->setRowStretchFactor(0, qMax(3.0, 2.0 * paneCount));
+    for (int row = 1; row < layout->rowCount(); ++row)
+        layout->setRowStretchFactor(row, 1.0);
 }
 
 QList<QCPAxisRect *> SymbolChartWidget::panes() const
@@ -499,8 +511,17 @@ QList<QCPAxisRect *> SymbolChartWidget::panes() const
 
 void SymbolChartWidget::updateIndicators()
 {
-    // No indicator is computed yet; the price axis still follows the bars.
+    if (m_indicators)
+        m_indicators->update();
     rescaleYAxis(xAxis->range());
+}
+
+void SymbolChartWidget::toggleIndicator(const QString &menuText)
+{
+    if (!m_indicators->toggle(menuText))
+        return;
+    updateIndicators();
+    m_indicators->saveVisibility();
 }
 
 // Style, one-click panel, loading text --------------------------------------------
@@ -653,10 +674,13 @@ void SymbolChartWidget::triggerMenuAction(QAction *action)
     }
     axisRect()->setMinimumSize(0, viewport().height() / 2);
     m_actionLabel->setText(action->text());
-    // Indicators toggle themselves through their own actions.
-    if (m_contextMenu->kindOf(action) == ChartContextMenu::Timeframe)
-        onTimeframeChanged(action);
+    if (m_contextMenu->kindOf(action) == ChartContextMenu::Indicator) {
+        toggleIndicator(action->text());
+        return;
+    }
+    onTimeframeChanged(action);
     updateIndicators();
+    m_indicators->saveVisibility();
 }
 
 void SymbolChartWidget::chooseColour(ChartColour::Index index)
@@ -826,6 +850,8 @@ void SymbolChartWidget::applyColour(ChartColour::Index index)
     case ChartColour::Count:
         break;
     }
+    if (m_indicators)
+        m_indicators->applyColours(m_colours);
 }
 
 void SymbolChartWidget::setBackgroundColour(const QColor &colour)

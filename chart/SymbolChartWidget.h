@@ -21,6 +21,7 @@ class AxisTag;
 class CandlePlottable;
 class ChartDrawingTools;
 class ChartContextMenu;
+class ChartIndicators;
 class ChartManager;
 class MyDateTimeTicker;
 class OneClickTradingButtons;
@@ -102,6 +103,9 @@ public:
     // to all of its plottables.
     const BarSeries &barSeries() const { return m_series; }
     void updateIndicators();
+    // A menu entry of the "Indicators" submenu: switches it, recomputes, remembers.
+    void toggleIndicator(const QString &menuText);
+    ChartIndicators *indicators() const { return m_indicators; }
     void registerPane(QCPAxisRect *pane, const QList<QCPAbstractPlottable *> &fitTo = {});
     // Appends a registered pane under everything shown, or takes it out of the layout.
     void setPaneShown(QCPAxisRect *pane, bool shown);
@@ -202,6 +206,7 @@ private:
 
     QList<QColor> m_colours;
     QList<Pane> m_panes;
+    ChartIndicators *m_indicators = nullptr;
 
     int m_drawMode = CursorMode;
     std::unique_ptr<ChartDrawingTools> m_drawing;

@@ -15,9 +15,11 @@
 #include "app/MarketWatchPanel.h"
 #include "chart/CandlePlottable.h"
 #include "chart/ChartDrawingTools.h"
+#include "chart/ChartIndicators.h"
 #include "chart/ChartManager.h"
 #include "chart/OneClickTradingButtons.h"
 #include "chart/SymbolChartWidget.h"
+#include "chart/indicators/Indicators.h"
 #include "data/AccountPaths.h"
 #include "net/SessionFlags.h"
 #include "net/TradeClient.h"
@@ -80,6 +82,31 @@ bool hasBars(SymbolChartWidget *chart)
     return chart && chart->barSeries().size() > 0;
 }
 
+// The keys of an indicator line as drawn, and as the formula gives them over the chart's bars.
+QVector<double> drawnKeys(SymbolChartWidget *chart, IndicatorId id, int line)
+{
+    QVector<double> keys;
+    auto *graph = qobject_cast<QCPGraph *>(chart->indicators()->plottable(id, line));
+    for (auto it = graph->data()->constBegin(); it != graph->data()->constEnd(); ++it)
+        keys.append(it->key);
+    return keys;
+}
+
+QVector<double> drawnValues(SymbolChartWidget *chart, IndicatorId id, int line)
+{
+    QVector<double> values;
+    auto *graph = qobject_cast<QCPGraph *>(chart->indicators()->plottable(id, line));
+    for (auto it = graph->data()->constBegin(); it != graph->data()->constEnd(); ++it)
+        values.append(it->value);
+    return values;
+}
+
+IndicatorResult computed(SymbolChartWidget *chart, IndicatorId id)
+{
+    const BarSeries &s = chart->barSeries();
+    return Indicators::compute(id, IndicatorBars::of(s.keys, s.opens, s.highs, s.lows, s.closes));
+}
+
 } // namespace
 
 class TestChartWindows : public QObject
@@ -96,6 +123,7 @@ private slots:
 
     void chartAsksForHistoryAndPlotsIt();
     void liveTicksExtendTheNewestBarAndStartNewOnes();
+    void indicatorsFollowACompletedBar();
     void oneClickBuyOpensAPositionAndDrawsItsLine();
     void refusedSidesGreyOutOnEveryChartOfTheSymbol();
     void defaultChartsAfterALoginWithNoneOpen();
@@ -130,6 +158,7 @@ void TestChartWindows::initTestCase()
 void TestChartWindows::init()
 {
     QVERIFY(m_profile.resetConfig());
+    QSettings(AccountPaths::organisationName(), AccountPaths::applicationName()).remove("Indicator");
     SessionFlags::setAccountDisabled(false);
     SessionFlags::setInvestor(false);
 }
@@ -279,6 +308,54 @@ void TestChartWindows::liveTicksExtendTheNewestBarAndStartNewOnes()
     }
     QVERIFY(found);
     QVERIFY(m_control->releasePrice("USDCHF"));
+}
+
+// On a live M1 chart: a pane switched on from the menu holds the formula's
+// points, a completed bar adds the next one and keeps the rest, and a chart
+// of the symbol opened later brings the panes back.
+void TestChartWindows::indicatorsFollowACompletedBar()
+{
+    Terminal t;
+    QVERIFY(writeChartsFile(50001, "NZDUSD,0,0,0,0,0,1\n"));
+    login(t, 50001, "Master1");
+    SymbolChartWidget *chart = t.charts()->findChart("NZDUSD");
+    QVERIFY(chart);
+    QTRY_VERIFY_WITH_TIMEOUT(hasBars(chart), 10000);
+    ChartIndicators *indicators = chart->indicators();
+    chart->triggerMenuAction(indicators->action(IndicatorId::Rsi));
+    chart->triggerMenuAction(indicators->action(IndicatorId::Macd));
+    QCOMPARE(indicators->shownPanes(), (QVector<IndicatorId>{IndicatorId::Rsi, IndicatorId::Macd}));
+    QVERIFY(indicators->pane(IndicatorId::Rsi)->visible());
+    const int bars = chart->barSeries().size();
+    QVERIFY(bars > 100);
+    QCOMPARE(drawnKeys(chart, IndicatorId::Rsi, 0).size(), bars - 14);
+    QCOMPARE(drawnValues(chart, IndicatorId::Rsi, 0), computed(chart, IndicatorId::Rsi).line(0));
+    QCOMPARE(drawnValues(chart, IndicatorId::Macd, 3), computed(chart, IndicatorId::Macd).line(3));
+
+    // A minute later the next tick completes the bar.
+    QSignalSpy updated(indicators, &ChartIndicators::updated);
+    const qint64 index = chart->lastIndex();
+    QVERIFY(m_control->advanceClock(60));
+    QTRY_VERIFY_WITH_TIMEOUT(chart->lastIndex() > index, 5000);
+    QCOMPARE(updated.count(), int(chart->lastIndex() - index));
+    QCOMPARE(indicators->shownPanes(), (QVector<IndicatorId>{IndicatorId::Rsi, IndicatorId::Macd}));
+    const QVector<double> keys = drawnKeys(chart, IndicatorId::Rsi, 0);
+    QCOMPARE(keys.size(), chart->barSeries().size() - 14);
+    QCOMPARE(keys.last(), double(chart->lastIndex()));
+    QCOMPARE(drawnValues(chart, IndicatorId::Rsi, 0), computed(chart, IndicatorId::Rsi).line(0));
+    // MACD leaves the newest bar out: its last point is the bar just completed.
+    QCOMPARE(drawnKeys(chart, IndicatorId::Macd, 3).last(), double(chart->lastIndex() - 1));
+    QCOMPARE(drawnValues(chart, IndicatorId::Macd, 3), computed(chart, IndicatorId::Macd).line(3));
+
+    // Closed and opened again: the panes are back, in the order they are read.
+    QPointer<SymbolChartWidget> gone(chart);
+    chart->parentWidget()->close();
+    QTRY_VERIFY(!gone);
+    SymbolChartWidget *again = t.charts()->createNewChart("NZDUSD", 5);
+    QCOMPARE(again->indicators()->shownPanes(), (QVector<IndicatorId>{IndicatorId::Macd, IndicatorId::Rsi}));
+    QTRY_VERIFY_WITH_TIMEOUT(hasBars(again), 10000);
+    QCOMPARE(drawnValues(again, IndicatorId::Rsi, 0), computed(again, IndicatorId::Rsi).line(0));
+    QVERIFY(!drawnKeys(again, IndicatorId::Rsi, 0).isEmpty());
 }
 
 void TestChartWindows::oneClickBuyOpensAPositionAndDrawsItsLine()

@@ -457,7 +457,7 @@ Expected moneyFlowIndex(const Bars &b, int from)
             if (tp(j) < tp(j - 1))
                 negative += flow;
         }
-        e.add(i, {negative == 0 ? 100.0 : 100 - 100 / (positive / negative + 1)});
+        e.add(i, {negative == 0 ? (positive > 0 ? 100.0 : 50.0) : 100 - 100 / (positive / negative + 1)});
     }
     return e;
 }
@@ -692,6 +692,8 @@ private slots:
     void setSharesKeys();
     void rsiWithoutLosses_data();
     void rsiWithoutLosses();
+    void moneyFlowWithoutOutflow_data();
+    void moneyFlowWithoutOutflow();
     void forceIndexIsDeterministic();
     void undefinedBarsHaveNoPoint();
     void flatPrices_data();
@@ -971,6 +973,30 @@ void TestIndicators::rsiWithoutLosses()
     QCOMPARE(result.line(0).first(), expected);
 }
 
+void TestIndicators::moneyFlowWithoutOutflow_data()
+{
+    QTest::addColumn<QVector<double>>("closes");
+    QTest::addColumn<double>("expected");
+    QTest::newRow("strictly rising: top of the scale") << ramp(15, 1, 0.25) << 100.0;
+    QTest::newRow("flat, no flow at all: middle") << QVector<double>(15, 1.5) << 50.0;
+    QTest::newRow("strictly falling: bottom") << ramp(15, 10, -0.25) << 0.0;
+    // One rise into the window and nothing else: inflow alone is still the top.
+    QVector<double> oneRise(15, 2.0);
+    oneRise[14] = 2.5;
+    QTest::newRow("a single rise") << oneRise << 100.0;
+}
+
+// Mirrors RSI: no outflow means the top of the scale only when money flowed in.
+void TestIndicators::moneyFlowWithoutOutflow()
+{
+    QFETCH(QVector<double>, closes);
+    QFETCH(double, expected);
+    const IndicatorResult result =
+        Indicators::compute(IndicatorId::MoneyFlowIndex, fromCloses(closes).view());
+    QCOMPARE(result.keys, QVector<double>{14});
+    QCOMPARE(result.line(0).first(), expected);
+}
+
 // The same bars give the same line; the volume of each bar is 1.
 void TestIndicators::forceIndexIsDeterministic()
 {
@@ -1016,7 +1042,7 @@ void TestIndicators::flatPrices_data()
 }
 
 // Where nothing moves, the ratios take their rule for "no movement", whatever
-// rounding the price's mean suffers: CCI 0, RSI 50, DeMarker 0, MFI 100, and
+// rounding the price's mean suffers: CCI 0, RSI 50, DeMarker 0, MFI 50, and
 // no points for Williams' %R and the RVI beyond its leading zeros.
 void TestIndicators::flatPrices()
 {
@@ -1026,7 +1052,7 @@ void TestIndicators::flatPrices()
     QCOMPARE(values(IndicatorId::CommodityChannelIndex), QVector<double>(29, 0.0));
     QCOMPARE(values(IndicatorId::Rsi), QVector<double>(16, 50.0));
     QCOMPARE(values(IndicatorId::DeMarker), QVector<double>(16, 0.0));
-    QCOMPARE(values(IndicatorId::MoneyFlowIndex), QVector<double>(16, 100.0));
+    QCOMPARE(values(IndicatorId::MoneyFlowIndex), QVector<double>(16, 50.0));
     QCOMPARE(values(IndicatorId::WilliamsPercentRange), QVector<double>());
     QCOMPARE(values(IndicatorId::RelativeVigorIndex), QVector<double>(9, 0.0));
     for (double sd : values(IndicatorId::StandardDeviation))

@@ -670,7 +670,7 @@ void TestSymbolChart::rightDragZoomsPricesAndRightClickOpensTheMenu()
     });
     sendMouse(chart.get(), QEvent::MouseButtonPress, p, Qt::RightButton, Qt::RightButton);
     sendMouse(chart.get(), QEvent::MouseButtonRelease, p, Qt::RightButton, Qt::NoButton);
-    QCOMPARE(entries, QStringList({"Timeframes", "One Click Trading", "Object list", "Change Colors"}));
+    QCOMPARE(entries, QStringList({"Timeframes", "One Click Trading", "Indicators", "Object list", "Change Colors"}));
     QCOMPARE(chart->drawMode(), int(SymbolChartWidget::CursorMode));
 
     QSignalSpy switched(chart.get(), &SymbolChartWidget::timeframeChanged);

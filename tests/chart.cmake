@@ -17,3 +17,6 @@ terminal_test(TestOneClickPanel SOURCES TestOneClickPanel.cpp ModalAnswerer.cpp 
 # The drawing tools, their saved records and the object list, on real charts.
 terminal_test(TestChartDrawing SOURCES TestChartDrawing.cpp TemporaryProfile.cpp TemporaryProfile.h
   ModalAnswerer.cpp ModalAnswerer.h SanitizerSuppressions.cpp LIBS terminal_chart)
+# The chart's indicators: lines and panes, menu entries, memory per symbol, tooltips.
+terminal_test(TestChartIndicators SOURCES TestChartIndicators.cpp TemporaryProfile.cpp TemporaryProfile.h
+  SanitizerSuppressions.cpp LIBS terminal_chart)

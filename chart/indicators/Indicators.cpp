@@ -850,8 +850,10 @@ void moneyFlowIndex(const IndicatorBars &bars, Sink &out)
         pushBar(i);
         const double positive = window.value(0);
         const double negative = window.value(1);
-        // 100 - 100 / (Pos / Neg + 1), in one division.
-        w.put(i, negative != 0 ? 100 - 100 * negative / (positive + negative) : 100.0);
+        // 100 - 100 / (Pos / Neg + 1), in one division. Inflow without outflow is
+        // the top of the scale; no flow either way is the middle, as for RSI.
+        w.put(i,
+              negative != 0 ? 100 - 100 * negative / (positive + negative) : (positive > 0 ? 100.0 : 50.0));
     }
 }
 

@@ -1,0 +1,104 @@
+#pragma once
+
+#include "chart/indicators/IndicatorCatalog.h"
+#include "chart/indicators/IndicatorSet.h"
+#include "chart/indicators/IndicatorVisibility.h"
+
+#include <QColor>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QVector>
+
+#include <array>
+
+class ChartContextMenu;
+class QAction;
+class QCPAbstractPlottable;
+class QCPAxisRect;
+class QCPItemText;
+class QCPMarginGroup;
+class QPoint;
+class SymbolChartWidget;
+
+// The indicators of one chart: the overlay lines on the price chart, one pane
+// per pane indicator, the checkable entries of the "Indicators" submenu, the
+// visibility remembered per symbol and the value tooltips. The chart owns it
+// and hands on: history plotted, a bar completed, a menu entry chosen.
+class ChartIndicators : public QObject
+{
+    Q_OBJECT
+public:
+    // Builds every pane (hidden), plottable and menu entry; the chart's axes
+    // and context menu must exist.
+    ChartIndicators(SymbolChartWidget *chart, ChartContextMenu *menu);
+
+    // A menu choice: shows or hides the indicator's pane or switches each of
+    // its overlay lines. False when text names no indicator.
+    bool toggle(const QString &menuText);
+    void toggle(IndicatorId id);
+    // The settings store's memory of this symbol; restoring stacks the panes in
+    // the order their keys are read.
+    void restoreVisibility();
+    void saveVisibility() const;
+    const IndicatorVisibility &visibility() const { return m_visibility; }
+
+    // Recomputes the enabled indicators from the chart's bars and hands each
+    // drawn line its points. The others keep what they had.
+    void update();
+    // Empties every line (the history was replaced).
+    void clear();
+
+    // Shows the value of the lines under the pointer as a tooltip, or hides it.
+    void hover(const QPoint &pos);
+    // The tooltip text shown last; empty while none is shown.
+    QString tooltipText() const { return m_tooltip; }
+
+    // Pens follow the background (kept legible on it), titles and pane axes
+    // the axis colour, pane grids the grid colour.
+    void applyColours(const QList<QColor> &colours);
+
+    QCPAxisRect *pane(IndicatorId id) const { return m_entries[int(id)].pane; }
+    // The plottable of line k (in catalogue order), or null for a line that is not drawn.
+    QCPAbstractPlottable *plottable(IndicatorId id, int line) const;
+    QAction *action(IndicatorId id) const { return m_entries[int(id)].action; }
+    // The shown panes from the top down.
+    QVector<IndicatorId> shownPanes() const;
+    const IndicatorResult &result(IndicatorId id) const { return m_set.result(id); }
+
+signals:
+    // After every recomputation.
+    void updated();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    struct Entry
+    {
+        QCPAxisRect *pane = nullptr; // null for overlays
+        // Items can be cleared by others (drawing tools); the pointer knows.
+        QPointer<QCPItemText> title;
+        QVector<QCPAbstractPlottable *> lines;
+        QAction *action = nullptr;
+    };
+
+    void build(const IndicatorInfo &info, ChartContextMenu *menu);
+    QCPAxisRect *makePane(const IndicatorInfo &info);
+    // Mirrors the visibility into lines, panes, titles and check marks; panes
+    // not yet shown are appended under the others.
+    void sync();
+    void showPane(IndicatorId id, bool shown);
+    // About three value labels where a pane has room for them, fewer where it is
+    // too short for their text.
+    void fitTickCounts();
+    void hideTooltip();
+
+    SymbolChartWidget *m_chart;
+    IndicatorVisibility m_visibility;
+    IndicatorSet m_set;
+    std::array<Entry, indicatorCount> m_entries;
+    QCPMarginGroup *m_margins = nullptr;
+    QString m_tooltip;
+};

@@ -1,0 +1,583 @@
+// The indicators of a real chart over a ChartManager without a connection:
+// where each line is drawn and with which points, the panes' stacking and
+// share of the height, the menu entries, the memory per symbol across charts,
+// when recomputation happens, and the value tooltips under the pointer.
+#include "TemporaryProfile.h"
+
+#include "chart/ChartContextMenu.h"
+#include "chart/ChartIndicators.h"
+#include "chart/ChartManager.h"
+#include "chart/SymbolChartWidget.h"
+#include "chart/indicators/Indicators.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QSettings>
+#include <QToolTip>
+#include <QtTest>
+
+#include <memory>
+#include <random>
+
+Q_DECLARE_METATYPE(IndicatorId)
+
+namespace {
+
+const QString symbol = QStringLiteral("EURUSD");
+// 2024-05-06 00:00:00 UTC, a whole hour.
+constexpr qint64 base = 1714953600;
+
+// A seeded random walk, so every indicator has something to show.
+QVector<CandleStick> bars(int n, int period = 60)
+{
+    std::mt19937_64 random(11);
+    std::normal_distribution<double> move(0.0, 4e-4);
+    std::exponential_distribution<double> wick(1.0 / 3e-4);
+    QVector<CandleStick> result;
+    double price = 1.08;
+    for (int i = 0; i < n; ++i) {
+        const double open = price;
+        const double close = open + move(random);
+        result.append(CandleStick(base + qint64(i) * period * 60, open, qMax(open, close) + wick(random),
+                                  qMin(open, close) - wick(random), close));
+        price = close;
+    }
+    return result;
+}
+
+QJsonObject answer(int period, const QVector<CandleStick> &candles)
+{
+    QJsonArray array;
+    for (const CandleStick &c : candles)
+        array.append(QJsonObject{{"datetime", c.timestamp},
+                                 {"open", c.open},
+                                 {"high", c.high},
+                                 {"low", c.low},
+                                 {"close", c.close}});
+    return QJsonObject{{"symbol", symbol}, {"interval", period}, {"array", array}};
+}
+
+TickData tick(qint64 t, double bid)
+{
+    TickData tick;
+    tick.symbol = symbol;
+    tick.timestamp = t;
+    tick.bid = bid;
+    tick.ask = bid + 0.00012;
+    tick.digits = 5;
+    tick.min_vol = 0.01;
+    tick.max_vol = 50;
+    tick.step_vol = 0.01;
+    return tick;
+}
+
+QSettings store()
+{
+    return QSettings(QStringLiteral("Client"), QStringLiteral("Zelvant"));
+}
+
+QString key(const QString &sym, const QString &name)
+{
+    return QStringLiteral("Indicator/%1/%2").arg(sym, name);
+}
+
+// The points a plottable holds, as (keys, values).
+QPair<QVector<double>, QVector<double>> pointsOf(const QCPAbstractPlottable *plottable)
+{
+    QVector<double> keys, values;
+    if (auto *graph = qobject_cast<const QCPGraph *>(plottable)) {
+        for (auto it = graph->data()->constBegin(); it != graph->data()->constEnd(); ++it) {
+            keys.append(it->key);
+            values.append(it->value);
+        }
+    } else if (auto *bars = qobject_cast<const QCPBars *>(plottable)) {
+        for (auto it = bars->data()->constBegin(); it != bars->data()->constEnd(); ++it) {
+            keys.append(it->key);
+            values.append(it->value);
+        }
+    }
+    return {keys, values};
+}
+
+IndicatorResult expected(const SymbolChartWidget *chart, IndicatorId id)
+{
+    const BarSeries &s = chart->barSeries();
+    return Indicators::compute(id, IndicatorBars::of(s.keys, s.opens, s.highs, s.lows, s.closes));
+}
+
+void moveMouse(QWidget *w, QPoint pos)
+{
+    QMouseEvent event(QEvent::MouseMove, pos, w->mapToGlobal(pos), Qt::NoButton, Qt::NoButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(w, &event);
+}
+
+double relativeLuminance(const QColor &c)
+{
+    auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+
+} // namespace
+
+class TestChartIndicators : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void eachIndicatorIsDrawnWhereItBelongs_data();
+    void eachIndicatorIsDrawnWhereItBelongs();
+    void panesStackInTheOrderSwitchedOn();
+    void pricesKeepTheMainShareOfTheHeight_data();
+    void pricesKeepTheMainShareOfTheHeight();
+    void panesFollowTheTimeRangeAndFitTheirLines();
+    void recomputedOnNewBarsHistoryAndMenuOnly();
+    void newHistoryReplacesEveryLine();
+    void bollingerWithOnlyItsTopLineShown();
+    void visibilityIsRememberedPerSymbolAcrossCharts();
+    void tooltipShowsTheValueUnderThePointer();
+    void linesStayLegibleOnTheBackground_data();
+    void linesStayLegibleOnTheBackground();
+
+private:
+    std::unique_ptr<SymbolChartWidget> makeChart(int count = 300, int period = 60,
+                                                 QSize size = QSize(1000, 700));
+    static void choose(SymbolChartWidget *chart, IndicatorId id)
+    {
+        chart->triggerMenuAction(chart->indicators()->action(id));
+    }
+
+    TemporaryProfile m_profile;
+    std::unique_ptr<ChartManager> m_manager;
+};
+
+void TestChartIndicators::initTestCase()
+{
+    QVERIFY(m_profile.isValid());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_profile.home() + "/.config");
+    QDir::setCurrent(m_profile.home());
+    QLocale::setDefault(QLocale::c());
+}
+
+void TestChartIndicators::init()
+{
+    QVERIFY(m_profile.resetConfig());
+    QSettings settings = store();
+    settings.clear();
+    settings.sync();
+    m_manager = std::make_unique<ChartManager>(nullptr);
+}
+
+void TestChartIndicators::cleanup()
+{
+    m_manager.reset();
+}
+
+std::unique_ptr<SymbolChartWidget> TestChartIndicators::makeChart(int count, int period, QSize size)
+{
+    auto chart = std::make_unique<SymbolChartWidget>(m_manager.get(), symbol, period);
+    chart->resize(size);
+    chart->show();
+    if (count > 0) {
+        m_manager->updateChartHistoryFromServer(answer(period, bars(count, period)));
+        SymbolChartWidget *plot = chart.get();
+        if (!QTest::qWaitFor([plot, count] { return plot->barSeries().size() == count; }))
+            qWarning("the chart did not plot its history");
+    }
+    return chart;
+}
+
+void TestChartIndicators::eachIndicatorIsDrawnWhereItBelongs_data()
+{
+    QTest::addColumn<IndicatorId>("id");
+    for (const IndicatorInfo &info : IndicatorCatalog::all())
+        QTest::newRow(qPrintable(info.menuText)) << info.id;
+}
+
+// Switched on from the menu: its lines on the price chart or in a pane of its
+// own, every point the formula gives, the style of the table; off again, gone.
+void TestChartIndicators::eachIndicatorIsDrawnWhereItBelongs()
+{
+    QFETCH(IndicatorId, id);
+    const IndicatorInfo &info = IndicatorCatalog::info(id);
+    auto chart = makeChart();
+    ChartIndicators *indicators = chart->indicators();
+    QAction *action = indicators->action(id);
+    QVERIFY(action->isCheckable());
+    QVERIFY(chart->contextMenu()->indicatorsMenu()->actions().contains(action));
+    QCOMPARE(action->text(), info.menuText);
+
+    choose(chart.get(), id);
+    QVERIFY(action->isChecked());
+    QCOMPARE(chart->actionLabel()->text(), info.menuText);
+    QCPAxisRect *pane = indicators->pane(id);
+    if (info.ownPane) {
+        QVERIFY(pane);
+        QCOMPARE(indicators->shownPanes(), QVector<IndicatorId>{id});
+        QVERIFY(pane->visible());
+        QCOMPARE(chart->plotLayout()->element(1, 0), pane);
+    } else {
+        QVERIFY(!pane);
+        QCOMPARE(chart->plotLayout()->rowCount(), 1);
+    }
+
+    const IndicatorResult want = expected(chart.get(), id);
+    QVERIFY(want.pointCount() > 0);
+    for (int k = 0; k < info.lines.size(); ++k) {
+        const IndicatorLineInfo &line = info.lines.at(k);
+        QCPAbstractPlottable *plottable = indicators->plottable(id, k);
+        if (line.style == IndicatorStyle::NotDrawn) {
+            QVERIFY(!plottable);
+            continue;
+        }
+        QVERIFY2(plottable, qPrintable(line.name));
+        QVERIFY(plottable->visible());
+        QCOMPARE(plottable->keyAxis()->axisRect(), info.ownPane ? pane : chart->axisRect());
+        if (!info.ownPane) {
+            QCOMPARE(plottable->keyAxis(), chart->xAxis);
+            QCOMPARE(plottable->valueAxis(), chart->yAxis2);
+        }
+        const auto points = pointsOf(plottable);
+        QCOMPARE(points.first, want.keys);
+        QCOMPARE(points.second, want.line(k));
+
+        auto *graph = qobject_cast<QCPGraph *>(plottable);
+        switch (line.style) {
+        case IndicatorStyle::Bars:
+            QVERIFY(qobject_cast<QCPBars *>(plottable));
+            QCOMPARE(plottable->pen().color(), QColor(line.colour));
+            break;
+        case IndicatorStyle::Line:
+            QVERIFY(graph);
+            QCOMPARE(graph->lineStyle(), QCPGraph::lsLine);
+            QVERIFY(graph->scatterStyle().isNone());
+            break;
+        case IndicatorStyle::Discs:
+        case IndicatorStyle::ImpulsesWithDiscs:
+            QVERIFY(graph);
+            QCOMPARE(graph->lineStyle(),
+                     line.style == IndicatorStyle::Discs ? QCPGraph::lsNone : QCPGraph::lsImpulse);
+            QCOMPARE(graph->scatterStyle().shape(), QCPScatterStyle::ssDisc);
+            QCOMPARE(graph->scatterStyle().size(), line.discSize);
+            break;
+        case IndicatorStyle::NotDrawn:
+            break;
+        }
+    }
+    if (id == IndicatorId::BullsPower)
+        QCOMPARE(indicators->plottable(id, 0)->name(), QString("BullsPower"));
+
+    choose(chart.get(), id);
+    QVERIFY(!action->isChecked());
+    QCOMPARE(chart->plotLayout()->rowCount(), 1);
+    if (pane)
+        QVERIFY(!pane->visible());
+    else
+        QVERIFY(!indicators->plottable(id, 0)->visible());
+}
+
+void TestChartIndicators::panesStackInTheOrderSwitchedOn()
+{
+    using I = IndicatorId;
+    auto chart = makeChart();
+    ChartIndicators *indicators = chart->indicators();
+    for (I id : {I::Rsi, I::Macd, I::Adx})
+        choose(chart.get(), id);
+    QCOMPARE(indicators->shownPanes(), (QVector<I>{I::Rsi, I::Macd, I::Adx}));
+    QCOMPARE(chart->plotLayout()->element(0, 0), chart->axisRect());
+
+    // A hidden pane leaves no gap, and comes back at the bottom.
+    choose(chart.get(), I::Macd);
+    QCOMPARE(indicators->shownPanes(), (QVector<I>{I::Rsi, I::Adx}));
+    QCOMPARE(chart->plotLayout()->rowCount(), 3);
+    choose(chart.get(), I::Macd);
+    QCOMPARE(indicators->shownPanes(), (QVector<I>{I::Rsi, I::Adx, I::Macd}));
+
+    // Overlays take no row.
+    choose(chart.get(), I::Bollinger);
+    QCOMPARE(chart->plotLayout()->rowCount(), 4);
+
+    chart->replot();
+    int top = chart->axisRect()->outerRect().bottom();
+    for (I id : indicators->shownPanes()) {
+        const QRect rect = indicators->pane(id)->outerRect();
+        QVERIFY2(rect.top() >= top, qPrintable(QString("%1 below %2").arg(rect.top()).arg(top)));
+        top = rect.bottom();
+    }
+}
+
+void TestChartIndicators::pricesKeepTheMainShareOfTheHeight_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("panes");
+    QTest::newRow("a large chart, one pane") << QSize(1900, 950) << 1;
+    QTest::newRow("a large chart, two panes") << QSize(1900, 950) << 2;
+    QTest::newRow("a tile, two panes") << QSize(640, 360) << 2;
+    QTest::newRow("a quarter of 1920 x 1080, two panes") << QSize(540, 330) << 2;
+    QTest::newRow("a tile, five panes") << QSize(900, 450) << 5;
+}
+
+// However many panes: the prices the main share of the height, taller than
+// the panes together, no pane taller than 100 pixels nor too flat to read.
+void TestChartIndicators::pricesKeepTheMainShareOfTheHeight()
+{
+    QFETCH(QSize, size);
+    QFETCH(int, panes);
+    auto chart = makeChart(300, 60, size);
+    const QVector<IndicatorId> ids = {IndicatorId::Rsi, IndicatorId::Macd, IndicatorId::Adx,
+                                      IndicatorId::BullsPower, IndicatorId::OnBalanceVolume};
+    for (int i = 0; i < panes; ++i)
+        chart->toggleIndicator(IndicatorCatalog::info(ids.at(i)).menuText);
+    chart->replot();
+    const int height = chart->viewport().height();
+    const int prices = chart->axisRect()->outerRect().height();
+    QVERIFY2(prices >= 0.55 * height, qPrintable(QString("%1 of %2").arg(prices).arg(height)));
+    int paneHeights = 0;
+    for (int i = 0; i < panes; ++i)
+        paneHeights += chart->indicators()->pane(ids.at(i))->rect().height();
+    QVERIFY2(
+        chart->axisRect()->rect().height() >= paneHeights,
+        qPrintable(QString("prices %1, panes %2").arg(chart->axisRect()->rect().height()).arg(paneHeights)));
+    for (int i = 0; i < panes; ++i) {
+        const QCPAxisRect *pane = chart->indicators()->pane(ids.at(i));
+        QVERIFY(pane->outerRect().height() < prices);
+        QVERIFY(pane->rect().height() <= 100);
+        QVERIFY2(pane->rect().height() >= 28, qPrintable(QString::number(pane->rect().height())));
+        // The panes' value axes line up with the prices'.
+        QCOMPARE(pane->rect().right(), chart->axisRect()->rect().right());
+        QCOMPARE(pane->rect().left(), chart->axisRect()->rect().left());
+    }
+}
+
+void TestChartIndicators::panesFollowTheTimeRangeAndFitTheirLines()
+{
+    auto chart = makeChart();
+    choose(chart.get(), IndicatorId::Macd);
+    choose(chart.get(), IndicatorId::Rsi);
+    const QCPRange range(100, 180);
+    chart->xAxis->setRange(range);
+
+    ChartIndicators *indicators = chart->indicators();
+    for (IndicatorId id : {IndicatorId::Macd, IndicatorId::Rsi})
+        QCOMPARE(indicators->pane(id)->axis(QCPAxis::atBottom)->range(), range);
+    // MACD follows its signal line alone; the bars may run past it.
+    bool found = false;
+    const QCPRange signal =
+        indicators->plottable(IndicatorId::Macd, 3)->getValueRange(found, QCP::sdBoth, range);
+    QVERIFY(found);
+    QCOMPARE(indicators->pane(IndicatorId::Macd)->axis(QCPAxis::atRight)->range(), signal);
+    const QCPRange rsi = indicators->plottable(IndicatorId::Rsi, 0)->getValueRange(found, QCP::sdBoth, range);
+    QCOMPARE(indicators->pane(IndicatorId::Rsi)->axis(QCPAxis::atRight)->range(), rsi);
+
+    // Scrolling in a pane scrolls everything.
+    const QCPRange later(150, 230);
+    indicators->pane(IndicatorId::Rsi)->axis(QCPAxis::atBottom)->setRange(later);
+    QCOMPARE(chart->xAxis->range(), later);
+    QCOMPARE(indicators->pane(IndicatorId::Macd)->axis(QCPAxis::atBottom)->range(), later);
+}
+
+void TestChartIndicators::recomputedOnNewBarsHistoryAndMenuOnly()
+{
+    auto chart = makeChart();
+    ChartIndicators *indicators = chart->indicators();
+    QSignalSpy updated(indicators, &ChartIndicators::updated);
+    choose(chart.get(), IndicatorId::Rsi);
+    QCOMPARE(updated.count(), 1);
+    const int points = pointsOf(indicators->plottable(IndicatorId::Rsi, 0)).first.size();
+    QCOMPARE(points, 300 - 14);
+
+    // Ticks inside the newest bar move no indicator.
+    const qint64 newest = bars(300).last().timestamp;
+    const double close = chart->barSeries().closes.last();
+    for (int i = 1; i <= 20; ++i)
+        chart->onTick(tick(newest + i, close + 0.0001 * i));
+    QCOMPARE(updated.count(), 1);
+
+    // The first tick of the next hour completes a bar: one more point, on the new bar.
+    chart->onTick(tick(newest + 3600, close));
+    QCOMPARE(updated.count(), 2);
+    const auto after = pointsOf(indicators->plottable(IndicatorId::Rsi, 0));
+    QCOMPARE(after.first.size(), points + 1);
+    QCOMPARE(after.first.last(), double(chart->lastIndex()));
+    QCOMPARE(after.second, expected(chart.get(), IndicatorId::Rsi).line(0));
+
+    // A timeframe entry replots its history.
+    chart->triggerMenuAction(chart->contextMenu()->timeframeAction("H4"));
+    QVERIFY(updated.count() >= 3);
+}
+
+// The lines of an indicator switched off keep what they had until new history
+// replaces the bars; then nothing of the old bars is left.
+void TestChartIndicators::newHistoryReplacesEveryLine()
+{
+    auto chart = makeChart(300);
+    ChartIndicators *indicators = chart->indicators();
+    choose(chart.get(), IndicatorId::Momentum);
+    choose(chart.get(), IndicatorId::Momentum);
+    QCOMPARE(pointsOf(indicators->plottable(IndicatorId::Momentum, 0)).first.size(), 300 - 15);
+    choose(chart.get(), IndicatorId::Envelopes);
+
+    chart->setCandleStickData(bars(40));
+    QCOMPARE(chart->barSeries().size(), 40);
+    QVERIFY(pointsOf(indicators->plottable(IndicatorId::Momentum, 0)).first.isEmpty());
+    QCOMPARE(pointsOf(indicators->plottable(IndicatorId::Envelopes, 0)).first.size(), 40);
+}
+
+// Only "tl" remembered as shown: the entry is checked, nothing is computed;
+// choosing it switches each line, so tl goes and ml and bl come.
+void TestChartIndicators::bollingerWithOnlyItsTopLineShown()
+{
+    {
+        QSettings settings = store();
+        settings.setValue(key(symbol, "BollingerTL"), true);
+    }
+    auto chart = makeChart();
+    ChartIndicators *indicators = chart->indicators();
+    QCPAbstractPlottable *ml = indicators->plottable(IndicatorId::Bollinger, 0);
+    QCPAbstractPlottable *tl = indicators->plottable(IndicatorId::Bollinger, 1);
+    QCPAbstractPlottable *bl = indicators->plottable(IndicatorId::Bollinger, 2);
+    QVERIFY(!ml->visible() && tl->visible() && !bl->visible());
+    QVERIFY(indicators->action(IndicatorId::Bollinger)->isChecked());
+    QVERIFY(!indicators->visibility().isEnabled(IndicatorId::Bollinger));
+    QVERIFY(pointsOf(ml).first.isEmpty());
+
+    choose(chart.get(), IndicatorId::Bollinger);
+    QVERIFY(ml->visible() && !tl->visible() && bl->visible());
+    QVERIFY(indicators->action(IndicatorId::Bollinger)->isChecked());
+    QCOMPARE(pointsOf(ml).first.size(), 300);
+    QCOMPARE(pointsOf(bl).second, expected(chart.get(), IndicatorId::Bollinger).line(2));
+    const QSettings settings = store();
+    QCOMPARE(settings.value(key(symbol, "BollingerML")).toBool(), true);
+    QCOMPARE(settings.value(key(symbol, "BollingerTL")).toBool(), false);
+    QCOMPARE(settings.value(key(symbol, "BollingerBL")).toBool(), true);
+}
+
+// Saved on every menu choice, restored when a chart of the symbol opens, on
+// any timeframe; panes restored together stack in the order their keys are read.
+void TestChartIndicators::visibilityIsRememberedPerSymbolAcrossCharts()
+{
+    using I = IndicatorId;
+    {
+        auto chart = makeChart();
+        for (I id : {I::Rsi, I::Alligator, I::Macd, I::Adx})
+            choose(chart.get(), id);
+        QCOMPARE(chart->indicators()->shownPanes(), (QVector<I>{I::Rsi, I::Macd, I::Adx}));
+    }
+    QCOMPARE(store().value(key(symbol, "RSI")).toBool(), true);
+    QCOMPARE(store().value(key(symbol, "AlligatorTeeth")).toBool(), true);
+
+    {
+        auto chart = makeChart(300, 5);
+        ChartIndicators *indicators = chart->indicators();
+        QCOMPARE(indicators->shownPanes(), (QVector<I>{I::Adx, I::Macd, I::Rsi}));
+        for (I id : {I::Rsi, I::Alligator, I::Macd, I::Adx})
+            QVERIFY(indicators->action(id)->isChecked());
+        QVERIFY(!indicators->action(I::Bollinger)->isChecked());
+        // Restored overlays are computed as if just switched on.
+        for (int k = 0; k < 3; ++k) {
+            QVERIFY(indicators->plottable(I::Alligator, k)->visible());
+            QCOMPARE(pointsOf(indicators->plottable(I::Alligator, k)).first.size(), 300);
+        }
+        QCOMPARE(pointsOf(indicators->plottable(I::Rsi, 0)).second, expected(chart.get(), I::Rsi).line(0));
+        choose(chart.get(), I::Macd);
+    }
+    {
+        auto chart = makeChart(300, 1440);
+        QCOMPARE(chart->indicators()->shownPanes(), (QVector<I>{I::Adx, I::Rsi}));
+    }
+    // Another symbol remembers its own.
+    ChartManager manager(nullptr);
+    SymbolChartWidget other(&manager, QStringLiteral("GBPUSD"), 60);
+    QVERIFY(other.indicators()->shownPanes().isEmpty());
+    QVERIFY(!other.indicators()->action(I::Alligator)->isChecked());
+}
+
+void TestChartIndicators::tooltipShowsTheValueUnderThePointer()
+{
+    auto chart = makeChart();
+    ChartIndicators *indicators = chart->indicators();
+    chart->xAxis->setRange(200, 300);
+    // Nothing switched on: no tooltip anywhere.
+    chart->replot();
+    moveMouse(chart.get(), chart->axisRect()->rect().center());
+    QCOMPARE(indicators->tooltipText(), QString());
+
+    choose(chart.get(), IndicatorId::Rsi);
+    choose(chart.get(), IndicatorId::Bollinger);
+    choose(chart.get(), IndicatorId::MovingAverage);
+    chart->replot();
+    const int bar = 250;
+    const int x = qRound(chart->xAxis->coordToPixel(bar));
+
+    // In the RSI pane, the RSI value of the bar under the pointer.
+    const QCPAxisRect *pane = indicators->pane(IndicatorId::Rsi);
+    moveMouse(chart.get(), QPoint(x, pane->rect().center().y()));
+    const IndicatorResult rsi = expected(chart.get(), IndicatorId::Rsi);
+    const double value = rsi.line(0).at(rsi.keys.indexOf(bar));
+    const QString text = QStringLiteral("RSI\nValue: %1").arg(QString::number(value, 'g', 6));
+    QCOMPARE(indicators->tooltipText(), text);
+    QTRY_COMPARE(QToolTip::text(), text);
+
+    // On the prices Bollinger and the Moving Average both qualify; the later one in the order shows.
+    moveMouse(chart.get(), QPoint(x, chart->axisRect()->rect().center().y()));
+    const double average = expected(chart.get(), IndicatorId::MovingAverage).line(0).at(bar);
+    QCOMPARE(indicators->tooltipText(),
+             QStringLiteral("Moving Average\nValue: %1").arg(QString::number(average, 'g', 6)));
+    choose(chart.get(), IndicatorId::MovingAverage);
+    moveMouse(chart.get(), QPoint(x, chart->axisRect()->rect().center().y() + 1));
+    const double lower = expected(chart.get(), IndicatorId::Bollinger).line(2).at(bar);
+    QCOMPARE(indicators->tooltipText(),
+             QStringLiteral("Bollinger\nValue: %1").arg(QString::number(lower, 'g', 6)));
+
+    // Between the plots (the time labels) no line qualifies: the tooltip goes.
+    const int gap = (chart->axisRect()->rect().bottom() + pane->rect().top()) / 2;
+    moveMouse(chart.get(), QPoint(x, gap));
+    QCOMPARE(indicators->tooltipText(), QString());
+    QTRY_VERIFY(!QToolTip::isVisible());
+}
+
+void TestChartIndicators::linesStayLegibleOnTheBackground_data()
+{
+    QTest::addColumn<QColor>("background");
+    QTest::newRow("black") << QColor(Qt::black);
+    QTest::newRow("white") << QColor(Qt::white);
+    QTest::newRow("navy") << QColor(0, 0, 60);
+}
+
+// Dark blue on black or yellow on white would vanish: each pen keeps its hue
+// but stands out from the chart's background.
+void TestChartIndicators::linesStayLegibleOnTheBackground()
+{
+    QFETCH(QColor, background);
+    auto chart = makeChart(0);
+    chart->setBackgroundColour(background);
+    const double backgroundLuminance = relativeLuminance(background);
+    for (const IndicatorInfo &info : IndicatorCatalog::all()) {
+        for (int k = 0; k < info.lines.size(); ++k) {
+            const QCPAbstractPlottable *plottable = chart->indicators()->plottable(info.id, k);
+            if (!plottable)
+                continue;
+            const QColor pen = plottable->pen().color();
+            const double l = relativeLuminance(pen);
+            const double ratio =
+                (qMax(l, backgroundLuminance) + 0.05) / (qMin(l, backgroundLuminance) + 0.05);
+            QVERIFY2(ratio >= 4.4, qPrintable(QString("%1 line %2: %3 on %4, contrast %5")
+                                                  .arg(info.menuText)
+                                                  .arg(k)
+                                                  .arg(pen.name(), background.name())
+                                                  .arg(ratio)));
+            // Same hue family: the table's colour, lighter or darker.
+            const QColor table(info.lines.at(k).colour);
+            if (table.hslSaturation() > 0) {
+                const int turn = qAbs(pen.hslHue() - table.hslHue());
+                QVERIFY(qMin(turn, 360 - turn) <= 2);
+            }
+        }
+    }
+}
+
+QTEST_MAIN(TestChartIndicators)
+#include "TestChartIndicators.moc"
