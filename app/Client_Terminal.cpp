@@ -259,6 +259,11 @@ Client_Terminal::~Client_Terminal()
     // The connection outlives the window: its worker must stop feeding the buffer
     // before the buffer goes with the window's children.
     tradeClient->setPriceBuffer(nullptr);
+    // Past this point the window is no Client_Terminal any more: children that still
+    // signal while they go (a search box losing its focus) must not reach its slots.
+    tradeClient->disconnect(this);
+    for (QObject *child : findChildren<QObject *>())
+        child->disconnect(this);
     delete m_latency; // stops its timer and ends a running probe
     m_latency = nullptr;
     m_directory->suspensionTimer()->stop();
