@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: all deps configure build test demo bench tsan asan fuzz format clean
+.PHONY: all deps configure build test demo bench tsan asan fuzz format translations clean
 
 all: build
 
@@ -47,6 +47,11 @@ fuzz:
 		-DCMAKE_CXX_COMPILER=clang++ -DTERMINAL_FUZZ=ON -DTERMINAL_BUILD_TESTS=OFF -DTERMINAL_BUILD_BENCH=OFF >/dev/null
 	@cmake --build build-fuzz -j $(JOBS) --target fuzz_all
 	@LSAN_OPTIONS="suppressions=$(CURDIR)/tests/lsan.supp print_suppressions=0" scripts/run-fuzz build-fuzz $(FUZZ_SECONDS)
+
+# Every text of the sources into resources/translations/*.ts; new ones arrive unfinished
+# (TestTranslations fails until they are translated). scripts/ts-tsv helps translate.
+translations: configure
+	@cmake --build $(BUILD) --target translations
 
 format: configure
 	@cmake --build $(BUILD) --target format

@@ -1,0 +1,64 @@
+#include "support/ClientLanguage.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QMenu>
+
+ClientLanguage::ClientLanguage(QObject *parent) : QObject(parent)
+{
+    m_menu = new QMenu;
+    m_menu->setObjectName(QStringLiteral("menuLanguages"));
+    m_group = new QActionGroup(this);
+    m_group->setExclusive(true);
+    auto add = [this](QAction *&action, const char *name, const QString &file) {
+        action = m_menu->addAction(QString());
+        action->setObjectName(QLatin1String(name));
+        action->setCheckable(true);
+        action->setData(file);
+        m_group->addAction(action);
+        connect(action, &QAction::triggered, this, [this, file] { emit languageChanged(file); });
+    };
+    add(m_english, "actionEnglish", QString());
+    add(m_turkish, "actionTurkish", turkishFile());
+    add(m_arabic, "actionArabic", arabicFile());
+    retranslate();
+}
+
+ClientLanguage::~ClientLanguage()
+{
+    // Not yet handed to a menu: still ours.
+    if (m_menu && !m_menu->parent())
+        delete m_menu;
+}
+
+QString ClientLanguage::turkishFile()
+{
+    return QStringLiteral(":/translations/translations-turkish.qm");
+}
+
+QString ClientLanguage::arabicFile()
+{
+    return QStringLiteral(":/translations/translations-arabic.qm");
+}
+
+void ClientLanguage::addMenuTo(QMenu *viewMenu)
+{
+    // The menu has no parent of its own until here; the View menu owns it from now on.
+    m_menu->setParent(viewMenu, m_menu->windowFlags());
+    viewMenu->addMenu(m_menu);
+}
+
+void ClientLanguage::showLanguage(const QString &languageFile)
+{
+    for (QAction *action : m_group->actions())
+        if (action->data().toString() == languageFile)
+            action->setChecked(true);
+}
+
+void ClientLanguage::retranslate()
+{
+    m_menu->setTitle(tr("Languages"));
+    m_english->setText(tr("English"));
+    m_turkish->setText(tr("Turkish"));
+    m_arabic->setText(tr("Arabic"));
+}
