@@ -5,10 +5,12 @@
 #include "net/TradeClient.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QNetworkAccessManager>
@@ -22,6 +24,7 @@ ChangePasswordDlg::ChangePasswordDlg(TradeClient *tradeClient, QWidget *parent)
       m_accountPort(BuildConfig::accountPort)
 {
     setupForm();
+    retranslateUi();
     m_requestTimer->setObjectName(QStringLiteral("requestTimer"));
     m_requestTimer->setSingleShot(true);
     m_requestTimer->setInterval(requestTimeoutMs);
@@ -33,12 +36,12 @@ ChangePasswordDlg::ChangePasswordDlg(TradeClient *tradeClient, QWidget *parent)
 void ChangePasswordDlg::setupForm()
 {
     setObjectName(QStringLiteral("ChangePasswordDlg"));
-    setWindowTitle(tr("Change Password"));
     setFixedSize(356, 200);
 
     m_ui.cmbPasswordType = new QComboBox(this);
     m_ui.cmbPasswordType->setObjectName(QStringLiteral("cmbPasswordType"));
-    m_ui.cmbPasswordType->addItems({tr("Main Password"), tr("Read-Only Password")});
+    // Two entries, main then read-only; their words are set with the other texts.
+    m_ui.cmbPasswordType->addItems({QString(), QString()});
     m_ui.cmbPasswordType->setCurrentIndex(0);
     // Passwords are never shown on screen.
     auto makeEdit = [this](const char *name) {
@@ -50,22 +53,44 @@ void ChangePasswordDlg::setupForm()
     m_ui.txtMain = makeEdit("txtMain");
     m_ui.txtNew1 = makeEdit("txtNew1");
     m_ui.txtNew2 = makeEdit("txtNew2");
-    m_ui.btnOK = new QPushButton(tr("OK"), this);
+    m_ui.btnOK = new QPushButton(this);
     m_ui.btnOK->setObjectName(QStringLiteral("btnOK"));
     m_ui.btnOK->setDefault(true);
-    m_ui.btnCancel = new QPushButton(tr("Cancel"), this);
+    m_ui.btnCancel = new QPushButton(this);
     m_ui.btnCancel->setObjectName(QStringLiteral("btnCancel"));
 
     auto *form = new QFormLayout(this);
     form->addRow(m_ui.cmbPasswordType);
-    form->addRow(tr("Main Password:"), m_ui.txtMain);
-    form->addRow(tr("New Password:"), m_ui.txtNew1);
-    form->addRow(tr("Confirm Password:"), m_ui.txtNew2);
+    m_ui.mainCaption = new QLabel(this);
+    m_ui.newCaption = new QLabel(this);
+    m_ui.confirmCaption = new QLabel(this);
+    form->addRow(m_ui.mainCaption, m_ui.txtMain);
+    form->addRow(m_ui.newCaption, m_ui.txtNew1);
+    form->addRow(m_ui.confirmCaption, m_ui.txtNew2);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(m_ui.btnOK);
     buttons->addWidget(m_ui.btnCancel);
     form->addRow(buttons);
+}
+
+void ChangePasswordDlg::retranslateUi()
+{
+    setWindowTitle(tr("Change Password"));
+    m_ui.cmbPasswordType->setItemText(0, tr("Main Password"));
+    m_ui.cmbPasswordType->setItemText(1, tr("Read-Only Password"));
+    m_ui.mainCaption->setText(tr("Main Password:"));
+    m_ui.newCaption->setText(tr("New Password:"));
+    m_ui.confirmCaption->setText(tr("Confirm Password:"));
+    m_ui.btnOK->setText(tr("OK"));
+    m_ui.btnCancel->setText(tr("Cancel"));
+}
+
+void ChangePasswordDlg::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retranslateUi();
+    QDialog::changeEvent(event);
 }
 
 void ChangePasswordDlg::clearFields()

@@ -5,6 +5,7 @@
 #include <QUrl>
 
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QNetworkReply;
 class QPushButton;
@@ -40,6 +41,9 @@ public:
     QTimer *requestTimer() const { return m_requestTimer; }
     bool isRequestPending() const { return !m_reply.isNull(); }
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 signals:
     // The server has accepted the new main (or read-only) password.
     void passwordChanged(bool mainPassword, const QString &newPassword);
@@ -59,8 +63,12 @@ private:
         QLineEdit *txtNew2 = nullptr;
         QPushButton *btnOK = nullptr;
         QPushButton *btnCancel = nullptr;
+        QLabel *mainCaption = nullptr;
+        QLabel *newCaption = nullptr;
+        QLabel *confirmCaption = nullptr;
     };
     void setupForm();
+    void retranslateUi();
     void box(bool critical, const QString &title, const QString &text);
 
     Form m_ui;

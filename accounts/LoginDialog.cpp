@@ -10,6 +10,7 @@
 #include <QDebug>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QEvent>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -41,8 +42,8 @@ LoginDialog::LoginDialog(QWidget *parent) : QDialog(parent)
     setupForm();
     reload();
     fillRememberedLogins();
+    retranslateUi();
 
-    setWindowTitle(tr("Trade account login"));
     const QScreen *screen = QGuiApplication::primaryScreen();
     if (!screen || screen->geometry().width() <= 1920)
         setFixedSize(500, 300);
@@ -64,7 +65,7 @@ void LoginDialog::setupForm()
     m_form.pictureLabel->setPixmap(QIcon(QStringLiteral(":/icon/user.ico")).pixmap(48, 48));
     m_form.pictureLabel->setFixedSize(48, 48);
     m_form.pictureLabel->setScaledContents(true);
-    m_form.headerLabel = new QLabel(tr("Authorization allows to get access to the trade account"), header);
+    m_form.headerLabel = new QLabel(header);
     m_form.headerLabel->setObjectName(QStringLiteral("headerLabel"));
     QFont headerFont = m_form.headerLabel->font();
     headerFont.setPointSize(10);
@@ -84,7 +85,7 @@ void LoginDialog::setupForm()
     m_form.passwordLineEdit = new QLineEdit(this);
     m_form.passwordLineEdit->setObjectName(QStringLiteral("passwordLineEdit"));
     m_form.passwordLineEdit->setEchoMode(QLineEdit::Password);
-    m_form.saveCheckBox = new QCheckBox(tr("Save Password"), this);
+    m_form.saveCheckBox = new QCheckBox(this);
     m_form.saveCheckBox->setObjectName(QStringLiteral("saveCheckBox"));
     m_form.saveCheckBox->setChecked(true);
     m_form.serverBox = new QComboBox(this);
@@ -94,12 +95,15 @@ void LoginDialog::setupForm()
     auto *grid = new QGridLayout;
     grid->setHorizontalSpacing(10);
     grid->setVerticalSpacing(8);
-    grid->addWidget(new QLabel(tr("Login:"), this), 0, 0);
+    m_form.loginLabel = new QLabel(this);
+    m_form.passwordLabel = new QLabel(this);
+    m_form.serverLabel = new QLabel(this);
+    grid->addWidget(m_form.loginLabel, 0, 0);
     grid->addWidget(m_form.loginBox, 0, 1);
-    grid->addWidget(new QLabel(tr("Password:"), this), 1, 0);
+    grid->addWidget(m_form.passwordLabel, 1, 0);
     grid->addWidget(m_form.passwordLineEdit, 1, 1);
     grid->addWidget(m_form.saveCheckBox, 1, 2);
-    grid->addWidget(new QLabel(tr("Server:"), this), 2, 0);
+    grid->addWidget(m_form.serverLabel, 2, 0);
     grid->addWidget(m_form.serverBox, 2, 1, 1, 2);
     grid->setColumnStretch(1, 1);
 
@@ -119,6 +123,23 @@ void LoginDialog::setupForm()
     connect(m_form.buttonBox, &QDialogButtonBox::accepted, this, &LoginDialog::onOk);
     connect(m_form.buttonBox, &QDialogButtonBox::rejected, this, &QDialog::reject);
     QMetaObject::connectSlotsByName(this);
+}
+
+void LoginDialog::retranslateUi()
+{
+    setWindowTitle(tr("Trade account login"));
+    m_form.headerLabel->setText(tr("Authorization allows to get access to the trade account"));
+    m_form.loginLabel->setText(tr("Login:"));
+    m_form.passwordLabel->setText(tr("Password:"));
+    m_form.saveCheckBox->setText(tr("Save Password"));
+    m_form.serverLabel->setText(tr("Server:"));
+}
+
+void LoginDialog::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retranslateUi();
+    QDialog::changeEvent(event);
 }
 
 void LoginDialog::fillRememberedLogins()

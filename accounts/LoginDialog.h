@@ -53,6 +53,9 @@ public:
 public slots:
     void onOk();
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private slots:
     void on_loginBox_currentIndexChanged(int index);
     void on_serverBox_activated(int index);
@@ -62,6 +65,9 @@ private:
     {
         QLabel *pictureLabel = nullptr;
         QLabel *headerLabel = nullptr;
+        QLabel *loginLabel = nullptr;
+        QLabel *passwordLabel = nullptr;
+        QLabel *serverLabel = nullptr;
         QComboBox *loginBox = nullptr;
         QLineEdit *passwordLineEdit = nullptr;
         QCheckBox *saveCheckBox = nullptr;
@@ -69,6 +75,7 @@ private:
         QDialogButtonBox *buttonBox = nullptr;
     };
     void setupForm();
+    void retranslateUi();
     void fillRememberedLogins();
     void selectServerByName(const QString &name);
     const SavedAccount *findSavedAccount(qint64 login, const QString &serverName) const;

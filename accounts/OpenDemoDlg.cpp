@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QEvent>
 #include <QFormLayout>
 #include <QFrame>
 #include <QGuiApplication>
@@ -32,6 +33,7 @@ OpenDemoDlg::OpenDemoDlg(QWidget *parent)
     : QDialog(parent), m_requestTimer(new QTimer(this)), m_accountPort(BuildConfig::accountPort)
 {
     setupForm();
+    retranslateUi();
     m_requestTimer->setObjectName(QStringLiteral("requestTimer"));
     m_requestTimer->setSingleShot(true);
     m_requestTimer->setInterval(requestTimeoutMs);
@@ -45,7 +47,6 @@ OpenDemoDlg::OpenDemoDlg(QWidget *parent)
 void OpenDemoDlg::setupForm()
 {
     setObjectName(QStringLiteral("OpenDemoDlg"));
-    setWindowTitle(tr("Open demo account"));
     const QScreen *screen = QGuiApplication::primaryScreen();
     setFixedSize(500, screen && screen->geometry().width() > 1920 ? 650 : 700);
 
@@ -57,7 +58,7 @@ void OpenDemoDlg::setupForm()
     named(m_ui.iconLabel_2, "iconLabel_2");
     m_ui.iconLabel_2->setFixedSize(64, 64);
     m_ui.iconLabel_2->setStyleSheet(QStringLiteral("border-image: url(:/icon/zelvant.ico);"));
-    auto *title = new QLabel(tr("Create a Demo Account"), this);
+    auto *title = m_ui.title = new QLabel(this);
     QFont titleFont = title->font();
     titleFont.setPointSize(11);
     title->setFont(titleFont);
@@ -81,11 +82,11 @@ void OpenDemoDlg::setupForm()
     m_ui.cbDeposit->addItems({"5000 USD", "10000 USD", "25000 USD", "50000 USD", "100000 USD"});
     m_ui.chk_Agree = new QCheckBox(this);
     named(m_ui.chk_Agree, "chk_Agree");
-    auto *agreeText = new QLabel(tr("I accept Terms & Conditions for Opening This Demo Account"), this);
+    auto *agreeText = m_ui.agreeText = new QLabel(this);
     agreeText->setWordWrap(true);
-    m_ui.btnRegister = new QPushButton(tr("Register"), this);
+    m_ui.btnRegister = new QPushButton(this);
     named(m_ui.btnRegister, "btnRegister");
-    m_ui.txtWait = new QLabel(tr("Please waitting while processing..."), this);
+    m_ui.txtWait = new QLabel(this);
     named(m_ui.txtWait, "txtWait");
     m_ui.txtWait->setAlignment(Qt::AlignCenter);
 
@@ -103,27 +104,28 @@ void OpenDemoDlg::setupForm()
     for (QLabel *value : {m_ui.lblLogin, m_ui.lblPassword, m_ui.lblPassword1, m_ui.lblServerName})
         value->setTextInteractionFlags(Qt::TextSelectableByMouse);
     auto *details = new QFormLayout(m_ui.grpDetails);
-    details->addRow(tr("Login:"), m_ui.lblLogin);
-    details->addRow(tr("Main Password:"), m_ui.lblPassword);
-    details->addRow(tr("Read-Only Password:"), m_ui.lblPassword1);
-    details->addRow(tr("ServerName:"), m_ui.lblServerName);
-    m_ui.btnCopy = new QPushButton(tr("Copy To Clipboard"), this);
+    const auto caption = [](QWidget *parent) { return new QLabel(parent); };
+    details->addRow(m_ui.loginCaption = caption(m_ui.grpDetails), m_ui.lblLogin);
+    details->addRow(m_ui.passwordCaption = caption(m_ui.grpDetails), m_ui.lblPassword);
+    details->addRow(m_ui.readOnlyPasswordCaption = caption(m_ui.grpDetails), m_ui.lblPassword1);
+    details->addRow(m_ui.serverNameCaption = caption(m_ui.grpDetails), m_ui.lblServerName);
+    m_ui.btnCopy = new QPushButton(this);
     named(m_ui.btnCopy, "btnCopy");
-    m_ui.btnLogout = new QPushButton(tr("Proceed to Login"), this);
+    m_ui.btnLogout = new QPushButton(this);
     named(m_ui.btnLogout, "btnLogout");
 
     auto *fields = new QFormLayout;
     fields->addRow(m_ui.cbServer);
-    fields->addRow(tr("First Name:"), m_ui.txtFirstName);
-    fields->addRow(tr("LastName:"), m_ui.txtLastName);
-    fields->addRow(tr("Email:"), m_ui.txtEmail);
-    fields->addRow(tr("Phone Number:"), m_ui.txtPhoneNumber);
-    fields->addRow(tr("Leverage:"), m_ui.cbLeverage);
-    fields->addRow(tr("Deposit:"), m_ui.cbDeposit);
+    fields->addRow(m_ui.firstNameCaption = caption(this), m_ui.txtFirstName);
+    fields->addRow(m_ui.lastNameCaption = caption(this), m_ui.txtLastName);
+    fields->addRow(m_ui.emailCaption = caption(this), m_ui.txtEmail);
+    fields->addRow(m_ui.phoneCaption = caption(this), m_ui.txtPhoneNumber);
+    fields->addRow(m_ui.leverageCaption = caption(this), m_ui.cbLeverage);
+    fields->addRow(m_ui.depositCaption = caption(this), m_ui.cbDeposit);
     auto *agree = new QHBoxLayout;
     agree->addWidget(m_ui.chk_Agree);
     agree->addWidget(agreeText, 1);
-    fields->addRow(tr("Accept"), agree);
+    fields->addRow(m_ui.acceptCaption = caption(this), agree);
 
     auto *resultButtons = new QHBoxLayout;
     resultButtons->addWidget(m_ui.btnCopy);
@@ -138,6 +140,51 @@ void OpenDemoDlg::setupForm()
     layout->addWidget(m_ui.grpDetails);
     layout->addLayout(resultButtons);
     layout->addStretch(1);
+}
+
+void OpenDemoDlg::retranslateUi()
+{
+    setWindowTitle(tr("Open demo account"));
+    m_ui.title->setText(tr("Create a Demo Account"));
+    m_ui.firstNameCaption->setText(tr("First Name:"));
+    m_ui.lastNameCaption->setText(tr("LastName:"));
+    m_ui.emailCaption->setText(tr("Email:"));
+    m_ui.phoneCaption->setText(tr("Phone Number:"));
+    m_ui.leverageCaption->setText(tr("Leverage:"));
+    m_ui.depositCaption->setText(tr("Deposit:"));
+    m_ui.acceptCaption->setText(tr("Accept"));
+    m_ui.agreeText->setText(tr("I accept Terms & Conditions for Opening This Demo Account"));
+    m_ui.btnRegister->setText(tr("Register"));
+    m_ui.loginCaption->setText(tr("Login:"));
+    m_ui.passwordCaption->setText(tr("Main Password:"));
+    m_ui.readOnlyPasswordCaption->setText(tr("Read-Only Password:"));
+    m_ui.serverNameCaption->setText(tr("ServerName:"));
+    m_ui.btnCopy->setText(tr("Copy To Clipboard"));
+    m_ui.btnLogout->setText(tr("Proceed to Login"));
+    setWaitState(m_waitState);
+}
+
+void OpenDemoDlg::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retranslateUi();
+    QDialog::changeEvent(event);
+}
+
+void OpenDemoDlg::setWaitState(WaitState state)
+{
+    m_waitState = state;
+    switch (state) {
+    case WaitState::Processing:
+        m_ui.txtWait->setText(tr("Please waitting while processing..."));
+        break;
+    case WaitState::Failed:
+        m_ui.txtWait->setText(tr("Can not create demo account!"));
+        break;
+    case WaitState::Cleared:
+        m_ui.txtWait->clear();
+        break;
+    }
 }
 
 void OpenDemoDlg::prepareForm(const BrokerServerList &servers)
@@ -241,7 +288,7 @@ void OpenDemoDlg::on_Register()
     m_registration.mainPassword = generatePassword();
     m_registration.readOnlyPassword = generatePassword();
 
-    m_ui.txtWait->setText(tr("Please waitting while processing..."));
+    setWaitState(WaitState::Processing);
     m_ui.txtWait->show();
     m_ui.btnRegister->hide();
 
@@ -264,7 +311,7 @@ void OpenDemoDlg::onfinish(QNetworkReply *rep)
     m_requestTimer->stop();
     m_answerText = QString::fromUtf8(rep->readAll());
     if (rep->error() != QNetworkReply::NoError) {
-        m_ui.txtWait->setText(tr("Can not create demo account!"));
+        setWaitState(WaitState::Failed);
         return;
     }
     m_ui.txtWait->hide();
@@ -296,7 +343,7 @@ void OpenDemoDlg::requestTimeout()
         m_reply.clear();
         reply->abort();
     }
-    m_ui.txtWait->clear();
+    setWaitState(WaitState::Cleared);
     m_ui.btnRegister->show();
     QMessageBox::critical(nullptr, tr("Demo Account"), tr("No connection with Server"));
 }

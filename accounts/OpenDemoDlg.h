@@ -71,6 +71,9 @@ public:
 signals:
     void relogin(int login, const QString &password, const QString &server);
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 public slots:
     void on_Register();
     void on_Copy();
@@ -99,8 +102,31 @@ private:
         QLabel *lblServerName = nullptr;
         QPushButton *btnCopy = nullptr;
         QPushButton *btnLogout = nullptr;
+        // Captions, kept to be set again in another language.
+        QLabel *title = nullptr;
+        QLabel *agreeText = nullptr;
+        QLabel *firstNameCaption = nullptr;
+        QLabel *lastNameCaption = nullptr;
+        QLabel *emailCaption = nullptr;
+        QLabel *phoneCaption = nullptr;
+        QLabel *leverageCaption = nullptr;
+        QLabel *depositCaption = nullptr;
+        QLabel *acceptCaption = nullptr;
+        QLabel *loginCaption = nullptr;
+        QLabel *passwordCaption = nullptr;
+        QLabel *readOnlyPasswordCaption = nullptr;
+        QLabel *serverNameCaption = nullptr;
+    };
+    // What the wait label says.
+    enum class WaitState
+    {
+        Processing,
+        Failed,
+        Cleared
     };
     void setupForm();
+    void retranslateUi();
+    void setWaitState(WaitState state);
     void refuse(const QString &text);
 
     Form m_ui;
@@ -109,6 +135,7 @@ private:
     QString m_serverAddress;
     QString m_answerText;
     QString m_copyText;
+    WaitState m_waitState = WaitState::Processing;
     int m_login = 0;
     QString m_mainPassword;
     QString m_readOnlyPassword;

@@ -13,7 +13,7 @@ AccountTreePanel::AccountTreePanel(QTreeWidget *tree, LoginDialog *loginDialog, 
     : QObject(parent), m_tree(tree), m_loginDialog(loginDialog)
 {
     m_tree->setColumnCount(1);
-    m_tree->setHeaderLabels({tr("Logins")});
+    retranslate();
     m_tree->setContextMenuPolicy(Qt::CustomContextMenu);
     // Connected once for the life of the panel, however often the tree is rebuilt.
     connect(m_tree, &QTreeWidget::customContextMenuRequested, this, &AccountTreePanel::showContextMenu);
@@ -52,7 +52,7 @@ void AccountTreePanel::loadAccountTree(const QString &accountName)
     m_loginDialog->reload();
     m_tree->clear();
     m_tree->setColumnCount(1);
-    m_tree->setHeaderLabels({tr("Logins")});
+    retranslate();
 
     const QMap<QString, QString> names = SavedAccountsFile().namesByIdentity();
     for (auto it = names.cbegin(); it != names.cend(); ++it)
@@ -145,6 +145,11 @@ void AccountTreePanel::deleteSavedAccount(QTreeWidgetItem *item)
         if (serverItem->childCount() == 0)
             delete serverItem;
     }
+}
+
+void AccountTreePanel::retranslate()
+{
+    m_tree->setHeaderLabels({tr("Logins")});
 }
 
 void AccountTreePanel::setActiveAccount(const QString &serverName, qint64 login)

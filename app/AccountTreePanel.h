@@ -20,6 +20,8 @@ public:
     void deleteSavedAccount(QTreeWidgetItem *item);
     // The account of the running session, which cannot be deleted; 0 for none.
     void setActiveAccount(const QString &serverName, qint64 login);
+    // The header in the current language; the rows are names and numbers.
+    void retranslate();
 
     QMap<QString, QString> accountNameCache() const { return m_accountNameCache; }
 

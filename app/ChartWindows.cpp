@@ -15,15 +15,24 @@
 #include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMessageBox>
 #include <QScreen>
 #include <QWheelEvent>
 
 #include <exception>
+#include <iterator>
 
 namespace {
 
 constexpr int defaultChartCount = 4;
+
+// A sub-window's system menu, in Qt's order; Qt names it only once, when it is made.
+const char *const kSystemMenuTexts[] = {
+    QT_TRANSLATE_NOOP("QMdiSubWindow", "&Restore"),  QT_TRANSLATE_NOOP("QMdiSubWindow", "&Move"),
+    QT_TRANSLATE_NOOP("QMdiSubWindow", "&Size"),     QT_TRANSLATE_NOOP("QMdiSubWindow", "Mi&nimize"),
+    QT_TRANSLATE_NOOP("QMdiSubWindow", "Ma&ximize"), QT_TRANSLATE_NOOP("QMdiSubWindow", "Stay on &Top"),
+    QT_TRANSLATE_NOOP("QMdiSubWindow", "&Close")};
 
 } // namespace
 
@@ -490,4 +499,25 @@ void ChartWindows::closeAll()
     m_charts.clear();
     if (area())
         area()->closeAllSubWindows();
+}
+
+void ChartWindows::retranslate()
+{
+    if (!area())
+        return;
+    for (QMdiSubWindow *window : area()->subWindowList()) {
+        QMenu *menu = window->systemMenu();
+        if (!menu)
+            continue;
+        QList<QAction *> entries;
+        for (QAction *action : menu->actions()) {
+            if (!action->isSeparator())
+                entries.append(action);
+        }
+        // A menu of another make is left as it is rather than mislabelled.
+        if (entries.size() != int(std::size(kSystemMenuTexts)))
+            continue;
+        for (int i = 0; i < entries.size(); ++i)
+            entries[i]->setText(QCoreApplication::translate("QMdiSubWindow", kSystemMenuTexts[i]));
+    }
 }

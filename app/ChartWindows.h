@@ -105,6 +105,8 @@ public:
     void onAccountDisabled();
     // Saves the session's charts and closes every chart window.
     void closeAll();
+    // The sub-windows' system menus in the current language (the charts label themselves).
+    void retranslate();
 
 signals:
     // A new chart is up, with its ticks, positions and trade availability.

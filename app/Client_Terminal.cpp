@@ -24,6 +24,7 @@
 #include "net/TradeClient.h"
 #include "net/TradeRules.h"
 #include "support/AboutDialog.h"
+#include "support/ClientLanguage.h"
 #include "support/JournalWidget.h"
 #include "support/Logger.h"
 #include "support/ProgramInfo.h"
@@ -35,6 +36,7 @@
 #include <QDockWidget>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -47,6 +49,7 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <QToolBar>
+#include <QTranslator>
 #include <QUrl>
 
 Client_Terminal::Client_Terminal(TradeClient *tradeClient, QWidget *parent)
@@ -195,6 +198,11 @@ Client_Terminal::Client_Terminal(TradeClient *tradeClient, QWidget *parent)
 
     // 9. Title.
     setTitleAccount(SessionAccount());
+
+    // The languages: every start is in English.
+    m_language = new ClientLanguage(this);
+    m_language->addMenuTo(ui->menuView);
+    connect(m_language, &ClientLanguage::languageChanged, this, &Client_Terminal::switchLanguage);
 
     // 10. Summary rows use the window's font in bold.
     m_boldFont = font();
@@ -734,6 +742,26 @@ void Client_Terminal::closeEvent(QCloseEvent *event)
     QMainWindow::closeEvent(event);
 }
 
+void Client_Terminal::changeEvent(QEvent *event)
+{
+    // The panels are no widgets and get no event of their own. The status
+    // widget and the dialogs follow through their own changeEvent. The history
+    // panel is the last one built.
+    if (event->type() == QEvent::LanguageChange && m_history) {
+        ui->retranslateUi(this);
+        ui->tabWidget_3->setTabText(ui->tabWidget_3->indexOf(m_journal), tr("Journal"));
+        setWindowTitle(windowTitleFor(m_titleAccount));
+        if (m_language)
+            m_language->retranslate();
+        accountTree->retranslate();
+        m_marketWatch->retranslate();
+        m_chartWindows->retranslate();
+        m_trade->retranslate();
+        m_history->retranslate();
+    }
+    QMainWindow::changeEvent(event);
+}
+
 // Chart windows -----------------------------------------------------------------------
 
 SymbolChartWidget *Client_Terminal::createNewChart(const QString &symbol, int period)
@@ -844,4 +872,40 @@ void Client_Terminal::doInstantBuy(const QString &symbol, double volume)
 void Client_Terminal::doInstantSell(const QString &symbol, double volume)
 {
     m_chartWindows->doInstantSell(symbol, volume);
+}
+
+void Client_Terminal::switchLanguage(const QString &languageFile)
+{
+    if (!m_translator) {
+        m_translator = new QTranslator(this);
+        m_qtTranslator = new QTranslator(this);
+        // Qt's Arabic catalogue would mirror the layout; the window keeps its direction.
+        QGuiApplication::setLayoutDirection(Qt::LeftToRight);
+    }
+    QCoreApplication::removeTranslator(m_qtTranslator);
+    QCoreApplication::removeTranslator(m_translator);
+
+    QString inEffect;
+    if (!languageFile.isEmpty()) {
+        if (m_translator->load(languageFile) && !m_translator->isEmpty()) {
+            QCoreApplication::installTranslator(m_translator);
+            inEffect = languageFile;
+            // Standard buttons and Qt's own dialogs, where the system has the catalogue.
+            const QString qtName = languageFile == ClientLanguage::arabicFile() ? QStringLiteral("qtbase_ar")
+                                                                                : QStringLiteral("qtbase_tr");
+            if (m_qtTranslator->load(qtName, QLibraryInfo::location(QLibraryInfo::TranslationsPath)))
+                QCoreApplication::installTranslator(m_qtTranslator);
+        } else {
+            qWarning().noquote() << tr("Failed to load translation file:") << languageFile;
+            QMessageBox::warning(this, tr("Error"), tr("Failed to translate."), QMessageBox::Ok);
+        }
+    }
+    m_language->showLanguage(inEffect);
+
+    // The translators post their language change; deliver it now so the form,
+    // the panels and every dialog are labelled before anything else is drawn.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+    ui->retranslateUi(this);
+    m_language->retranslate();
+    setWindowTitle(windowTitleFor(m_titleAccount));
 }

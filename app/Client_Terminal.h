@@ -16,6 +16,7 @@ class BrokerDirectoryMonitor;
 class ChangePasswordDlg;
 class ChartManager;
 class ChartWindows;
+class ClientLanguage;
 class ConnectionFlow;
 class ConnectionStatusWidget;
 class HistoryPanel;
@@ -30,6 +31,7 @@ class PriceDataBuffer;
 class QNetworkReply;
 class QTableWidgetItem;
 class QToolBar;
+class QTranslator;
 class SoundEffects;
 class SymbolChartWidget;
 class TradeClient;
@@ -58,6 +60,7 @@ public:
     ChartWindows *chartWindows() const { return m_chartWindows; }
     HistoryPanel *historyPanel() const { return m_history; }
     ConnectionStatusWidget *statusWidget() const { return m_status; }
+    ClientLanguage *language() const { return m_language; }
     JournalWidget *journal() const { return m_journal; }
     BrokerDirectoryMonitor *brokerDirectory() const { return m_directory; }
     LatencyProbe *latencyProbe() const { return m_latency; }
@@ -162,6 +165,8 @@ public slots:
     void historyTableLoad(const QJsonObject &trade);
     void historySwitch(int index);
     void historyTableContext(const QPoint &pos);
+    // Installs the catalogue (empty: English) and labels the window again.
+    void switchLanguage(const QString &languageFile);
 
 signals:
     // Every accepted tick, after the market watch and the positions have taken it.
@@ -169,6 +174,8 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    // A language change labels the form and every panel again.
+    void changeEvent(QEvent *event) override;
 
 private:
     void buildStatusBar();
@@ -198,6 +205,10 @@ private:
     ChartWindows *m_chartWindows = nullptr;
     HistoryPanel *m_history = nullptr;
     ConnectionStatusWidget *m_status = nullptr;
+    ClientLanguage *m_language = nullptr;
+    // One translator for the program's run, and Qt's own texts (standard buttons) beside it.
+    QTranslator *m_translator = nullptr;
+    QTranslator *m_qtTranslator = nullptr;
     JournalWidget *m_journal = nullptr;
     New_Order *newOrderDialog = nullptr;
     OpenDemoDlg *openDemoDialog = nullptr;

@@ -2,6 +2,7 @@
 
 #include "net/SessionFlags.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPixmap>
@@ -31,7 +32,7 @@ ConnectionStatusWidget::ConnectionStatusWidget(QWidget *parent)
     layout->setContentsMargins(4, 2, 4, 2);
     layout->setSpacing(4);
     m_statusIcon->setFixedSize(12, 12);
-    m_statusText->setText(tr("disconnected"));
+    m_statusText->setText(textFor(m_state));
     m_statusText->setFont(QFont(QStringLiteral("Segoe UI"), 7));
     m_statusText->setStyleSheet(QStringLiteral("QLabel { color: #D32F2F; }"));
     m_latencyLabel->setFont(QFont(QStringLiteral("Segoe UI"), 7));
@@ -94,41 +95,22 @@ QColor ConnectionStatusWidget::colourFor(State state)
 void ConnectionStatusWidget::setState(State state)
 {
     m_state = state;
-    setConnectionStatus(textFor(state), colourFor(state));
+    m_stateSet = true;
+    m_disabledShown = SessionFlags::accountDisabled();
+    showState();
 }
 
-void ConnectionStatusWidget::retranslate()
+void ConnectionStatusWidget::showState()
 {
-    setState(m_state);
-}
-
-QString ConnectionStatusWidget::statusText() const
-{
-    return m_statusText->text();
-}
-
-QString ConnectionStatusWidget::iconFor(const QString &text)
-{
-    const bool disconnected = text.contains(QLatin1String("disconnected"), Qt::CaseInsensitive);
-    if (text.contains(QLatin1String("connected"), Qt::CaseInsensitive) && !disconnected)
-        return QStringLiteral(":/icon/Finalconnect.png");
-    if (disconnected || text.contains(QLatin1String("failed"), Qt::CaseInsensitive) ||
-        text.contains(QLatin1String("timeout"), Qt::CaseInsensitive))
-        return QStringLiteral(":/icon/finaldisconnect.png");
-    return QString();
-}
-
-void ConnectionStatusWidget::setConnectionStatus(const QString &text, const QColor &colour)
-{
-    if (SessionFlags::accountDisabled()) {
+    if (m_disabledShown) {
         m_statusText->setText(tr("Disabled"));
         m_statusText->setStyleSheet(QString::fromLatin1(kStatusStyle).arg(QStringLiteral("#808080")));
         m_statusIcon->clear();
         m_statusIcon->hide();
         return;
     }
-    m_statusText->setText(text);
-    const QString icon = iconFor(text);
+    m_statusText->setText(textFor(m_state));
+    const QString icon = iconFor(m_state);
     if (icon.isEmpty()) {
         m_statusIcon->clear();
         m_statusIcon->hide();
@@ -136,11 +118,57 @@ void ConnectionStatusWidget::setConnectionStatus(const QString &text, const QCol
         m_statusIcon->setPixmap(QPixmap(icon).scaled(12, 12, Qt::KeepAspectRatio, Qt::SmoothTransformation));
         m_statusIcon->show();
     }
-    m_statusText->setStyleSheet(QString::fromLatin1(kStatusStyle).arg(colour.name()));
+    m_statusText->setStyleSheet(QString::fromLatin1(kStatusStyle).arg(colourFor(m_state).name()));
+}
+
+void ConnectionStatusWidget::retranslate()
+{
+    if (m_stateSet)
+        showState();
+    else
+        m_statusText->setText(textFor(m_state));
+    if (m_latencyShown)
+        showLatency();
+}
+
+void ConnectionStatusWidget::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+    QWidget::changeEvent(event);
+}
+
+QString ConnectionStatusWidget::statusText() const
+{
+    return m_statusText->text();
+}
+
+QString ConnectionStatusWidget::iconFor(State state)
+{
+    switch (state) {
+    case State::Connected:
+        return QStringLiteral(":/icon/Finalconnect.png");
+    case State::Disconnected:
+    case State::LoginFailed:
+    case State::InvalidParameters:
+    case State::AccountNotFound:
+    case State::NoPassword:
+    case State::NoServerAddress:
+    case State::ConnectionFailed:
+    case State::LoginTimeout:
+        return QStringLiteral(":/icon/finaldisconnect.png");
+    case State::Connecting:
+    case State::Reconnecting:
+    case State::Disconnecting:
+    case State::ServerSuspended:
+        break;
+    }
+    return QString();
 }
 
 void ConnectionStatusWidget::setLatencyIdle(const QString &text)
 {
+    m_latencyShown = false;
     m_latencyLabel->setText(text);
     m_latencyLabel->setStyleSheet(QLatin1String(kIdleLatencyStyle));
 }
@@ -156,10 +184,17 @@ QString ConnectionStatusWidget::latencyColour(int milliseconds)
 
 void ConnectionStatusWidget::setLatency(int milliseconds)
 {
-    m_latencyLabel->setText(QStringLiteral("%1 ms").arg(milliseconds));
+    m_latencyShown = true;
+    m_latencyMs = milliseconds;
+    showLatency();
+}
+
+void ConnectionStatusWidget::showLatency()
+{
+    m_latencyLabel->setText(tr("%1 ms").arg(m_latencyMs));
     m_latencyLabel->setStyleSheet(
         QStringLiteral("QLabel { color: %1; font-weight: bold; font-size: 8pt; padding-left: 8px; } ")
-            .arg(latencyColour(milliseconds)));
+            .arg(latencyColour(m_latencyMs)));
 }
 
 bool ConnectionStatusWidget::sessionOpen() const

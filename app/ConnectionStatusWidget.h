@@ -55,17 +55,25 @@ public:
     QLabel *textLabel() const { return m_statusText; }
     QLabel *latencyLabel() const { return m_latencyLabel; }
 
-    // The icon resource for a status text, empty for none.
-    static QString iconFor(const QString &text);
+    // The icon resource for a state, empty for none.
+    static QString iconFor(State state);
     // The latency colour: green below 80 ms, yellow below 200 ms, red beyond.
     static QString latencyColour(int milliseconds);
 
     static const QColor blue, darkGreen, red, darkYellow, orange;
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
-    void setConnectionStatus(const QString &text, const QColor &colour);
+    void showState();
+    void showLatency();
 
     State m_state = State::Disconnected;
+    bool m_stateSet = false;      // until the first setState the start-up look stays
+    bool m_disabledShown = false; // "Disabled" in place of the state's text
+    bool m_latencyShown = false;  // a figure, not the idle text
+    int m_latencyMs = 0;
     QLabel *m_statusIcon;
     QLabel *m_statusText;
     QLabel *m_latencyLabel;

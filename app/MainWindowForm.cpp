@@ -28,6 +28,58 @@ const char *kToolbarButtonStyle =
     "font-size: 12px;font-weight: 500;}QPushButton:hover {background-color: rgba(33, 150, 243, 0.1);"
     "border-radius: 3px;}QPushButton:pressed {background-color: rgba(33, 150, 243, 0.2);}";
 
+// Column names in source form; translated whenever they are shown.
+const char *const kSymbolHeaders[] = {
+    QT_TRANSLATE_NOOP("MainWindowForm", "Symbol"), QT_TRANSLATE_NOOP("MainWindowForm", "Bid"),
+    QT_TRANSLATE_NOOP("MainWindowForm", "Ask"),    QT_TRANSLATE_NOOP("MainWindowForm", "Spread"),
+    QT_TRANSLATE_NOOP("MainWindowForm", "High"),   QT_TRANSLATE_NOOP("MainWindowForm", "Low"),
+    QT_TRANSLATE_NOOP("MainWindowForm", "Time"),   QT_TRANSLATE_NOOP("MainWindowForm", "%H"),
+    QT_TRANSLATE_NOOP("MainWindowForm", "%L")};
+const char *const kTradeHeaders[] = {
+    QT_TRANSLATE_NOOP("MainWindowForm", "symbol"),        QT_TRANSLATE_NOOP("MainWindowForm", "ticket"),
+    QT_TRANSLATE_NOOP("MainWindowForm", "time"),          QT_TRANSLATE_NOOP("MainWindowForm", "type"),
+    QT_TRANSLATE_NOOP("MainWindowForm", "volume"),        QT_TRANSLATE_NOOP("MainWindowForm", "open Price"),
+    QT_TRANSLATE_NOOP("MainWindowForm", "S/L"),           QT_TRANSLATE_NOOP("MainWindowForm", "T/P"),
+    QT_TRANSLATE_NOOP("MainWindowForm", "current price"), QT_TRANSLATE_NOOP("MainWindowForm", "swap"),
+    QT_TRANSLATE_NOOP("MainWindowForm", "profit")};
+const char *const kPositionHeaders[] = {
+    QT_TRANSLATE_NOOP("MainWindowForm", "symbol"),     QT_TRANSLATE_NOOP("MainWindowForm", "ticket"),
+    QT_TRANSLATE_NOOP("MainWindowForm", "open time"),  QT_TRANSLATE_NOOP("MainWindowForm", "type"),
+    QT_TRANSLATE_NOOP("MainWindowForm", "volume"),     QT_TRANSLATE_NOOP("MainWindowForm", "s/l"),
+    QT_TRANSLATE_NOOP("MainWindowForm", "t/p"),        QT_TRANSLATE_NOOP("MainWindowForm", "price (open)"),
+    QT_TRANSLATE_NOOP("MainWindowForm", "price"),      QT_TRANSLATE_NOOP("MainWindowForm", "swap"),
+    QT_TRANSLATE_NOOP("MainWindowForm", "commission"), QT_TRANSLATE_NOOP("MainWindowForm", "profit"),
+    QT_TRANSLATE_NOOP("MainWindowForm", "close time")};
+const char *const kOrderHeaders[] = {
+    QT_TRANSLATE_NOOP("MainWindowForm", "symbol"), QT_TRANSLATE_NOOP("MainWindowForm", "ticket"),
+    QT_TRANSLATE_NOOP("MainWindowForm", "time"),   QT_TRANSLATE_NOOP("MainWindowForm", "type"),
+    QT_TRANSLATE_NOOP("MainWindowForm", "volume"), QT_TRANSLATE_NOOP("MainWindowForm", "s/l"),
+    QT_TRANSLATE_NOOP("MainWindowForm", "t/p"),    QT_TRANSLATE_NOOP("MainWindowForm", "price"),
+    QT_TRANSLATE_NOOP("MainWindowForm", "price"),  QT_TRANSLATE_NOOP("MainWindowForm", "state")};
+const char *const kDealHeaders[] = {
+    QT_TRANSLATE_NOOP("MainWindowForm", "symbol"),     QT_TRANSLATE_NOOP("MainWindowForm", "ticket"),
+    QT_TRANSLATE_NOOP("MainWindowForm", "order"),      QT_TRANSLATE_NOOP("MainWindowForm", "time"),
+    QT_TRANSLATE_NOOP("MainWindowForm", "type"),       QT_TRANSLATE_NOOP("MainWindowForm", "volume"),
+    QT_TRANSLATE_NOOP("MainWindowForm", "price"),      QT_TRANSLATE_NOOP("MainWindowForm", "swap"),
+    QT_TRANSLATE_NOOP("MainWindowForm", "commission"), QT_TRANSLATE_NOOP("MainWindowForm", "profit"),
+    QT_TRANSLATE_NOOP("MainWindowForm", "comment")};
+const char *const kNetHeaders[] = {QT_TRANSLATE_NOOP("MainWindowForm", "Symbol"),
+                                   QT_TRANSLATE_NOOP("MainWindowForm", "Positions"),
+                                   QT_TRANSLATE_NOOP("MainWindowForm", "Buy Volume"),
+                                   QT_TRANSLATE_NOOP("MainWindowForm", "Buy Price Average"),
+                                   QT_TRANSLATE_NOOP("MainWindowForm", "Sell Volume"),
+                                   QT_TRANSLATE_NOOP("MainWindowForm", "Sell Price Average"),
+                                   QT_TRANSLATE_NOOP("MainWindowForm", "Net Volume"),
+                                   QT_TRANSLATE_NOOP("MainWindowForm", "Profit")};
+
+template <std::size_t N> QStringList translated(const char *const (&texts)[N])
+{
+    QStringList out;
+    for (const char *text : texts)
+        out << QCoreApplication::translate("MainWindowForm", text);
+    return out;
+}
+
 QAction *makeAction(QMainWindow *window, const char *name, const QString &icon = QString())
 {
     auto *action = new QAction(window);
@@ -44,11 +96,10 @@ QTableWidget *makeTable(QWidget *parent, const char *name)
     return table;
 }
 
-QToolBar *makeToolBar(QMainWindow *window, const char *name, const char *title)
+QToolBar *makeToolBar(QMainWindow *window, const char *name)
 {
     auto *bar = new QToolBar(window);
     bar->setObjectName(QLatin1String(name));
-    bar->setWindowTitle(QLatin1String(title));
     window->addToolBar(Qt::TopToolBarArea, bar);
     return bar;
 }
@@ -245,7 +296,7 @@ void MainWindowForm::setupUi(QMainWindow *window)
     window->addDockWidget(Qt::RightDockWidgetArea, marketDockWidget);
 
     // Toolbars, all at the top, in this order.
-    cursorsToolBar = makeToolBar(window, "cursorsToolBar", "toolBar");
+    cursorsToolBar = makeToolBar(window, "cursorsToolBar");
     cursorsToolBar->addAction(actionCursor);
     cursorsToolBar->addAction(actionCrosshair);
     cursorsToolBar->addSeparator();
@@ -256,7 +307,7 @@ void MainWindowForm::setupUi(QMainWindow *window)
     defaultColorsButton = makeToolbarButton(cursorsToolBar, "defaultColorsButton");
     cursorsToolBar->addWidget(defaultColorsButton);
 
-    timeframeToolBar = makeToolBar(window, "timeframeToolBar", "toolBar_2");
+    timeframeToolBar = makeToolBar(window, "timeframeToolBar");
     timeframeToolBar->setAllowedAreas(Qt::AllToolBarAreas);
     for (QAction *a : timeframeActions())
         timeframeToolBar->addAction(a);
@@ -269,20 +320,20 @@ void MainWindowForm::setupUi(QMainWindow *window)
     timeframeToolBar->addWidget(copyTradingButton);
     timeframeToolBar->addWidget(calendarButton);
 
-    tradeToolBar = makeToolBar(window, "tradeToolBar", "toolBar_3");
+    tradeToolBar = makeToolBar(window, "tradeToolBar");
     tradeToolBar->addAction(actionNew_Order);
     tradeToolBar->addAction(actionZoomIn);
     tradeToolBar->addAction(actionZoomOut);
     tradeToolBar->addAction(actionTile_Windows);
     tradeToolBar->addAction(actionCascade);
 
-    connectionToolBar = makeToolBar(window, "connectionToolBar", "toolBar");
+    connectionToolBar = makeToolBar(window, "connectionToolBar");
     connectionToolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     for (QAction *a : {actionConnect, actionDisconnect, actionOpenDemo, actionChangePassword, actionChartView,
                        actionCopyTrading})
         connectionToolBar->addAction(a);
 
-    chartStyleToolBar = makeToolBar(window, "chartStyleToolBar", "toolBar");
+    chartStyleToolBar = makeToolBar(window, "chartStyleToolBar");
     chartStyleToolBar->addAction(actionBar_Chart);
     chartStyleToolBar->addAction(actionCandlesticks);
 
@@ -319,23 +370,16 @@ void MainWindowForm::setupUi(QMainWindow *window)
     window->setStatusBar(statusbar);
 
     // Tables: headers and the common set-up.
-    setupWindowTable(symbolTableWidget,
-                     {"Symbol", "Bid", "Ask", "Spread", "High", "Low", "Time", "%H", "%L"});
+    setupWindowTable(symbolTableWidget, translated(kSymbolHeaders));
     symbolTableWidget->setColumnHidden(7, true);
     symbolTableWidget->setColumnHidden(8, true);
     symbolTableWidget->setEditTriggers(QAbstractItemView::NoEditTriggers);
     symbolTableWidget->setDragEnabled(true);
-    setupWindowTable(tradeTableWidget, {"symbol", "ticket", "time", "type", "volume", "open Price", "S/L",
-                                        "T/P", "current price", "swap", "profit"});
-    setupWindowTable(positionTableWidget,
-                     {"symbol", "ticket", "open time", "type", "volume", "s/l", "t/p", "price (open)",
-                      "price", "swap", "commission", "profit", "close time"});
-    setupWindowTable(orderTableWidget,
-                     {"symbol", "ticket", "time", "type", "volume", "s/l", "t/p", "price", "price", "state"});
-    setupWindowTable(dealTableWidget, {"symbol", "ticket", "order", "time", "type", "volume", "price", "swap",
-                                       "commission", "profit", "comment"});
-    setupWindowTable(netTableWidget, {"Symbol", "Positions", "Buy Volume", "Buy Price Average", "Sell Volume",
-                                      "Sell Price Average", "Net Volume", "Profit"});
+    setupWindowTable(tradeTableWidget, translated(kTradeHeaders));
+    setupWindowTable(positionTableWidget, translated(kPositionHeaders));
+    setupWindowTable(orderTableWidget, translated(kOrderHeaders));
+    setupWindowTable(dealTableWidget, translated(kDealHeaders));
+    setupWindowTable(netTableWidget, translated(kNetHeaders));
     netTableWidget->verticalHeader()->setDefaultSectionSize(21);
     for (QTableWidget *t :
          {symbolTableWidget, tradeTableWidget, positionTableWidget, orderTableWidget, dealTableWidget})
@@ -347,63 +391,73 @@ void MainWindowForm::setupUi(QMainWindow *window)
 void MainWindowForm::retranslateUi(QMainWindow *window)
 {
     Q_UNUSED(window);
-    actionLogin_to_Trade_Account->setText(QMainWindow::tr("Connect to Trade server"));
-    actionLogin_to_Trade_Account->setToolTip(QMainWindow::tr("Connect to Trade server"));
-    actionExit->setText(QMainWindow::tr("Exit"));
-    actionNew_Order->setText(QMainWindow::tr("New Order"));
-    actionNew_Order->setToolTip(QMainWindow::tr("Place New Order"));
-    actionTile_Windows->setText(QMainWindow::tr("Tile Windows"));
-    actionCascade->setText(QMainWindow::tr("Cascade"));
-    actionAbout->setText(QMainWindow::tr("About"));
-    actionCursor->setText(QMainWindow::tr("Cursor"));
-    actionCrosshair->setText(QMainWindow::tr("Crosshair"));
-    actionVertical_Line->setText(QMainWindow::tr("Vertical Line"));
-    actionHorizontal_Line->setText(QMainWindow::tr("Horizontal Line"));
-    actionTrendline->setText(QMainWindow::tr("Trendline"));
-    actionFibonacciRetracement->setText(QMainWindow::tr("Fibonacci Retracement"));
+    actionLogin_to_Trade_Account->setText(tr("Connect to Trade server"));
+    actionLogin_to_Trade_Account->setToolTip(tr("Connect to Trade server"));
+    actionExit->setText(tr("Exit"));
+    actionNew_Order->setText(tr("New Order"));
+    actionNew_Order->setToolTip(tr("Place New Order"));
+    actionTile_Windows->setText(tr("Tile Windows"));
+    actionCascade->setText(tr("Cascade"));
+    actionAbout->setText(tr("About"));
+    actionCursor->setText(tr("Cursor"));
+    actionCrosshair->setText(tr("Crosshair"));
+    actionVertical_Line->setText(tr("Vertical Line"));
+    actionHorizontal_Line->setText(tr("Horizontal Line"));
+    actionTrendline->setText(tr("Trendline"));
+    actionFibonacciRetracement->setText(tr("Fibonacci Retracement"));
     const QStringList names = {"M1", "M5", "M15", "M30", "H1", "H4", "D1", "W1", "MN"};
-    const QStringList tips = {
-        QMainWindow::tr("1 Minute chart"), QMainWindow::tr("5 Minutes"), QMainWindow::tr("15 minutes chart"),
-        QMainWindow::tr("30 Minutes"),     QMainWindow::tr("1 Hour"),    QMainWindow::tr("4 Hours"),
-        QMainWindow::tr("Daily"),          QMainWindow::tr("Weekly"),    QMainWindow::tr("Monthly")};
+    const QStringList tips = {tr("1 Minute chart"), tr("5 Minutes"), tr("15 minutes chart"),
+                              tr("30 Minutes"),     tr("1 Hour"),    tr("4 Hours"),
+                              tr("Daily"),          tr("Weekly"),    tr("Monthly")};
     const QList<QAction *> frames = timeframeActions();
     for (int i = 0; i < frames.size(); ++i) {
         frames[i]->setText(names[i]);
         frames[i]->setToolTip(tips[i]);
     }
-    actionZoomIn->setText(QMainWindow::tr("ZOOMIN"));
-    actionZoomIn->setIconText(QMainWindow::tr("ZOOMIN"));
-    actionZoomIn->setToolTip(QMainWindow::tr("Zoom In"));
-    actionZoomOut->setText(QMainWindow::tr("ZOOMOUT"));
-    actionZoomOut->setIconText(QMainWindow::tr("ZOOMOUT"));
-    actionZoomOut->setToolTip(QMainWindow::tr("Zoom Out"));
-    actionConnect->setText(QMainWindow::tr("Connect"));
-    actionDisconnect->setText(QMainWindow::tr("Disconnect"));
-    actionOpenDemo->setText(QMainWindow::tr("Open Demo"));
-    actionChangePassword->setText(QMainWindow::tr("Change Password"));
-    actionChartView->setText(QMainWindow::tr("Charts"));
-    actionCopyTrading->setText(QMainWindow::tr("Copy Trading"));
-    actionBar_Chart->setText(QMainWindow::tr("Bar Chart"));
-    actionCandlesticks->setText(QMainWindow::tr("Candlesticks"));
-    actionRefreshBrokerList->setText(QMainWindow::tr("Refresh Broker List"));
-    actionToggleSuspensionDetection->setText(QMainWindow::tr("Toggle Suspension Detection"));
+    actionZoomIn->setText(tr("ZOOMIN"));
+    actionZoomIn->setIconText(tr("ZOOMIN"));
+    actionZoomIn->setToolTip(tr("Zoom In"));
+    actionZoomOut->setText(tr("ZOOMOUT"));
+    actionZoomOut->setIconText(tr("ZOOMOUT"));
+    actionZoomOut->setToolTip(tr("Zoom Out"));
+    actionConnect->setText(tr("Connect"));
+    actionDisconnect->setText(tr("Disconnect"));
+    actionOpenDemo->setText(tr("Open Demo"));
+    actionChangePassword->setText(tr("Change Password"));
+    actionChartView->setText(tr("Charts"));
+    actionCopyTrading->setText(tr("Copy Trading"));
+    actionBar_Chart->setText(tr("Bar Chart"));
+    actionCandlesticks->setText(tr("Candlesticks"));
+    actionRefreshBrokerList->setText(tr("Refresh Broker List"));
+    actionToggleSuspensionDetection->setText(tr("Toggle Suspension Detection"));
 
-    defaultColorsButton->setText(QMainWindow::tr("Default Colors"));
-    copyTradingButton->setText(QMainWindow::tr("Copy Trading"));
-    calendarButton->setText(QMainWindow::tr("Calendar"));
+    defaultColorsButton->setText(tr("Default Colors"));
+    copyTradingButton->setText(tr("Copy Trading"));
+    calendarButton->setText(tr("Calendar"));
 
-    toolboxDockWidget->setWindowTitle(QMainWindow::tr("Toolbox"));
-    marketDockWidget->setWindowTitle(QMainWindow::tr("Markets"));
-    tabWidget_3->setTabText(tabWidget_3->indexOf(tradeTab), QMainWindow::tr("Trade"));
-    tabWidget_3->setTabText(tabWidget_3->indexOf(historyTab), QMainWindow::tr("History"));
-    tabWidget_3->setTabText(tabWidget_3->indexOf(netTab), QMainWindow::tr("Net Trade"));
-    tabWidget->setTabText(tabWidget->indexOf(symbolsTab), QMainWindow::tr("Symbols"));
-    tabWidget->setTabText(tabWidget->indexOf(accountsTab), QMainWindow::tr("Accounts"));
-    txt_symbol->setPlaceholderText(QMainWindow::tr("Search market"));
+    toolboxDockWidget->setWindowTitle(tr("Toolbox"));
+    marketDockWidget->setWindowTitle(tr("Markets"));
+    tabWidget_3->setTabText(tabWidget_3->indexOf(tradeTab), tr("Trade"));
+    tabWidget_3->setTabText(tabWidget_3->indexOf(historyTab), tr("History"));
+    tabWidget_3->setTabText(tabWidget_3->indexOf(netTab), tr("Net Trade"));
+    tabWidget->setTabText(tabWidget->indexOf(symbolsTab), tr("Symbols"));
+    tabWidget->setTabText(tabWidget->indexOf(accountsTab), tr("Accounts"));
+    txt_symbol->setPlaceholderText(tr("Search market"));
 
-    menuFile->setTitle(QMainWindow::tr("&File"));
-    menuView->setTitle(QMainWindow::tr("&View"));
-    menuTools->setTitle(QMainWindow::tr("&Tools"));
-    menuWindow->setTitle(QMainWindow::tr("&Window"));
-    menuHelp->setTitle(QMainWindow::tr("&Help"));
+    cursorsToolBar->setWindowTitle(tr("toolBar"));
+    timeframeToolBar->setWindowTitle(tr("toolBar_2"));
+    tradeToolBar->setWindowTitle(tr("toolBar_3"));
+    connectionToolBar->setWindowTitle(tr("toolBar"));
+    chartStyleToolBar->setWindowTitle(tr("toolBar"));
+
+    symbolTableWidget->setHorizontalHeaderLabels(translated(kSymbolHeaders));
+    tradeTableWidget->setHorizontalHeaderLabels(translated(kTradeHeaders));
+    // The history tables' captions are the history panel's to set again.
+    netTableWidget->setHorizontalHeaderLabels(translated(kNetHeaders));
+
+    menuFile->setTitle(tr("&File"));
+    menuView->setTitle(tr("&View"));
+    menuTools->setTitle(tr("&Tools"));
+    menuWindow->setTitle(tr("&Window"));
+    menuHelp->setTitle(tr("&Help"));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QList>
 
 class QAction;
@@ -24,8 +25,10 @@ class QWidget;
 // connections refer to. Owned by the window through the parent-child tree.
 class MainWindowForm
 {
+    Q_DECLARE_TR_FUNCTIONS(MainWindowForm)
 public:
     void setupUi(QMainWindow *window);
+    // Sets every text again; safe to call on every language change.
     void retranslateUi(QMainWindow *window);
 
     QWidget *centralwidget = nullptr;

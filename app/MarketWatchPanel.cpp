@@ -618,6 +618,11 @@ void MarketWatchPanel::fitColumns()
         widenPanel(missing);
 }
 
+void MarketWatchPanel::retranslate()
+{
+    fitColumns();
+}
+
 void MarketWatchPanel::widenPanel(int extra)
 {
     QDockWidget *dock = nullptr;

@@ -117,6 +117,8 @@ public:
     // Every visible column at its text's width at least, the spare width shared out;
     // widens the dock when the columns grew and no longer fit, else the table scrolls.
     void fitColumns();
+    // The headers were named again: the columns fit their new texts.
+    void retranslate();
 
 signals:
     // "New Order" for a symbol (empty: the dialog's own choice); the order dialog follows it.

@@ -16,7 +16,13 @@ public:
 signals:
     void clicked(qint64 ticket, int type);
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
+    void retranslateUi();
+
     qint64 m_ticket;
     int m_type;
+    bool m_defaultText; // "Close", in the current language
 };

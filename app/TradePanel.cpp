@@ -31,6 +31,40 @@ const QString kOrderKind = QStringLiteral("order");
 
 constexpr Qt::ItemFlags kReadOnly = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
 
+// What a type cell shows: a position's type as the server sent it (a string),
+// or a pending order's type number. Its text and colour are derived from it,
+// never from the translated text.
+constexpr int kTypeRole = Qt::UserRole;
+
+QString typeText(const QVariant &type)
+{
+    if (type.type() == QVariant::String) {
+        const QString name = type.toString();
+        const QString lower = name.toLower();
+        if (lower == QLatin1String("buy"))
+            return TradeRules::orderTypeText(0);
+        if (lower == QLatin1String("sell"))
+            return TradeRules::orderTypeText(1);
+        return name;
+    }
+    return TradeRules::orderTypeText(type.toLongLong());
+}
+
+// The English side name typeColour reads.
+QString typeColourKey(const QVariant &type)
+{
+    if (type.type() == QVariant::String)
+        return type.toString();
+    switch (type.toLongLong()) {
+    case 0:
+        return QStringLiteral("buy");
+    case 1:
+        return QStringLiteral("sell");
+    default:
+        return QString();
+    }
+}
+
 // Prices never carry more decimals than a double holds.
 int clampedDigits(int digits)
 {
@@ -321,7 +355,9 @@ void TradePanel::appendPositionRow(const Position &position)
     table->setItem(row, SymbolColumn, symbol);
     table->setItem(row, TicketColumn, cell(QString::number(position.ticket)));
     table->setItem(row, TimeColumn, cell(TradeClient::formatDateTime(position.time, zone)));
-    table->setItem(row, TypeColumn, cell(position.type));
+    FooterItem *type = cell(typeText(position.type));
+    type->setData(kTypeRole, position.type);
+    table->setItem(row, TypeColumn, type);
     table->setItem(row, VolumeColumn, cell(amountText(position.volume)));
     table->setItem(row, OpenPriceColumn, cell(priceText(position.price, position.digits)));
     table->setItem(row, StopLossColumn, cell(optionalPriceText(position.sl, position.digits)));
@@ -345,6 +381,7 @@ void TradePanel::appendOrderRow(const PendingOrder &order)
     table->setItem(row, TicketColumn, cell(QString::number(order.ticket)));
     table->setItem(row, TimeColumn, cell(TradeClient::formatDateTime(order.time, zone)));
     auto *type = new QTableWidgetItem(TradeRules::orderTypeText(order.type));
+    type->setData(kTypeRole, qlonglong(order.type));
     type->setFlags(kReadOnly);
     table->setItem(row, TypeColumn, type);
     table->setItem(row, VolumeColumn, cell(amountText(order.volume)));
@@ -412,7 +449,7 @@ void TradePanel::colorTradeTable()
         return;
     for (int row = 0; row < table->rowCount(); ++row) {
         if (QTableWidgetItem *type = table->item(row, TypeColumn))
-            setForegroundIfChanged(type, typeColour(type->text()));
+            setForegroundIfChanged(type, typeColour(typeColourKey(type->data(kTypeRole))));
         if (QTableWidgetItem *profit = table->item(row, ProfitColumn))
             setForegroundIfChanged(profit, profitColour(profit->text()));
     }
@@ -809,6 +846,35 @@ void TradePanel::onTradeResponse(const QJsonObject &response)
     case NoSound:
         break;
     }
+}
+
+void TradePanel::retranslate()
+{
+    if (QTableWidget *table = m_parts.tradeTable) {
+        for (int row = 0; row < table->rowCount(); ++row) {
+            if (QTableWidgetItem *type = table->item(row, TypeColumn))
+                type->setText(typeText(type->data(kTypeRole)));
+            const QTableWidgetItem *symbol = table->item(row, SymbolColumn);
+            QTableWidgetItem *swap = table->item(row, SwapColumn);
+            if (symbol && swap && symbol->data(Qt::UserRole).toString() == kOrderKind)
+                swap->setText(tr("Placed"));
+        }
+        // The headers have new texts too.
+        if (m_autoArrange)
+            fitTradeColumns();
+    }
+    QTableWidget *net = m_parts.netTable;
+    if (net && net->rowCount() > 0) {
+        if (QTableWidgetItem *summary = net->item(net->rowCount() - 1, NetSymbolColumn))
+            summary->setText(tr("Summary"));
+    }
+    // No summary without a session.
+    if (!m_summary.isEmpty()) {
+        m_summary.clear();
+        updateAccountSummary(m_netProfit);
+    }
+    for (auto it = m_positionsBySymbol.cbegin(); it != m_positionsBySymbol.cend(); ++it)
+        emit netVolumeChanged(it.key(), netVolumeText(it.value()));
 }
 
 void TradePanel::clear()

@@ -207,6 +207,9 @@ public slots:
     void onTradeResponse(const QJsonObject &response);
     // The session is gone: empty tables, no figures.
     void clear();
+    // Labels the type, "Placed" and "Summary" cells, the account summary and the
+    // charts' net volume in the current language, and refits the columns.
+    void retranslate();
 
 signals:
     // Open the order dialog: symbol first, then mode and ticket, then show it.

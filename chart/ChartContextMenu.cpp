@@ -1,12 +1,15 @@
 #include "chart/ChartContextMenu.h"
 
 #include "chart/Timeframe.h"
+#include "chart/indicators/IndicatorCatalog.h"
 
 #include <QActionGroup>
+#include <QEvent>
 
 namespace {
 
 const char *const kindProperty = "chartMenuKind";
+const char *const indicatorProperty = "chartMenuIndicator";
 
 struct ColourEntry
 {
@@ -35,34 +38,56 @@ void markKind(QAction *action, ChartContextMenu::Kind kind)
 
 ChartContextMenu::ChartContextMenu(QWidget *parent) : QMenu(parent)
 {
-    QMenu *timeframes = addMenu(tr("Timeframes"));
+    m_timeframesMenu = addMenu(QString());
     m_timeframeGroup = new QActionGroup(this);
     m_timeframeGroup->setExclusive(true);
     for (const auto &entry : Timeframe::all()) {
-        QAction *action = timeframes->addAction(entry.first);
+        QAction *action = m_timeframesMenu->addAction(entry.first);
         action->setCheckable(true);
         m_timeframeGroup->addAction(action);
         markKind(action, Timeframe);
         m_timeframes.append(action);
     }
 
-    m_oneClick = addAction(tr("One Click Trading"));
+    m_oneClick = addAction(QString());
     m_oneClick->setCheckable(true);
     markKind(m_oneClick, OneClick);
 
-    m_indicators = addMenu(tr("Indicators"));
+    m_indicators = addMenu(QString());
     m_indicators->menuAction()->setVisible(false);
 
-    m_objectList = addAction(tr("Object list"));
+    m_objectList = addAction(QString());
     markKind(m_objectList, ObjectList);
 
-    m_colours = addMenu(tr("Change Colors"));
+    m_colours = addMenu(QString());
     for (const ColourEntry &entry : colourEntries) {
-        QAction *action = m_colours->addAction(tr(entry.text));
+        QAction *action = m_colours->addAction(QString());
         action->setData(int(entry.index));
         markKind(action, Colour);
         m_colourActions.append(action);
     }
+    retranslateUi();
+}
+
+void ChartContextMenu::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retranslateUi();
+    QMenu::changeEvent(event);
+}
+
+void ChartContextMenu::retranslateUi()
+{
+    // The menu is built once per chart; timeframe names are the same in every language.
+    m_timeframesMenu->setTitle(tr("Timeframes"));
+    m_oneClick->setText(tr("One Click Trading"));
+    m_indicators->setTitle(tr("Indicators"));
+    m_objectList->setText(tr("Object list"));
+    m_colours->setTitle(tr("Change Colors"));
+    for (int i = 0; i < m_colourActions.size(); ++i)
+        m_colourActions.at(i)->setText(tr(colourEntries[i].text));
+    for (QAction *action : qAsConst(m_indicatorActions))
+        action->setText(IndicatorCatalog::displayText(indicatorKey(action)));
 }
 
 ChartContextMenu::Kind ChartContextMenu::kindOf(const QAction *action) const
@@ -117,11 +142,18 @@ void ChartContextMenu::checkPeriod(int period)
 
 QAction *ChartContextMenu::addIndicatorAction(const QString &text)
 {
-    QAction *action = m_indicators->addAction(text);
+    QAction *action = m_indicators->addAction(IndicatorCatalog::displayText(text));
     action->setCheckable(true);
     markKind(action, Indicator);
+    action->setProperty(indicatorProperty, text);
+    m_indicatorActions.append(action);
     m_indicators->menuAction()->setVisible(true);
     return action;
+}
+
+QString ChartContextMenu::indicatorKey(const QAction *action)
+{
+    return action ? action->property(indicatorProperty).toString() : QString();
 }
 
 QAction *ChartContextMenu::colourAction(ChartColour::Index index) const

@@ -37,12 +37,20 @@ public:
     QAction *oneClickAction() const { return m_oneClick; }
     // Empty until indicators register their entries; hidden while empty.
     QMenu *indicatorsMenu() const { return m_indicators; }
+    // text is the indicator's English menu entry: kept as the action's key, shown translated.
     QAction *addIndicatorAction(const QString &text);
+    static QString indicatorKey(const QAction *action);
     QAction *objectListAction() const { return m_objectList; }
     QMenu *coloursMenu() const { return m_colours; }
     QAction *colourAction(ChartColour::Index index) const;
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
+    void retranslateUi();
+
+    QMenu *m_timeframesMenu;
     QActionGroup *m_timeframeGroup;
     QList<QAction *> m_timeframes;
     QAction *m_oneClick;
@@ -50,4 +58,5 @@ private:
     QAction *m_objectList;
     QMenu *m_colours;
     QList<QAction *> m_colourActions;
+    QList<QAction *> m_indicatorActions;
 };

@@ -264,14 +264,14 @@ void ChartDrawingTools::fibonacciClick(const QPointF &value)
         if (m_fibonacciBox)
             m_fibonacciBox->close();
         // Not exec(): the chart may be closed while the box waits.
-        auto *box = new QMessageBox(QMessageBox::Information, tr("Draw Fibonacci Retracement"),
-                                    tr("Now click on the lowest Candle."), QMessageBox::Ok, m_chart);
+        auto *box = new QMessageBox(QMessageBox::Information, QString(), QString(), QMessageBox::Ok, m_chart);
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->setWindowModality(Qt::ApplicationModal);
         // The box may swallow the click's release, which would have restarted the redraws.
         QObject::connect(box, &QMessageBox::finished, m_chart, &SymbolChartWidget::startRedrawTimer);
-        box->show();
         m_fibonacciBox = box;
+        retranslate();
+        box->show();
         return;
     }
     m_fibonacciStarted = false;
@@ -649,6 +649,14 @@ void ChartDrawingTools::applyBackground(const QColor &colour)
             }
         }
     }
+}
+
+void ChartDrawingTools::retranslate()
+{
+    if (!m_fibonacciBox)
+        return;
+    m_fibonacciBox->setWindowTitle(tr("Draw Fibonacci Retracement"));
+    m_fibonacciBox->setText(tr("Now click on the lowest Candle."));
 }
 
 void ChartDrawingTools::refreshTagTexts()

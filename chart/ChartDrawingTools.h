@@ -68,6 +68,8 @@ public:
     void applyBackground(const QColor &colour);
     // The chart learnt its price digits: tags are written again with them.
     void refreshTagTexts();
+    // The language changed: an open hint box reads again in the new one.
+    void retranslate();
 
     // What is drawn, for the object list and for tests.
     QMap<int, QCPAbstractItem *> objects(int period) const;

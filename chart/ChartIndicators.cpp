@@ -215,11 +215,19 @@ QCPAxisRect *ChartIndicators::makePane(const IndicatorInfo &info)
     title->position->setCoords(0, 0);
     title->setPositionAlignment(Qt::AlignLeft | Qt::AlignTop);
     title->setPadding(QMargins(4, 2, 4, 2));
-    title->setText(info.menuText);
+    title->setText(IndicatorCatalog::displayText(info.menuText));
     title->setFont(right->tickLabelFont());
     title->setVisible(false);
     m_entries[int(info.id)].title = title;
     return pane;
+}
+
+void ChartIndicators::retranslate()
+{
+    for (const IndicatorInfo &info : IndicatorCatalog::all()) {
+        if (QCPItemText *title = m_entries[int(info.id)].title.data())
+            title->setText(IndicatorCatalog::displayText(info.menuText));
+    }
 }
 
 QCPAbstractPlottable *ChartIndicators::plottable(IndicatorId id, int line) const

@@ -55,6 +55,9 @@ public:
     // The tooltip text shown last; empty while none is shown.
     QString tooltipText() const { return m_tooltip; }
 
+    // Pane titles in the current language (the menu entries are the menu's).
+    void retranslate();
+
     // Pens follow the background (kept legible on it), titles and pane axes
     // the axis colour, pane grids the grid colour.
     void applyColours(const QList<QColor> &colours);

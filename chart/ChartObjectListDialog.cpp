@@ -1,8 +1,10 @@
 #include "chart/ChartObjectListDialog.h"
 
 #include "chart/ChartDrawingTools.h"
+#include "chart/DrawingRules.h"
 #include "chart/SymbolChartWidget.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -26,21 +28,21 @@ QCPAbstractItem *itemOf(const QListWidgetItem *row)
 
 ChartObjectListDialog::ChartObjectListDialog(SymbolChartWidget *chart) : QDialog(chart), m_chart(chart)
 {
-    setWindowTitle(tr("Object List"));
     resize(300, 200);
 
     auto *left = new QVBoxLayout;
-    left->addWidget(new QLabel(tr("Object List"), this));
+    m_title = new QLabel(this);
+    left->addWidget(m_title);
     m_list = new QListWidget(this);
     m_list->setObjectName(QStringLiteral("listWidget"));
     left->addWidget(m_list);
 
     auto *right = new QVBoxLayout;
-    m_delete = new QPushButton(tr("Delete"), this);
+    m_delete = new QPushButton(this);
     m_delete->setObjectName(QStringLiteral("deleteButton"));
-    m_deleteAll = new QPushButton(tr("Delete all"), this);
+    m_deleteAll = new QPushButton(this);
     m_deleteAll->setObjectName(QStringLiteral("deleteAllButton"));
-    m_close = new QPushButton(tr("Close"), this);
+    m_close = new QPushButton(this);
     m_close->setObjectName(QStringLiteral("closeButton"));
     right->addWidget(m_delete);
     right->addWidget(m_deleteAll);
@@ -51,8 +53,32 @@ ChartObjectListDialog::ChartObjectListDialog(SymbolChartWidget *chart) : QDialog
     columns->addLayout(left, 1);
     columns->addLayout(right);
 
+    retranslateUi();
     QMetaObject::connectSlotsByName(this);
     fill();
+}
+
+void ChartObjectListDialog::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retranslateUi();
+    QDialog::changeEvent(event);
+}
+
+void ChartObjectListDialog::retranslateUi()
+{
+    setWindowTitle(tr("Object List"));
+    m_title->setText(tr("Object List"));
+    m_delete->setText(tr("Delete"));
+    m_deleteAll->setText(tr("Delete all"));
+    m_close->setText(tr("Close"));
+    // Rows are named again in place, so the selection survives.
+    for (int i = 0; i < m_list->count(); ++i) {
+        QListWidgetItem *row = m_list->item(i);
+        const QString name = m_chart->drawingTools()->objectName(itemOf(row));
+        if (!name.isEmpty())
+            row->setText(DrawingRules::displayName(name));
+    }
 }
 
 void ChartObjectListDialog::fill()
@@ -60,7 +86,7 @@ void ChartObjectListDialog::fill()
     m_list->clear();
     const QMap<QCPAbstractItem *, QString> objects = m_chart->drawingTools()->objectsForCurrentPeriod();
     for (auto it = objects.cbegin(); it != objects.cend(); ++it) {
-        auto *row = new QListWidgetItem(it.value(), m_list);
+        auto *row = new QListWidgetItem(DrawingRules::displayName(it.value()), m_list);
         row->setData(Qt::UserRole, itemData(it.key()));
     }
     m_delete->setEnabled(false);

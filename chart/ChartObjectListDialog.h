@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+class QLabel;
 class QListWidget;
 class QPushButton;
 class SymbolChartWidget;
@@ -25,10 +26,15 @@ public slots:
     void on_deleteButton_clicked();
     void on_deleteAllButton_clicked();
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
+    void retranslateUi();
     void fill();
 
     SymbolChartWidget *m_chart;
+    QLabel *m_title;
     QListWidget *m_list;
     QPushButton *m_delete;
     QPushButton *m_deleteAll;

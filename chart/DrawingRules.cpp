@@ -1,5 +1,6 @@
 #include "chart/DrawingRules.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 
 #include <cmath>
@@ -71,6 +72,35 @@ QString objectName(Kind kind, int id, double percent)
         break;
     }
     return QString();
+}
+
+QString displayName(const QString &name)
+{
+    // Labels are never saved, so parseName knows them only without their second word.
+    static const QLatin1String labelWord("Label ");
+    const bool label = name.startsWith(QLatin1String("Fibonacci ") + labelWord);
+    const ParsedName parsed = parseName(label ? QString(name).remove(10, labelWord.size()) : name);
+    const Kind kind = label && parsed.kind == Fibonacci ? FibonacciLabel : parsed.kind;
+    // Only our own spelling is translated; anything else read from a file stays as written.
+    if (kind == Unknown || objectName(kind, parsed.id, parsed.percent.toDouble()) != name)
+        return name;
+    const QString id = QString::number(parsed.id);
+    switch (kind) {
+    case Horizontal:
+        return QCoreApplication::translate("DrawingRules", "Horizontal Line %1").arg(id);
+    case Vertical:
+        return QCoreApplication::translate("DrawingRules", "Vertical Line %1").arg(id);
+    case Trend:
+        return QCoreApplication::translate("DrawingRules", "Trend Line %1").arg(id);
+    case Fibonacci:
+        return QCoreApplication::translate("DrawingRules", "Fibonacci %1 (%2%)").arg(id, parsed.percent);
+    case FibonacciLabel:
+        return QCoreApplication::translate("DrawingRules", "Fibonacci Label %1 (%2%)")
+            .arg(id, parsed.percent);
+    case Unknown:
+        break;
+    }
+    return name;
 }
 
 namespace {

@@ -44,7 +44,11 @@ enum Kind
     FibonacciLabel,
 };
 
+// The English name an object is saved under.
 QString objectName(Kind kind, int id, double percent = 0.0);
+// The same name in the current language, for lists; a name that is not one
+// of ours is shown as it is.
+QString displayName(const QString &name);
 
 struct ParsedName
 {

@@ -4,6 +4,7 @@
 #include "support/Logger.h"
 
 #include <QDoubleSpinBox>
+#include <QEvent>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -67,13 +68,12 @@ QFont sideFont(const QFont &base)
     return font;
 }
 
-QLabel *makeSideLabel(QWidget *parent, const QRect &geometry, const char *objectName, const QString &text)
+QLabel *makeSideLabel(QWidget *parent, const QRect &geometry, const char *objectName)
 {
     QLabel *label = makeLabel(parent, geometry, objectName);
     label->setFont(sideFont(label->font()));
     label->setTextFormat(Qt::RichText);
     label->setAlignment(Qt::AlignCenter);
-    label->setText(text);
     return label;
 }
 
@@ -95,6 +95,7 @@ OneClickTradingButtons::OneClickTradingButtons(const QString &symbol, QWidget *p
     : QWidget(parent), m_symbol(symbol), m_blinkTimer(new QTimer(this))
 {
     buildForm();
+    retranslateUi();
     adjustFont();
     connect(m_blinkTimer, &QTimer::timeout, this, &OneClickTradingButtons::updateButtonStyle);
     QMetaObject::connectSlotsByName(this);
@@ -140,9 +141,9 @@ void OneClickTradingButtons::buildForm()
                                         "color: rgb(255, 50, 50);\nbackground: transparent;", one, left);
     ui.sellPriceLabel1 =
         makePriceLabel(f, QRect(3, 7, 60, 20), "sellPriceLabel1", 10, priceBlack, zero, right);
-    ui.sellLabel = makeSideLabel(f, QRect(6, 33, 51, 21), "sellLabel", QStringLiteral("SELL"));
+    ui.sellLabel = makeSideLabel(f, QRect(6, 33, 51, 21), "sellLabel");
     ui.sellButton = makeButton(f, QRect(0, 0, 89, 55), "sellButton");
-    ui.buyLabel = makeSideLabel(f, QRect(116, 33, 41, 21), "buyLabel", QStringLiteral("BUY"));
+    ui.buyLabel = makeSideLabel(f, QRect(116, 33, 41, 21), "buyLabel");
     ui.buyButton = makeButton(f, QRect(90, 0, 81, 51), "buyButton");
     ui.buyButton->setMinimumSize(81, 45);
     ui.volumeSpinBox = new QDoubleSpinBox(f);
@@ -153,6 +154,19 @@ void OneClickTradingButtons::buildForm()
     ui.volumeSpinBox->setFont(volumeFont);
     ui.volumeSpinBox->setStyleSheet(QStringLiteral("background-color: rgb(255, 255, 255);"));
     ui.volumeSpinBox->setMaximum(1000);
+}
+
+void OneClickTradingButtons::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retranslateUi();
+    QWidget::changeEvent(event);
+}
+
+void OneClickTradingButtons::retranslateUi()
+{
+    ui.sellLabel->setText(tr("SELL"));
+    ui.buyLabel->setText(tr("BUY"));
 }
 
 void OneClickTradingButtons::setSellPrice(double price, int digits)

@@ -85,9 +85,11 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void buildForm();
+    void retranslateUi();
     void setFilled(bool on);
     void adjustFont();
     // True after the read-only refusal has been logged and shown.

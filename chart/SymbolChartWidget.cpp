@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QDateTime>
+#include <QEvent>
 #include <QLabel>
 #include <QTimer>
 
@@ -67,6 +68,7 @@ SymbolChartWidget::SymbolChartWidget(ChartManager *manager, const QString &symbo
     // Restored before the first bars arrive, so they are computed once, with the panes in place.
     m_indicators = new ChartIndicators(this, m_contextMenu);
     m_indicators->restoreVisibility();
+    retranslateUi();
 
     if (m_manager) {
         connect(m_manager.data(), &ChartManager::readyChartHistory, this,
@@ -146,7 +148,6 @@ void SymbolChartWidget::setupPlot()
     m_loadingText->position->setType(QCPItemPosition::ptAxisRectRatio);
     m_loadingText->position->setCoords(0.5, 0.5);
     m_loadingText->setPositionAlignment(Qt::AlignCenter);
-    m_loadingText->setText(tr("Loading history…"));
     QFont loadingFont = font();
     loadingFont.setPointSize(12);
     m_loadingText->setFont(loadingFont);
@@ -162,7 +163,7 @@ void SymbolChartWidget::setupPlot()
 void SymbolChartWidget::setupLabels()
 {
     const QString timeframe = Timeframe::label(m_period);
-    m_infoLabel = new QLabel(QStringLiteral("Chart: %1 Time Frame: %2").arg(m_symbol, timeframe), this);
+    m_infoLabel = new QLabel(this);
     m_infoLabel->move(0, 0);
     m_actionLabel = new QLabel(this);
     m_actionLabel->setGeometry(10, 50, 110, 15);
@@ -170,7 +171,7 @@ void SymbolChartWidget::setupLabels()
         label->setStyleSheet(labelStyle(m_colours.at(ChartColour::Axis)));
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
-    m_infoLabel->adjustSize();
+    showInfo(timeframe);
 
     m_oneClickPanel = new OneClickTradingButtons(m_symbol, this);
     m_oneClickPanel->setGeometry(10, 40, 240, 55);
@@ -391,6 +392,49 @@ void SymbolChartWidget::fitTimeLabels()
     // A label such as "12 Dec 10:00" and its gap take about 120 pixels.
     const int room = width() - axisRect()->margins().right();
     m_ticker->setTickCount(qBound(2, room / 120, 5));
+}
+
+void SymbolChartWidget::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange) {
+        retranslateUi();
+        markDirty(true);
+    }
+    QCustomPlot::changeEvent(event);
+}
+
+void SymbolChartWidget::retranslateUi()
+{
+    // Plot items know nothing of languages: each is written again from what it stands for.
+    m_loadingText->setText(tr("Loading history…"));
+    showInfo(Timeframe::label(m_period));
+    showActionText();
+    if (m_indicators)
+        m_indicators->retranslate();
+    m_tradeLines.retranslate();
+    m_drawing->retranslate();
+}
+
+void SymbolChartWidget::showInfo(const QString &timeframe)
+{
+    m_infoLabel->setText(tr("Chart: %1 Time Frame: %2").arg(m_symbol, timeframe));
+    m_infoLabel->adjustSize();
+}
+
+void SymbolChartWidget::showActionText()
+{
+    switch (m_actionKind) {
+    case ChartContextMenu::Indicator:
+        m_actionLabel->setText(IndicatorCatalog::displayText(m_actionKey));
+        break;
+    case ChartContextMenu::Timeframe:
+        m_actionLabel->setText(m_actionKey);
+        break;
+    default:
+        return;
+    }
+    // Wider for a long name, never narrower than it always was.
+    m_actionLabel->resize(qMax(110, m_actionLabel->sizeHint().width()), m_actionLabel->height());
 }
 
 void SymbolChartWidget::showEvent(QShowEvent *event)
@@ -638,8 +682,7 @@ void SymbolChartWidget::onTimeframeChanged(QAction *timeframe_action)
         return;
     }
     setWindowTitle(QStringLiteral("%1, %2").arg(m_symbol, text));
-    m_infoLabel->setText(QStringLiteral("Chart: %1 Time Frame: %2").arg(m_symbol, text));
-    m_infoLabel->adjustSize();
+    showInfo(text);
     m_contextMenu->checkPeriod(minutes);
     if (minutes != m_period) {
         if (m_manager)
@@ -673,9 +716,13 @@ void SymbolChartWidget::triggerMenuAction(QAction *action)
         break;
     }
     axisRect()->setMinimumSize(0, viewport().height() / 2);
-    m_actionLabel->setText(action->text());
-    if (m_contextMenu->kindOf(action) == ChartContextMenu::Indicator) {
-        toggleIndicator(action->text());
+    // The indicator's entry is shown translated; its English key does the work.
+    const bool indicator = m_contextMenu->kindOf(action) == ChartContextMenu::Indicator;
+    m_actionKind = m_contextMenu->kindOf(action);
+    m_actionKey = indicator ? ChartContextMenu::indicatorKey(action) : action->text();
+    showActionText();
+    if (indicator) {
+        toggleIndicator(m_actionKey);
         return;
     }
     onTimeframeChanged(action);

@@ -151,6 +151,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     struct Pane
@@ -161,6 +162,11 @@ private:
 
     void setupPlot();
     void setupLabels();
+    // Every text of the chart's own, again in the current language.
+    void retranslateUi();
+    void showInfo(const QString &timeframe);
+    // The last timeframe or indicator chosen from the menu, by its key.
+    void showActionText();
     void applyColour(ChartColour::Index index);
     void setViewRange(const QCPRange &range);
     void syncLiveCandle();
@@ -197,6 +203,8 @@ private:
 
     QLabel *m_infoLabel = nullptr;
     QLabel *m_actionLabel = nullptr;
+    int m_actionKind = 0; // a ChartContextMenu::Kind; None until a choice
+    QString m_actionKey;
     OneClickTradingButtons *m_oneClickPanel = nullptr;
     bool m_oneClickVisible = false;
     ChartContextMenu *m_contextMenu = nullptr;

@@ -1,5 +1,7 @@
 #include "chart/TradeLines.h"
 
+#include <QCoreApplication>
+
 TradeLines::TradeLines(QCPAxis *keyAxis, QCPAxis *valueAxis) : m_keyAxis(keyAxis), m_valueAxis(valueAxis) {}
 
 void TradeLines::clear()
@@ -22,6 +24,8 @@ void TradeLines::add(bool isBuy, double price, int digits, const QColor &backgro
 
     Entry entry;
     entry.price = price;
+    entry.isBuy = isBuy;
+    entry.digits = digits;
     entry.line = new QCPItemLine(plot);
     entry.line->setPen(QPen(colour, 1, Qt::DashLine));
     for (QCPItemPosition *end : {entry.line->start, entry.line->end}) {
@@ -33,9 +37,7 @@ void TradeLines::add(bool isBuy, double price, int digits, const QColor &backgro
     entry.label->position->setType(QCPItemPosition::ptPlotCoords);
     entry.label->position->setAxes(m_keyAxis, m_valueAxis);
     entry.label->setPositionAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    entry.label->setText(QStringLiteral("%1 %2")
-                             .arg(isBuy ? QStringLiteral("Buy") : QStringLiteral("Sell"))
-                             .arg(QString::number(price, 'f', digits)));
+    entry.label->setText(labelText(entry));
     entry.label->setColor(colour);
     entry.label->setPen(QPen(colour));
     entry.label->setBrush(QBrush(background));
@@ -46,6 +48,21 @@ void TradeLines::add(bool isBuy, double price, int digits, const QColor &backgro
 
     respan(entry.line, entry.label, price, m_keyAxis->range());
     m_lines.append(entry);
+}
+
+QString TradeLines::labelText(const Entry &entry)
+{
+    const QString price = QString::number(entry.price, 'f', entry.digits);
+    return entry.isBuy ? QCoreApplication::translate("TradeLines", "Buy %1").arg(price)
+                       : QCoreApplication::translate("TradeLines", "Sell %1").arg(price);
+}
+
+void TradeLines::retranslate()
+{
+    for (const Entry &entry : qAsConst(m_lines)) {
+        if (entry.label)
+            entry.label->setText(labelText(entry));
+    }
 }
 
 void TradeLines::respan(const QCPRange &range)

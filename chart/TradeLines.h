@@ -22,6 +22,8 @@ public:
     void respan(const QCPRange &range);
     // One line and its label; nothing when either is missing.
     static void respan(QCPItemLine *line, QCPItemText *label, double price, const QCPRange &range);
+    // Writes every label again, in the current language.
+    void retranslate();
 
     int count() const { return m_lines.size(); }
     QCPItemLine *line(int i) const { return m_lines.at(i).line.data(); }
@@ -34,7 +36,11 @@ private:
         QPointer<QCPItemLine> line;
         QPointer<QCPItemText> label;
         double price = 0.0;
+        bool isBuy = false;
+        int digits = 0;
     };
+
+    static QString labelText(const Entry &entry);
 
     QPointer<QCPAxis> m_keyAxis;
     QPointer<QCPAxis> m_valueAxis;

@@ -98,6 +98,31 @@ HistoryPanel::HistoryPanel(const Parts &parts, QObject *parent)
     m_fillTimer->setSingleShot(true);
     m_fillTimer->setInterval(0);
     connect(m_fillTimer, &QTimer::timeout, this, &HistoryPanel::continueFill);
+    labelHeaders();
+}
+
+void HistoryPanel::labelHeaders()
+{
+    // The owner gives the tables their columns; only their captions are set here.
+    m_parts.positionTable->setHorizontalHeaderLabels(HistoryFormat::positionHeaders());
+    m_parts.orderTable->setHorizontalHeaderLabels(HistoryFormat::orderHeaders());
+    m_parts.dealTable->setHorizontalHeaderLabels(HistoryFormat::dealHeaders());
+}
+
+void HistoryPanel::retranslate()
+{
+    labelHeaders();
+    // An answer still being read goes into the tables in the new language anyway.
+    if (m_fillStage == FillRead)
+        return;
+    if (m_fillStage == FillDone && !m_history.received)
+        return; // nothing shown
+    m_fillTimer->stop();
+    for (QTableWidget *table : {m_parts.positionTable, m_parts.orderTable, m_parts.dealTable})
+        table->clearSpans();
+    m_fillStage = FillClear;
+    m_fillRow = 0;
+    continueFill();
 }
 
 QIcon HistoryPanel::iconFor(const QString &resource)

@@ -97,6 +97,9 @@ public:
     void historyTableContext(const QPoint &pos);
     // The tables and the values behind them are emptied.
     void clear();
+    // After a change of language: the headers, and the tables filled again from the
+    // values held, so their words (types, states, summaries) follow.
+    void retranslate();
 
     // The period entries of the menu; CustomDate opens the range dialog.
     void requestPeriod(Period period);
@@ -120,7 +123,8 @@ public:
     bool isLoaded() const { return m_fillStage == FillDone; }
 
 signals:
-    // The tables hold the whole of a new answer, summary rows included.
+    // The tables hold the whole of a new answer, summary rows included (also after
+    // retranslate has filled them again).
     void historyLoaded();
 
 private:
@@ -136,6 +140,7 @@ private:
     };
     void fillTables();
     void continueFill();
+    void labelHeaders();
     // Icons are made once per resource, not once per row.
     QIcon iconFor(const QString &resource);
     QString askFileName(const QString &proposedName, const QString &filter) const;

@@ -2,6 +2,7 @@
 
 #include "history/HistoryFormat.h"
 
+#include <QGuiApplication>
 #include <QSaveFile>
 #include <QXmlStreamWriter>
 
@@ -129,8 +130,13 @@ QByteArray StatementReport::html(const StatementInput &input)
     page.doctype();
     page.start("html");
     page.attribute("xmlns", QStringLiteral("http://www.w3.org/1999/xhtml"));
-    page.attribute("lang", QStringLiteral("en"));
-    page.attribute("xml:lang", QStringLiteral("en"));
+    // The page is written in the interface's language.
+    //: The language code of the account statement page (en, tr, ar).
+    const QString language = tr("en", "language code");
+    page.attribute("lang", language);
+    page.attribute("xml:lang", language);
+    if (QGuiApplication::layoutDirection() == Qt::RightToLeft)
+        page.attribute("dir", QStringLiteral("rtl"));
 
     page.start("head");
     page.empty("meta");

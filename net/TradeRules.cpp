@@ -86,40 +86,76 @@ QString TradeRules::dealTypeText(qint64 type)
     }
 }
 
+QString TradeRules::sideText(const QString &type)
+{
+    if (type == QLatin1String("buy"))
+        return orderTypeText(0);
+    if (type == QLatin1String("sell"))
+        return orderTypeText(1);
+    return type;
+}
+
 bool TradeRules::isSuccessStatus(qint64 status)
 {
     return status == 10003 || status == 10008 || status == 10009;
 }
 
-QString TradeRules::resultText(const QJsonObject &result)
+namespace {
+
+// The log keeps English whatever the interface shows.
+QString resultWords(const QJsonObject &result, bool translated)
 {
+    const auto text = [translated](const char *source) {
+        return translated ? TradeRules::tr(source) : QString::fromUtf8(source);
+    };
     // A missing status, or one that is not a number, is a failure that shows the server's words.
     const QJsonValue statusValue = result.value(QLatin1String("status"));
     const qint64 status = statusValue.isDouble() ? JsonRead::toInt64(statusValue) : 0;
     const QString msg = JsonRead::toText(result, QLatin1String("msg"));
-    if (isSuccessStatus(status))
+    if (TradeRules::isSuccessStatus(status))
         return msg;
     const QString symbol = JsonRead::toText(result, QLatin1String("symbol"));
     switch (status) {
     case 10017:
         return msg;
     case 10018:
-        return symbol.isEmpty() ? msg : tr("Market is closed for %1.").arg(symbol);
+        return symbol.isEmpty()
+                   ? msg
+                   : text(QT_TRANSLATE_NOOP("TradeRules", "Market is closed for %1.")).arg(symbol);
     case 10019:
-        return tr("Not enough money to execute this trade.");
+        return text(QT_TRANSLATE_NOOP("TradeRules", "Not enough money to execute this trade."));
     case 10020:
-        return symbol.isEmpty() ? msg : tr("Price has changed for %1. Please try again.").arg(symbol);
+        return symbol.isEmpty()
+                   ? msg
+                   : text(QT_TRANSLATE_NOOP("TradeRules", "Price has changed for %1. Please try again."))
+                         .arg(symbol);
     case 10021:
-        return symbol.isEmpty() ? msg : tr("No price available for %1.").arg(symbol);
+        return symbol.isEmpty()
+                   ? msg
+                   : text(QT_TRANSLATE_NOOP("TradeRules", "No price available for %1.")).arg(symbol);
     case 10035:
         return symbol.isEmpty()
                    ? msg
-                   : tr("Invalid order type for %1. Please check your order parameters.").arg(symbol);
+                   : text(QT_TRANSLATE_NOOP("TradeRules",
+                                            "Invalid order type for %1. Please check your order parameters."))
+                         .arg(symbol);
     default:
         break;
     }
     const QString reason = JsonRead::toText(result, QLatin1String("fail_reason"));
     return reason.isEmpty() ? msg : QStringLiteral("%1 - %2").arg(msg, reason);
+}
+
+} // namespace
+
+QString TradeRules::resultText(const QJsonObject &result)
+{
+    return resultWords(result, true);
+}
+
+QString TradeRules::resultLogText(const QJsonObject &result)
+{
+    return resultWords(result, false);
 }
 
 bool TradeRules::closesPositions(qint64 resultType)

@@ -25,12 +25,17 @@ public:
     // "buy", "sell", "balance", "credit", "charge" for deal types 0-4.
     static QString dealTypeText(qint64 type);
     // Numbers outside those ranges read "type 12" / "state 9", never an empty cell.
+    // A position's side as the server names it: "buy" and "sell" in the interface's
+    // language, anything else as received.
+    static QString sideText(const QString &type);
 
     // A trade result's "status": 10003, 10008 and 10009 are successes.
     static bool isSuccessStatus(qint64 status);
     // What the order dialog shows for a result: the server's "msg" on success,
     // a fixed text for the known refusals, else "msg - fail_reason".
     static QString resultText(const QJsonObject &result);
+    // The same in English, for the log.
+    static QString resultLogText(const QJsonObject &result);
     // Result types after which the positions are asked for again: 4 close, 6 close-all, 9.
     static bool closesPositions(qint64 resultType);
 

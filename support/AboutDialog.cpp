@@ -28,10 +28,8 @@ QFont labelFont(int pointSize, bool bold = false)
 AboutDialog::AboutDialog(QWidget *parent) : QDialog(parent)
 {
     setupForm();
-    setWindowTitle(tr("About"));
+    retranslateUi();
     m_titleLabel->setText(ProgramInfo::brokerDisplayName());
-    m_versionLabel->setText(tr("Version ") + ProgramInfo::version());
-    m_buildDateLabel->setText(tr("Last Updated: ") + ProgramInfo::buildDate());
     const QString site = websiteAddress().toHtmlEscaped();
     m_websiteLabel->setText(QStringLiteral("<a href=\"%1\">%1</a>").arg(site));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
@@ -93,10 +91,10 @@ void AboutDialog::setupForm()
     m_websiteLabel->setTextInteractionFlags(Qt::TextBrowserInteraction);
     m_websiteLabel->setOpenExternalLinks(true);
 
-    m_iosButton = new QPushButton(tr("iOS"), this);
+    m_iosButton = new QPushButton(this);
     m_iosButton->setObjectName(QStringLiteral("iosButton"));
     m_iosButton->setFont(QFont(fontFamily));
-    m_androidButton = new QPushButton(tr("Android"), this);
+    m_androidButton = new QPushButton(this);
     m_androidButton->setObjectName(QStringLiteral("androidButton"));
     m_androidButton->setFont(QFont(fontFamily));
 
@@ -126,6 +124,22 @@ void AboutDialog::setupForm()
     layout->setSizeConstraint(QLayout::SetDefaultConstraint);
 
     QMetaObject::connectSlotsByName(this);
+}
+
+void AboutDialog::retranslateUi()
+{
+    setWindowTitle(tr("About"));
+    m_versionLabel->setText(tr("Version ") + ProgramInfo::version());
+    m_buildDateLabel->setText(tr("Last Updated: ") + ProgramInfo::buildDate());
+    m_iosButton->setText(tr("iOS"));
+    m_androidButton->setText(tr("Android"));
+}
+
+void AboutDialog::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retranslateUi();
+    QDialog::changeEvent(event);
 }
 
 void AboutDialog::adaptToScreen()

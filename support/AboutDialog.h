@@ -21,6 +21,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private slots:
     void on_iosButton_clicked();
@@ -28,6 +29,7 @@ private slots:
 
 private:
     void setupForm();
+    void retranslateUi();
     void adaptToScreen();
 
     QLabel *m_titleLabel = nullptr;

@@ -15,13 +15,12 @@ JournalWidget::JournalWidget(QWidget *parent) : QWidget(parent), m_table(new QTa
     setObjectName(QStringLiteral("journalWidget"));
     m_table->setObjectName(QStringLiteral("journalTable"));
     m_table->setColumnCount(3);
-    m_table->setHorizontalHeaderLabels({tr("Time"), tr("Source"), tr("Message")});
     m_table->verticalHeader()->setVisible(false);
     m_table->verticalHeader()->setDefaultSectionSize(12);
     m_table->verticalHeader()->setMinimumSectionSize(12);
     m_table->horizontalHeader()->setStretchLastSection(true);
     m_table->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
-    fitColumns();
+    retranslateUi();
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -33,6 +32,20 @@ JournalWidget::JournalWidget(QWidget *parent) : QWidget(parent), m_table(new QTa
 
     connect(logger(), &Logger::logMessage, this, &JournalWidget::addItem);
     m_table->installEventFilter(this);
+}
+
+void JournalWidget::retranslateUi()
+{
+    m_table->setHorizontalHeaderLabels({tr("Time"), tr("Source"), tr("Message")});
+    // The columns are at least as wide as their headers, which have just changed.
+    fitColumns();
+}
+
+void JournalWidget::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retranslateUi();
+    QWidget::changeEvent(event);
 }
 
 bool JournalWidget::eventFilter(QObject *watched, QEvent *event)

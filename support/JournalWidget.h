@@ -19,8 +19,10 @@ public slots:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
+    void retranslateUi();
     // The width a cell needs for text in the table's font.
     int cellWidth(const QString &text) const;
     // Time and source at their texts' widths; fitted from the time pattern and the

@@ -2,6 +2,7 @@
 
 #include "data/SymbolDataStorage.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QSignalBlocker>
@@ -12,18 +13,31 @@ ShowSymbolDialog::ShowSymbolDialog(SymbolDataStorage *storage, const QStringList
 {
     setObjectName(QStringLiteral("ShowSymbolDialog"));
     resize(392, 300);
-    setWindowTitle(tr("Show/Hide Symbols"));
     m_verticalLayout = new QVBoxLayout(this);
     m_verticalLayout->setObjectName(QStringLiteral("verticalLayout"));
-    m_label = new QLabel(tr("Symbols"), this);
+    m_label = new QLabel(this);
     m_label->setObjectName(QStringLiteral("label"));
     m_verticalLayout->addWidget(m_label);
     m_listWidget = new QListWidget(this);
     m_listWidget->setObjectName(QStringLiteral("listWidget"));
     m_verticalLayout->addWidget(m_listWidget, 1);
+    retranslateUi();
     connect(m_listWidget, &QListWidget::itemChanged, this, &ShowSymbolDialog::on_listWidget_itemChanged);
     if (m_storage)
         fill(savedShown);
+}
+
+void ShowSymbolDialog::retranslateUi()
+{
+    setWindowTitle(tr("Show/Hide Symbols"));
+    m_label->setText(tr("Symbols"));
+}
+
+void ShowSymbolDialog::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retranslateUi();
+    QDialog::changeEvent(event);
 }
 
 void ShowSymbolDialog::fill(const QStringList &savedShown)

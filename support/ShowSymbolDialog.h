@@ -30,10 +30,15 @@ signals:
     // After the store has been told; once per changed item.
     void symbolShownChanged(const QString &symbol, bool shown);
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private slots:
     void on_listWidget_itemChanged(QListWidgetItem *item);
 
 private:
+    void retranslateUi();
+
     SymbolDataStorage *m_storage;
     QVBoxLayout *m_verticalLayout;
     QLabel *m_label;

@@ -338,7 +338,7 @@ void TestMainWindow::statusTexts()
     QFETCH(QString, text);
     QFETCH(QColor, colour);
     QFETCH(QString, icon);
-    QCOMPARE(ConnectionStatusWidget::iconFor(text), icon);
+    QCOMPARE(ConnectionStatusWidget::iconFor(state), icon);
     ConnectionStatusWidget widget;
     widget.setState(state);
     QCOMPARE(widget.state(), state);

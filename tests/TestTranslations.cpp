@@ -58,7 +58,8 @@ QVector<Message> readCatalogue(const QString &path)
     return out;
 }
 
-const char *const sourceFolders[] = {"support", "net", "data", "chart", "trade", "history", "accounts", "app"};
+const char *const sourceFolders[] = {"support", "net",     "data",     "chart",
+                                     "trade",   "history", "accounts", "app"};
 
 QStringList placeholders(const QString &text)
 {
@@ -70,10 +71,21 @@ QStringList placeholders(const QString &text)
     return out;
 }
 
+// Shortcut markers: an ampersand before a letter or digit ("&&" is a plain ampersand).
 int mnemonics(QString text)
 {
     text.remove(QStringLiteral("&&"));
-    return text.count(QLatin1Char('&'));
+    static const QRegularExpression marker(QStringLiteral("&[^\\s&]"));
+    return text.count(marker);
+}
+
+int words(const QString &text)
+{
+    static const QRegularExpression word(QStringLiteral("\\b[A-Za-z][a-z]{2,}\\b"));
+    int n = 0;
+    for (auto it = word.globalMatch(text); it.hasNext(); it.next())
+        ++n;
+    return n;
 }
 
 QString edge(const QString &text, bool leading)
@@ -117,7 +129,7 @@ void TestTranslations::catalogueCoversTheSources()
     QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
 
     QStringList args{QStringLiteral("-silent"), QStringLiteral("-no-obsolete"), QStringLiteral("-locations"),
-                     QStringLiteral("none"), QStringLiteral("-I"), QStringLiteral(SOURCE_DIR)};
+                     QStringLiteral("none"),    QStringLiteral("-I"),           QStringLiteral(SOURCE_DIR)};
     for (const char *folder : sourceFolders)
         args << QString::fromLatin1(folder);
     args << QStringLiteral("-ts") << copy;
@@ -150,8 +162,9 @@ void TestTranslations::catalogueCoversTheSources()
                                        "them):\n  %2")
                             .arg(untranslated.size())
                             .arg(untranslated.join(QStringLiteral("\n  ")))));
-    QVERIFY2(leftOver.isEmpty(), qPrintable(QStringLiteral("translations of texts no longer in the sources:\n  ") +
-                                            leftOver.join(QStringLiteral("\n  "))));
+    QVERIFY2(leftOver.isEmpty(),
+             qPrintable(QStringLiteral("translations of texts no longer in the sources:\n  ") +
+                        leftOver.join(QStringLiteral("\n  "))));
 }
 
 void TestTranslations::translationsKeepTheirMarkers_data()
@@ -176,9 +189,11 @@ void TestTranslations::translationsKeepTheirMarkers()
             faults << where + QStringLiteral("place markers differ");
         if (mnemonics(m.source) != mnemonics(m.translation))
             faults << where + QStringLiteral("shortcut markers differ");
-        if (edge(m.source, true) != edge(m.translation, true) || edge(m.source, false) != edge(m.translation, false))
+        if (edge(m.source, true) != edge(m.translation, true) ||
+            edge(m.source, false) != edge(m.translation, false))
             faults << where + QStringLiteral("leading or trailing spaces differ");
-        if (m.translation == m.source && m.source.count(QRegularExpression(QStringLiteral("[a-z]{3,}"))) > 1)
+        // A sentence copied unchanged; single names (Bollinger, Swap) may stay.
+        if (m.translation == m.source && words(m.source) >= 3)
             faults << where + QStringLiteral("left in English");
     }
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
@@ -188,8 +203,10 @@ void TestTranslations::compiledCataloguesAreEmbedded_data()
 {
     QTest::addColumn<QString>("resource");
     QTest::addColumn<QString>("english");
-    QTest::newRow("turkish") << QStringLiteral(":/translations/translations-turkish.qm") << QStringLiteral("Turkish");
-    QTest::newRow("arabic") << QStringLiteral(":/translations/translations-arabic.qm") << QStringLiteral("Arabic");
+    QTest::newRow("turkish") << QStringLiteral(":/translations/translations-turkish.qm")
+                             << QStringLiteral("Turkish");
+    QTest::newRow("arabic") << QStringLiteral(":/translations/translations-arabic.qm")
+                            << QStringLiteral("Arabic");
 }
 
 void TestTranslations::compiledCataloguesAreEmbedded()

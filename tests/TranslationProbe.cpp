@@ -13,6 +13,7 @@
 #include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTextDocument>
 #include <QTreeWidget>
 #include <QWidget>
 
@@ -54,8 +55,8 @@ QRegularExpression defaultData()
 {
     // Numbers, prices, percentages, times and dates, punctuation, symbols in
     // capitals, and empty texts.
-    return QRegularExpression(QStringLiteral(
-        "^[\\s\\d.,:;%+\\-/()\\[\\]|#*x×]*$|^[A-Z0-9_.#]{2,12}$|^[A-Z]{3}/?[A-Z]{3}$"));
+    return QRegularExpression(
+        QStringLiteral("^[\\s\\d.,:;%+\\-/()\\[\\]|#*x×]*$|^[A-Z0-9_.#]{2,12}$|^[A-Z]{3}/?[A-Z]{3}$"));
 }
 
 namespace {
@@ -79,7 +80,9 @@ QVector<Text> visibleTexts(QWidget *root)
     auto add = [&out](const QObject *o, const QString &what, const QString &text) {
         const QString plain = strip(text);
         if (!plain.isEmpty())
-            out.append({QStringLiteral("%1 (%2) %3").arg(o->objectName(), QString::fromLatin1(o->metaObject()->className()), what), plain});
+            out.append({QStringLiteral("%1 (%2) %3")
+                            .arg(o->objectName(), QString::fromLatin1(o->metaObject()->className()), what),
+                        plain});
     };
     QList<QWidget *> widgets = root->findChildren<QWidget *>();
     widgets.prepend(root);
@@ -97,6 +100,9 @@ QVector<Text> visibleTexts(QWidget *root)
         } else if (auto *t = qobject_cast<QTabWidget *>(w)) {
             for (int i = 0; i < t->count(); ++i)
                 add(w, QStringLiteral("tab %1").arg(i), t->tabText(i));
+        } else if (auto *c = qobject_cast<QComboBox *>(w)) {
+            for (int i = 0; i < c->count(); ++i)
+                add(w, QStringLiteral("item %1").arg(i), c->itemText(i));
         } else if (auto *e = qobject_cast<QLineEdit *>(w)) {
             add(w, QStringLiteral("placeholder"), e->placeholderText());
         } else if (auto *d = qobject_cast<QDockWidget *>(w)) {

@@ -28,6 +28,9 @@ namespace TranslationProbe {
 void install(QTranslator *translator);
 void remove(QTranslator *translator);
 
+// Data texts the checks below accept by default.
+QRegularExpression defaultData();
+
 // Visible texts under root (window title, labels, buttons, group boxes, tabs,
 // headers, combo items, tool tips, placeholders, menus and their actions)
 // that are neither marked nor data. Each entry names where the text sits.
@@ -40,7 +43,5 @@ QStringList untranslatedTexts(QWidget *root, const std::function<bool(const QStr
 
 // Texts that still carry a mark after the translator went away.
 QStringList markedTexts(QWidget *root);
-
-QRegularExpression defaultData();
 
 } // namespace TranslationProbe

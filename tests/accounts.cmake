@@ -5,3 +5,8 @@ terminal_test(TestLoginDialog SOURCES TestLoginDialog.cpp TemporaryProfile.cpp T
   LIBS terminal_accounts terminal_resources)
 terminal_test(TestAboutDialog SOURCES TestAboutDialog.cpp LIBS terminal_support_ui terminal_resources)
 terminal_test(TestResources SOURCES TestResources.cpp LIBS terminal_resources Qt5::Gui)
+# The account, symbol, About and journal windows and the history tables follow a change of language.
+terminal_test(TestDialogLanguage
+  SOURCES TestDialogLanguage.cpp TranslationProbe.cpp TranslationProbe.h TemporaryProfile.cpp TemporaryProfile.h
+          ModalBoxCatcher.cpp ModalBoxCatcher.h
+  LIBS terminal_accounts terminal_history terminal_resources)

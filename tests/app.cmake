@@ -27,3 +27,10 @@ terminal_test(TestChartWindows
   LABELS threaded TIMEOUT 240 COST 60)
 terminal_test(TestOneClickOrders SOURCES TestOneClickOrders.cpp WebSocketTestPeer.cpp WebSocketTestPeer.h
   LIBS terminal_app terminal_resources LABELS threaded)
+# The main window and its panels labelled again when the language changes, logged in to the demo server.
+terminal_test(TestWindowRelabel
+  SOURCES TestWindowRelabel.cpp TranslationProbe.cpp TranslationProbe.h TemporaryProfile.cpp TemporaryProfile.h
+    DemoServerProcess.cpp DemoServerProcess.h DemoServerControl.cpp DemoServerControl.h
+    DemoServerHttp.cpp DemoServerHttp.h
+  LIBS terminal_app terminal_resources
+  LABELS threaded TIMEOUT 180)

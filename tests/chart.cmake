@@ -20,3 +20,6 @@ terminal_test(TestChartDrawing SOURCES TestChartDrawing.cpp TemporaryProfile.cpp
 # The chart's indicators: lines and panes, menu entries, memory per symbol, tooltips.
 terminal_test(TestChartIndicators SOURCES TestChartIndicators.cpp TemporaryProfile.cpp TemporaryProfile.h
   SanitizerSuppressions.cpp LIBS terminal_chart)
+# Language changes on the chart, its menu and panels, the object list and the order dialog.
+terminal_test(TestChartLanguage SOURCES TestChartLanguage.cpp TranslationProbe.cpp TranslationProbe.h
+  TemporaryProfile.cpp TemporaryProfile.h SanitizerSuppressions.cpp LIBS terminal_trade)

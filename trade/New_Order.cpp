@@ -13,6 +13,7 @@
 #include <QDateTimeEdit>
 #include <QDebug>
 #include <QDoubleSpinBox>
+#include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -44,6 +45,12 @@ QString priceText(double price, int digits)
     return QString::number(price, 'f', priceDigits(digits));
 }
 
+// The narrow column of field names: 62 pixels, wider only for a single word that would not fit.
+constexpr int gridLabelWidth = 62;
+// The dialog's size in English; another language may need more.
+constexpr QSize formSize(720, 370);
+constexpr int bodySpacing = 6;
+
 } // namespace
 
 New_Order::New_Order(TradeClient *connection, QWidget *parent)
@@ -52,6 +59,7 @@ New_Order::New_Order(TradeClient *connection, QWidget *parent)
 {
     qRegisterMetaType<TickData>();
     setupForm();
+    retranslateUi();
     resetForm();
     setupTickGraph();
     connectForm();
@@ -75,21 +83,19 @@ New_Order::New_Order(TradeClient *connection, QWidget *parent)
 void New_Order::setupForm()
 {
     setObjectName(QStringLiteral("New_Order"));
-    setWindowTitle(tr("New Order"));
-    setFixedSize(720, 370);
+    setFixedSize(formSize);
 
     auto named = [](QWidget *widget, const char *name) {
         widget->setObjectName(QLatin1String(name));
         return widget;
     };
-    // Grid labels are small rich text, so they keep their size when the window sets every font to 10 pt.
-    auto gridLabel = [this, &named](const QString &text, const char *name) {
-        auto *label = new QLabel(
-            QStringLiteral("<span style=\"font-size:7pt;\">%1</span>").arg(text.toHtmlEscaped()), this);
+    // Grid labels are small rich text (see setGridText); long ones take two
+    // lines, which leaves the fields room for a whole price.
+    auto gridLabel = [this, &named](const char *name) {
+        auto *label = new QLabel(this);
         label->setTextFormat(Qt::RichText);
-        // Long labels take two lines, which leaves the fields room for a whole price.
         label->setWordWrap(true);
-        label->setMaximumWidth(62);
+        label->setMaximumWidth(gridLabelWidth);
         named(label, name);
         return label;
     };
@@ -114,16 +120,16 @@ void New_Order::setupForm()
     m_ui.iconLabel->setMaximumSize(60, 60);
     m_ui.iconLabel->setFixedSize(40, 40);
     m_ui.iconLabel->setStyleSheet(QStringLiteral("border-image: url(:/icon/zelvant.ico);"));
-    m_ui.clientNameLabel = new QLabel(tr("Client Name"), m_ui.headerFrame);
+    m_ui.clientNameLabel = new QLabel(m_ui.headerFrame);
     named(m_ui.clientNameLabel, "clientNameLabel");
     QFont nameFont = m_ui.clientNameLabel->font();
     nameFont.setPointSize(12);
     m_ui.clientNameLabel->setFont(nameFont);
     m_ui.clientNameLabel->setAlignment(Qt::AlignCenter);
-    m_ui.serverNameLabel = new QLabel(tr("Server Name"), m_ui.headerFrame);
+    m_ui.serverNameLabel = new QLabel(m_ui.headerFrame);
     named(m_ui.serverNameLabel, "serverNameLabel");
     m_ui.serverNameLabel->setAlignment(Qt::AlignCenter);
-    m_ui.chartTitleLabel = new QLabel(tr("Tick Chart: "), m_ui.headerFrame);
+    m_ui.chartTitleLabel = new QLabel(m_ui.headerFrame);
     named(m_ui.chartTitleLabel, "chartTitleLabel");
     m_ui.chartTitleLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 
@@ -143,11 +149,13 @@ void New_Order::setupForm()
     m_ui.symbolComboBox->setEditable(false);
     m_ui.orederTypeComboBox = new QComboBox(this);
     named(m_ui.orederTypeComboBox, "orederTypeComboBox");
-    m_ui.orederTypeComboBox->addItems({tr("Instant Execution"), tr("Pending Order")});
+    // Items are filled in by retranslateUi; code goes by their index.
+    for (int i = 0; i < 2; ++i)
+        m_ui.orederTypeComboBox->addItem(QString());
     m_ui.pendingOrderTypeBox = new QComboBox(this);
     named(m_ui.pendingOrderTypeBox, "pendingOrderTypeBox");
-    m_ui.pendingOrderTypeBox->addItems({tr("Buy Limit"), tr("Sell Limit"), tr("Buy Stop"), tr("Sell Stop"),
-                                        tr("Buy Stop Limit"), tr("Sell Stop Limit")});
+    for (int i = 0; i < 6; ++i)
+        m_ui.pendingOrderTypeBox->addItem(QString());
     m_ui.volumeSpinBox = new QDoubleSpinBox(this);
     named(m_ui.volumeSpinBox, "volumeSpinBox");
     m_ui.volumeSpinBox->setDecimals(2);
@@ -161,7 +169,8 @@ void New_Order::setupForm()
     m_ui.takeprofitSpinBox = priceBox("takeprofitSpinBox");
     m_ui.expTypeBox = new QComboBox(this);
     named(m_ui.expTypeBox, "expTypeBox");
-    m_ui.expTypeBox->addItems({tr("GTC"), tr("Today"), tr("Specified")});
+    for (int i = 0; i < 3; ++i)
+        m_ui.expTypeBox->addItem(QString());
     m_ui.expDateTimeEdit = new QDateTimeEdit(this);
     named(m_ui.expDateTimeEdit, "expDateTimeEdit");
     m_ui.expDateTimeEdit->setDisplayFormat(dateTimeFormat);
@@ -171,12 +180,18 @@ void New_Order::setupForm()
     m_ui.cmbOppositePositions = new QComboBox(this);
     named(m_ui.cmbOppositePositions, "cmbOppositePositions");
 
-    m_ui.lbl_positions = gridLabel(tr("Positions:"), "lbl_positions");
-    m_ui.pendingTypeLabel = gridLabel(tr("Order Type:"), "pendingTypeLabel");
-    m_ui.priceLabel = gridLabel(tr("Price:"), "priceLabel");
-    m_ui.stopLimitLabel = gridLabel(tr("Stop Limit Price:"), "stopLimitLabel");
-    m_ui.expTypeLabel = gridLabel(tr("Expiration:"), "expTypeLabel");
-    m_ui.expDateLabel = gridLabel(tr("Expiration date:"), "expDateLabel");
+    m_ui.instrumentLabel = gridLabel("instrumentLabel");
+    m_ui.volumeLabel = gridLabel("volumeLabel");
+    m_ui.typeLabel = gridLabel("typeLabel");
+    m_ui.lbl_positions = gridLabel("lbl_positions");
+    m_ui.pendingTypeLabel = gridLabel("pendingTypeLabel");
+    m_ui.priceLabel = gridLabel("priceLabel");
+    m_ui.stopLimitLabel = gridLabel("stopLimitLabel");
+    m_ui.stopLossLabel = gridLabel("stopLossLabel");
+    m_ui.takeProfitLabel = gridLabel("takeProfitLabel");
+    m_ui.expTypeLabel = gridLabel("expTypeLabel");
+    m_ui.expDateLabel = gridLabel("expDateLabel");
+    m_ui.commentLabel = gridLabel("commentLabel");
 
     m_ui.rateLabel = new QLabel(this);
     named(m_ui.rateLabel, "rateLabel");
@@ -189,11 +204,11 @@ void New_Order::setupForm()
     m_ui.responseLabel->setAlignment(Qt::AlignCenter);
     m_ui.responseLabel->setWordWrap(true);
 
-    m_ui.sellButton = new QPushButton(tr("Sell"), this);
+    m_ui.sellButton = new QPushButton(this);
     named(m_ui.sellButton, "sellButton");
-    m_ui.buyButton = new QPushButton(tr("Buy"), this);
+    m_ui.buyButton = new QPushButton(this);
     named(m_ui.buyButton, "buyButton");
-    m_ui.placeButton = new QPushButton(tr("Place"), this);
+    m_ui.placeButton = new QPushButton(this);
     named(m_ui.placeButton, "placeButton");
     for (QPushButton *button : {m_ui.sellButton, m_ui.buyButton, m_ui.placeButton}) {
         button->setMinimumHeight(28);
@@ -201,6 +216,7 @@ void New_Order::setupForm()
     }
 
     auto *grid = new QGridLayout;
+    m_grid = grid;
     grid->setHorizontalSpacing(1);
     grid->setVerticalSpacing(2);
     grid->setColumnStretch(1, 1);
@@ -208,11 +224,11 @@ void New_Order::setupForm()
     int row = 0;
     // Pairs share a row only where both fields are narrow price boxes; the
     // combos and the date need the whole width.
-    grid->addWidget(gridLabel(tr("Instrument:"), "instrumentLabel"), row, 0);
+    grid->addWidget(m_ui.instrumentLabel, row, 0);
     grid->addWidget(m_ui.symbolComboBox, row++, 1, 1, 3);
-    grid->addWidget(gridLabel(tr("Volume:"), "volumeLabel"), row, 0);
+    grid->addWidget(m_ui.volumeLabel, row, 0);
     grid->addWidget(m_ui.volumeSpinBox, row++, 1);
-    grid->addWidget(gridLabel(tr("Type:"), "typeLabel"), row, 0);
+    grid->addWidget(m_ui.typeLabel, row, 0);
     grid->addWidget(m_ui.orederTypeComboBox, row++, 1, 1, 3);
     // The pending type and the close-by partners never show together, so they share a row.
     grid->addWidget(m_ui.pendingTypeLabel, row, 0);
@@ -223,19 +239,18 @@ void New_Order::setupForm()
     grid->addWidget(m_ui.priceSpinBox, row, 1);
     grid->addWidget(m_ui.stopLimitLabel, row, 2);
     grid->addWidget(m_ui.stopLimitPriceSpinBox, row++, 3);
-    grid->addWidget(gridLabel(tr("Stop Loss:"), "stopLossLabel"), row, 0);
+    grid->addWidget(m_ui.stopLossLabel, row, 0);
     grid->addWidget(m_ui.stopLossSpinBox, row, 1);
-    QLabel *takeProfitLabel = gridLabel(tr("Take Profit:"), "takeProfitLabel");
     // A little room between a field and the label of its neighbour.
-    takeProfitLabel->setContentsMargins(6, 0, 0, 0);
+    m_ui.takeProfitLabel->setContentsMargins(6, 0, 0, 0);
     m_ui.stopLimitLabel->setContentsMargins(6, 0, 0, 0);
-    grid->addWidget(takeProfitLabel, row, 2);
+    grid->addWidget(m_ui.takeProfitLabel, row, 2);
     grid->addWidget(m_ui.takeprofitSpinBox, row++, 3);
     grid->addWidget(m_ui.expTypeLabel, row, 0);
     grid->addWidget(m_ui.expTypeBox, row++, 1);
     grid->addWidget(m_ui.expDateLabel, row, 0);
     grid->addWidget(m_ui.expDateTimeEdit, row++, 1, 1, 3);
-    grid->addWidget(gridLabel(tr("Comment:"), "commentLabel"), row, 0);
+    grid->addWidget(m_ui.commentLabel, row, 0);
     grid->addWidget(m_ui.commentEdit, row++, 1, 1, 3);
     // The quote and the answer share a row: one replaces the other while a request is out.
     auto *answerRow = new QVBoxLayout;
@@ -252,10 +267,10 @@ void New_Order::setupForm()
 
     m_ui.tickGraphWidget = new QCustomPlot(this);
     named(m_ui.tickGraphWidget, "tickGraphWidget");
-    m_ui.tickGraphWidget->setFixedWidth(width() / 2);
+    m_ui.tickGraphWidget->setFixedWidth(formSize.width() / 2);
 
     auto *body = new QHBoxLayout;
-    body->setSpacing(6);
+    body->setSpacing(bodySpacing);
     body->addLayout(grid, 1);
     body->addWidget(m_ui.tickGraphWidget);
 
@@ -264,6 +279,147 @@ void New_Order::setupForm()
     layout->setSpacing(4);
     layout->addWidget(m_ui.headerFrame);
     layout->addLayout(body, 1);
+}
+
+void New_Order::changeEvent(QEvent *event)
+{
+    // Sent to the dialog hidden or shown: the form it keeps for the next use reads right too.
+    if (event->type() == QEvent::LanguageChange)
+        retranslateUi();
+    QDialog::changeEvent(event);
+}
+
+void New_Order::setGridText(QLabel *label, const QString &text)
+{
+    // Small rich text keeps its size when the window sets every font to 10 pt.
+    label->setText(QStringLiteral("<span style=\"font-size:7pt;\">%1</span>").arg(text.toHtmlEscaped()));
+    // Wrapping breaks between words only: a longer single word widens the column instead of being cut.
+    QFont font = label->font();
+    font.setPointSizeF(7);
+    const QFontMetrics metrics(font);
+    int widest = 0;
+    for (const QString &word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        widest = std::max(widest, metrics.horizontalAdvance(word));
+    label->setMaximumWidth(std::max(gridLabelWidth, widest + 2 * label->margin() +
+                                                        label->contentsMargins().left() +
+                                                        label->contentsMargins().right() + 2));
+}
+
+void New_Order::retranslateUi()
+{
+    setWindowTitle(titleText(m_shownMode));
+    if (!m_accountLabelsSet) {
+        m_ui.clientNameLabel->setText(tr("Client Name"));
+        m_ui.serverNameLabel->setText(tr("Server Name"));
+    }
+    m_ui.chartTitleLabel->setText(tr("Tick Chart: ") + m_chartSymbol);
+
+    const QStringList orderTypes{tr("Instant Execution"), tr("Pending Order")};
+    const QStringList pendingTypes{tr("Buy Limit"), tr("Sell Limit"),     tr("Buy Stop"),
+                                   tr("Sell Stop"), tr("Buy Stop Limit"), tr("Sell Stop Limit")};
+    const QStringList expirations{tr("GTC"), tr("Today"), tr("Specified")};
+    for (const auto &[box, texts] : {std::make_pair(m_ui.orederTypeComboBox, orderTypes),
+                                     std::make_pair(m_ui.pendingOrderTypeBox, pendingTypes),
+                                     std::make_pair(m_ui.expTypeBox, expirations)}) {
+        for (int i = 0; i < texts.size() && i < box->count(); ++i)
+            box->setItemText(i, texts.at(i));
+    }
+
+    setGridText(m_ui.instrumentLabel, tr("Instrument:"));
+    setGridText(m_ui.volumeLabel, tr("Volume:"));
+    setGridText(m_ui.typeLabel, tr("Type:"));
+    setGridText(m_ui.lbl_positions, tr("Positions:"));
+    setGridText(m_ui.pendingTypeLabel, tr("Order Type:"));
+    setGridText(m_ui.priceLabel, tr("Price:"));
+    setGridText(m_ui.stopLimitLabel, tr("Stop Limit Price:"));
+    setGridText(m_ui.stopLossLabel, tr("Stop Loss:"));
+    setGridText(m_ui.takeProfitLabel, tr("Take Profit:"));
+    setGridText(m_ui.expTypeLabel, tr("Expiration:"));
+    setGridText(m_ui.expDateLabel, tr("Expiration date:"));
+    setGridText(m_ui.commentLabel, tr("Comment:"));
+
+    showQuoteTexts();
+    setPlaceText(m_placeText);
+    if (m_responseText)
+        m_ui.responseLabel->setText(m_responseText());
+
+    fitToTexts();
+}
+
+void New_Order::fitToTexts()
+{
+    // Longer words than the English ones may need a wider form; English never
+    // does. The tick chart takes half the width, the form the rest. The height
+    // stays: the rows share it as they always did.
+    QLayout *form = layout();
+    if (!form || !m_grid)
+        return;
+    const QMargins margins = form->contentsMargins();
+    const int width = std::max(formSize.width(), 2 * (m_grid->minimumSize().width() + bodySpacing +
+                                                      std::max(margins.left(), margins.right())));
+    if (this->width() == width)
+        return;
+    setFixedSize(width, formSize.height());
+    m_ui.tickGraphWidget->setFixedWidth(width / 2);
+}
+
+QString New_Order::titleText(int mode) const
+{
+    switch (mode) {
+    case ModifyOrder:
+    case DeleteOrder:
+        return tr("Order");
+    case ModifyPosition:
+    case ClosePosition:
+        return tr("Position");
+    case CloseByHedge:
+        return tr("Close By Hedge");
+    default:
+        return tr("New Order");
+    }
+}
+
+void New_Order::setPlaceText(PlaceText text)
+{
+    m_placeText = text;
+    const QString ticket = QString::number(m_shownTicket);
+    switch (text) {
+    case PlaceText::Ok:
+        m_ui.placeButton->setText(tr("OK"));
+        return;
+    case PlaceText::ForMode:
+        switch (m_shownMode) {
+        case ModifyOrder:
+            m_ui.placeButton->setText(tr("Modify Order #%1").arg(ticket));
+            return;
+        case DeleteOrder:
+            m_ui.placeButton->setText(tr("Delete Order #%1").arg(ticket));
+            return;
+        case ModifyPosition:
+            m_ui.placeButton->setText(tr("Modify Position #%1").arg(ticket));
+            return;
+        case ClosePosition:
+            m_ui.placeButton->setText(tr("Close Position #%1").arg(ticket));
+            return;
+        case CloseByHedge:
+            m_ui.placeButton->setText(tr("Close Position By Hedge #%1").arg(ticket));
+            return;
+        default:
+            break;
+        }
+        break;
+    case PlaceText::Place:
+        break;
+    }
+    m_ui.placeButton->setText(tr("Place"));
+}
+
+void New_Order::showResponse(std::function<QString()> text)
+{
+    m_responseText = std::move(text);
+    m_ui.responseLabel->setText(m_responseText());
+    m_ui.responseLabel->show();
+    m_ui.rateLabel->hide();
 }
 
 void New_Order::setupTickGraph()
@@ -307,7 +463,7 @@ void New_Order::connectForm()
         m_ui.symbolComboBox, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
         [this](int index) { on_symbolComboBox_currentIndexChanged(m_ui.symbolComboBox->itemText(index)); });
     connect(m_ui.expTypeBox, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
-            [this](int index) { on_expTypeBox_currentIndexChanged(m_ui.expTypeBox->itemText(index)); });
+            &New_Order::applyExpiration);
     connect(m_ui.pendingOrderTypeBox, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &New_Order::on_pendingOrderTypeBox_currentIndexChanged);
     connect(m_ui.sellButton, &QPushButton::clicked, this, &New_Order::on_sellButton_clicked);
@@ -380,6 +536,7 @@ void New_Order::setSymbolList(const QStringList &symbols)
 
 void New_Order::setAccountLabels(const QString &clientName, const QString &serverName)
 {
+    m_accountLabelsSet = true;
     m_ui.clientNameLabel->setText(clientName);
     m_ui.serverNameLabel->setText(serverName);
 }
@@ -394,6 +551,7 @@ void New_Order::setCurrentSymbol(const QString &symbol)
         return;
     }
     m_ui.symbolComboBox->setCurrentIndex(index);
+    m_chartSymbol = symbol;
     m_ui.chartTitleLabel->setText(tr("Tick Chart: ") + symbol);
     m_ui.chartTitleLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 }
@@ -416,7 +574,7 @@ void New_Order::showButtons()
     m_ui.sellButton->setVisible(!pending);
     m_ui.placeButton->setVisible(pending);
     if (pending)
-        m_ui.placeButton->setText(tr("Place"));
+        setPlaceText(PlaceText::Place);
 }
 
 void New_Order::on_symbolComboBox_currentIndexChanged(const QString &arg1)
@@ -424,6 +582,7 @@ void New_Order::on_symbolComboBox_currentIndexChanged(const QString &arg1)
     if (arg1.isEmpty() || !m_symbolStore)
         return;
     // The chart follows the combo whoever changed it, so its title does too.
+    m_chartSymbol = arg1;
     m_ui.chartTitleLabel->setText(tr("Tick Chart: ") + arg1);
     m_graphStale = true;
 
@@ -445,7 +604,11 @@ void New_Order::on_symbolComboBox_currentIndexChanged(const QString &arg1)
 
 void New_Order::on_expTypeBox_currentIndexChanged(const QString &arg1)
 {
-    const int index = m_ui.expTypeBox->findText(arg1);
+    applyExpiration(m_ui.expTypeBox->findText(arg1));
+}
+
+void New_Order::applyExpiration(int index)
+{
     m_ui.expDateTimeEdit->setEnabled(index == specifiedExpiration);
     if (index == todayExpiration) {
         m_ui.expDateTimeEdit->setDisplayFormat(dateFormat);
@@ -464,15 +627,25 @@ void New_Order::showQuote(const TickData &tick)
 {
     if (tick.symbol.isEmpty()) {
         m_ui.rateLabel->clear();
+        m_quoteBid.clear();
+        m_quoteAsk.clear();
+    } else {
+        m_quoteBid = priceText(tick.bid, tick.digits);
+        m_quoteAsk = priceText(tick.ask, tick.digits);
+        m_ui.rateLabel->setText(m_quoteBid + QLatin1Char('/') + m_quoteAsk);
+    }
+    showQuoteTexts();
+}
+
+void New_Order::showQuoteTexts()
+{
+    if (m_quoteBid.isEmpty()) {
         m_ui.sellButton->setText(tr("Sell"));
         m_ui.buyButton->setText(tr("Buy"));
         return;
     }
-    const QString bid = priceText(tick.bid, tick.digits);
-    const QString ask = priceText(tick.ask, tick.digits);
-    m_ui.rateLabel->setText(bid + QLatin1Char('/') + ask);
-    m_ui.sellButton->setText(tr("Sell: %1").arg(bid));
-    m_ui.buyButton->setText(tr("Buy: %1").arg(ask));
+    m_ui.sellButton->setText(tr("Sell: %1").arg(m_quoteBid));
+    m_ui.buyButton->setText(tr("Buy: %1").arg(m_quoteAsk));
 }
 
 void New_Order::applyVolumeRange(const TickData &tick)
@@ -519,16 +692,14 @@ QString New_Order::symbolOfTicket(qint64 ticket) const
     return m_ui.symbolComboBox->currentText();
 }
 
-void New_Order::showMissingTicket(const QString &text)
+void New_Order::showMissingTicket(std::function<QString()> text)
 {
     setInputsEnabled(false);
     m_ui.volumeSpinBox->setEnabled(false);
     m_ui.buyButton->hide();
     m_ui.sellButton->hide();
     m_ui.placeButton->hide();
-    m_ui.rateLabel->hide();
-    m_ui.responseLabel->setText(text);
-    m_ui.responseLabel->show();
+    showResponse(std::move(text));
 }
 
 void New_Order::setMode(int mode, int ticket)
@@ -551,10 +722,13 @@ void New_Order::setMode(int mode, int ticket)
     setInputsEnabled(true);
     m_ui.placeButton->setEnabled(true);
 
+    m_shownMode = mode;
+    m_shownTicket = ticket;
+    setWindowTitle(titleText(mode));
+    setPlaceText(mode == NewOrder ? PlaceText::Place : PlaceText::ForMode);
+
     switch (mode) {
     case NewOrder:
-        setWindowTitle(tr("New Order"));
-        m_ui.placeButton->setText(tr("Place"));
         m_ui.orederTypeComboBox->setCurrentIndex(0);
         on_orederTypeComboBox_currentIndexChanged(0);
         m_ui.volumeSpinBox->setEnabled(true);
@@ -565,13 +739,10 @@ void New_Order::setMode(int mode, int ticket)
 
     case ModifyOrder:
     case DeleteOrder: {
-        setWindowTitle(tr("Order"));
-        m_ui.placeButton->setText(mode == ModifyOrder ? tr("Modify Order #%1").arg(ticket)
-                                                      : tr("Delete Order #%1").arg(ticket));
         bool found = false;
         const PendingOrder order = m_positionStore->order(ticket, &found);
         if (!found) {
-            showMissingTicket(tr("Order #%1 no longer exists.").arg(ticket));
+            showMissingTicket([ticket] { return tr("Order #%1 no longer exists.").arg(ticket); });
             return;
         }
         const bool editable = mode == ModifyOrder;
@@ -601,18 +772,10 @@ void New_Order::setMode(int mode, int ticket)
     case ModifyPosition:
     case ClosePosition:
     case CloseByHedge: {
-        if (mode == CloseByHedge) {
-            setWindowTitle(tr("Close By Hedge"));
-            m_ui.placeButton->setText(tr("Close Position By Hedge #%1").arg(ticket));
-        } else {
-            setWindowTitle(tr("Position"));
-            m_ui.placeButton->setText(mode == ModifyPosition ? tr("Modify Position #%1").arg(ticket)
-                                                             : tr("Close Position #%1").arg(ticket));
-        }
         bool found = false;
         const Position position = m_positionStore->position(ticket, &found);
         if (!found) {
-            showMissingTicket(tr("Position #%1 is no longer open.").arg(ticket));
+            showMissingTicket([ticket] { return tr("Position #%1 is no longer open.").arg(ticket); });
             return;
         }
         m_ui.orederTypeComboBox->setCurrentIndex(0);
@@ -775,9 +938,7 @@ void New_Order::submitRequest(const QJsonObject &request, const QString &symbol,
         logger()->log(QStringLiteral("Order Request"),
                       QStringLiteral("Pending/Modify Order Request: Symbol: %1").arg(symbol));
     m_requestPending = true;
-    m_ui.responseLabel->setText(tr("Please wait while request sending..."));
-    m_ui.responseLabel->show();
-    m_ui.rateLabel->hide();
+    showResponse([] { return tr("Please wait while request sending..."); });
 
     m_expected = Expected();
     m_expected.active = true;
@@ -825,16 +986,16 @@ void New_Order::onAnswerTimeout()
                       .arg(m_answerTimer->interval() / 1000.0)
                       .arg(m_expected.symbol));
     if (m_requestPending)
-        showAnswer(
-            tr("No answer from the server. The request may still have been executed: check the Trade tab."));
+        showAnswer([] {
+            return tr(
+                "No answer from the server. The request may still have been executed: check the Trade tab.");
+        });
 }
 
-void New_Order::showAnswer(const QString &text)
+void New_Order::showAnswer(std::function<QString()> text)
 {
-    m_ui.responseLabel->setText(text);
-    m_ui.responseLabel->show();
-    m_ui.rateLabel->hide();
-    m_ui.placeButton->setText(tr("OK"));
+    showResponse(std::move(text));
+    setPlaceText(PlaceText::Ok);
     m_ui.placeButton->setEnabled(true);
     m_ui.placeButton->show();
 }
@@ -851,7 +1012,6 @@ void New_Order::onTradeResponse(const QJsonObject &response)
     const QJsonValue statusValue = response.value(QLatin1String("status"));
     const bool success =
         statusValue.isDouble() && TradeRules::isSuccessStatus(JsonRead::toInt64(statusValue));
-    const QString text = TradeRules::resultText(response);
     const QJsonValue typeValue = response.value(QLatin1String("type"));
     const qint64 resultType = typeValue.isDouble() ? JsonRead::toInt64(typeValue) : -1;
     if (success && TradeRules::closesPositions(resultType) && m_connection)
@@ -861,7 +1021,8 @@ void New_Order::onTradeResponse(const QJsonObject &response)
 
     if (late) {
         logger()->log(QStringLiteral("Trade Response"),
-                      QStringLiteral("Late answer, after the order dialog stopped waiting: %1").arg(text));
+                      QStringLiteral("Late answer, after the order dialog stopped waiting: %1")
+                          .arg(TradeRules::resultLogText(response)));
         return;
     }
     if (!m_requestPending)
@@ -883,7 +1044,8 @@ void New_Order::onTradeResponse(const QJsonObject &response)
                            JsonRead::toDouble(response, QLatin1String("price")), time);
     }
 
-    showAnswer(text);
+    // The server's words stay as sent; the terminal's own texts follow the language.
+    showAnswer([response] { return TradeRules::resultText(response); });
     if (success) {
         m_ui.buyButton->hide();
         m_ui.sellButton->hide();

@@ -8,6 +8,8 @@
 #include <QMap>
 #include <QStringList>
 
+#include <functional>
+
 class AxisTag;
 class PositionDataStore;
 class QComboBox;
@@ -15,6 +17,7 @@ class QCustomPlot;
 class QDateTimeEdit;
 class QDoubleSpinBox;
 class QFrame;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -93,6 +96,9 @@ public slots:
     void appendTickGraph(const TickData &tick);
     void drawTickGraph();
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 signals:
     // A request of this dialog was filled: a chart of the symbol may mark it
     // (orderType 0 buy, otherwise sell; time in seconds since the epoch).
@@ -118,12 +124,18 @@ private:
         QDateTimeEdit *expDateTimeEdit = nullptr;
         QLineEdit *commentEdit = nullptr;
         QComboBox *cmbOppositePositions = nullptr;
+        QLabel *instrumentLabel = nullptr;
+        QLabel *volumeLabel = nullptr;
+        QLabel *typeLabel = nullptr;
         QLabel *lbl_positions = nullptr;
         QLabel *pendingTypeLabel = nullptr;
         QLabel *priceLabel = nullptr;
         QLabel *stopLimitLabel = nullptr;
+        QLabel *stopLossLabel = nullptr;
+        QLabel *takeProfitLabel = nullptr;
         QLabel *expTypeLabel = nullptr;
         QLabel *expDateLabel = nullptr;
+        QLabel *commentLabel = nullptr;
         QPushButton *sellButton = nullptr;
         QPushButton *buyButton = nullptr;
         QPushButton *placeButton = nullptr;
@@ -142,22 +154,41 @@ private:
         qint64 ticket = 0; // 0: not a request on a ticket
     };
 
+    // What the place button says: its plain word, the shown mode's action, or OK under an answer.
+    enum class PlaceText
+    {
+        Place,
+        ForMode,
+        Ok
+    };
+
     void setupForm();
+    // Every text of the form, in the current language, from the state it stands for.
+    void retranslateUi();
+    void fitToTexts();
+    static void setGridText(QLabel *label, const QString &text);
+    QString titleText(int mode) const;
+    void setPlaceText(PlaceText text);
+    void showQuoteTexts();
+    void applyExpiration(int index);
+    // The text is worked out again when the language changes.
+    void showResponse(std::function<QString()> text);
     void setupTickGraph();
     void connectForm();
     void sendInstantOrder(bool buy);
     void submitRequest(const QJsonObject &request, const QString &symbol, qint64 ticket);
     void onAnswerTimeout();
-    void showAnswer(const QString &text);
+    void showAnswer(std::function<QString()> text);
     void showQuote(const TickData &tick);
     void applyVolumeRange(const TickData &tick);
     void setPendingWidgetsVisible(bool visible);
     void setInputsEnabled(bool enabled);
-    void showMissingTicket(const QString &text);
+    void showMissingTicket(std::function<QString()> text);
     // The symbol a ticket belongs to, from the stores; the combo's when unknown.
     QString symbolOfTicket(qint64 ticket) const;
 
     Form m_ui;
+    QGridLayout *m_grid = nullptr;
     QStringList m_symbols;
     TradeClient *m_connection;
     SymbolDataStorage *m_symbolStore = nullptr;
@@ -165,6 +196,15 @@ private:
     bool m_requestPending = false;
     int m_mode = 0;
     int m_ticket = 0;
+    // The mode and ticket the title and place button were last set for.
+    int m_shownMode = NewOrder;
+    int m_shownTicket = 0;
+    PlaceText m_placeText = PlaceText::Place;
+    std::function<QString()> m_responseText;
+    QString m_quoteBid; // empty: no quote
+    QString m_quoteAsk;
+    QString m_chartSymbol;
+    bool m_accountLabelsSet = false;
     AxisTag *m_bidTag = nullptr;
     AxisTag *m_askTag = nullptr;
     QTimer *m_drawTimer;

@@ -1,5 +1,7 @@
 #include "chart/indicators/IndicatorCatalog.h"
 
+#include <QCoreApplication>
+
 namespace {
 IndicatorLineInfo line(const char *name, Qt::GlobalColor colour, const char *settingKey = "")
 {
@@ -33,42 +35,52 @@ QVector<IndicatorInfo> build()
     using S = IndicatorStyle;
     using I = IndicatorId;
     return {
-        pane(I::Adx, "Adx", "Adx", {line("adx", Qt::red), line("pdi", Qt::green), line("mdi", Qt::yellow)}),
-        overlay(I::Bollinger, "Bollinger",
+        pane(I::Adx, QT_TRANSLATE_NOOP("IndicatorCatalog", "Adx"), "Adx",
+             {line("adx", Qt::red), line("pdi", Qt::green), line("mdi", Qt::yellow)}),
+        overlay(I::Bollinger, QT_TRANSLATE_NOOP("IndicatorCatalog", "Bollinger"),
                 {line("ml", Qt::red, "BollingerML"), line("tl", Qt::green, "BollingerTL"),
                  line("bl", Qt::blue, "BollingerBL")}),
-        pane(I::CommodityChannelIndex, "Commodity Channel Index", "CommodityChannelIndex",
-             {line("", Qt::blue)}),
+        pane(I::CommodityChannelIndex, QT_TRANSLATE_NOOP("IndicatorCatalog", "Commodity Channel Index"),
+             "CommodityChannelIndex", {line("", Qt::blue)}),
         // The pane follows the signal line; the bars may run off it.
-        pane(I::Macd, "MACD", "MACD",
+        pane(I::Macd, QT_TRANSLATE_NOOP("IndicatorCatalog", "MACD"), "MACD",
              {styled(line("fastEMA", Qt::red), S::NotDrawn, 0, false),
               styled(line("slowEMA", Qt::red), S::NotDrawn, 0, false),
               styled(line("MACD", Qt::gray), S::Bars, 0, false), line("signal", Qt::red)}),
-        pane(I::Momentum, "Momentum", "Momentum", {line("", Qt::green)}),
-        overlay(I::MovingAverage, "Moving Average", {line("", Qt::green, "MovingAverage")}),
-        overlay(I::ParabolicSar, "Parabolic SAR",
+        pane(I::Momentum, QT_TRANSLATE_NOOP("IndicatorCatalog", "Momentum"), "Momentum",
+             {line("", Qt::green)}),
+        overlay(I::MovingAverage, QT_TRANSLATE_NOOP("IndicatorCatalog", "Moving Average"),
+                {line("", Qt::green, "MovingAverage")}),
+        overlay(I::ParabolicSar, QT_TRANSLATE_NOOP("IndicatorCatalog", "Parabolic SAR"),
                 {styled(line("", Qt::green, "ParabolicSAR"), S::Discs, 8, false)}),
-        overlay(I::Envelopes, "Envelopes",
+        overlay(I::Envelopes, QT_TRANSLATE_NOOP("IndicatorCatalog", "Envelopes"),
                 {line("upper", Qt::blue, "EnvelopesUpper"), line("lower", Qt::red, "EnvelopesLower")}),
-        overlay(I::Alligator, "Alligator",
+        overlay(I::Alligator, QT_TRANSLATE_NOOP("IndicatorCatalog", "Alligator"),
                 {line("jaws", Qt::green, "AlligatorJaws"), line("teeth", Qt::red, "AlligatorTeeth"),
                  line("lips", Qt::blue, "AlligatorLips")}),
-        pane(I::Rsi, "RSI", "RSI", {line("", Qt::green)}),
-        pane(I::StandardDeviation, "Standard Deviation", "StandardDeviation", {line("", Qt::green)}),
-        pane(I::ForceIndex, "Force Index", "ForceIndex", {line("", Qt::blue)}),
-        pane(I::WilliamsPercentRange, "Williams' Percent Range", "WilliamsPercentRange",
+        pane(I::Rsi, QT_TRANSLATE_NOOP("IndicatorCatalog", "RSI"), "RSI", {line("", Qt::green)}),
+        pane(I::StandardDeviation, QT_TRANSLATE_NOOP("IndicatorCatalog", "Standard Deviation"),
+             "StandardDeviation", {line("", Qt::green)}),
+        pane(I::ForceIndex, QT_TRANSLATE_NOOP("IndicatorCatalog", "Force Index"), "ForceIndex",
              {line("", Qt::blue)}),
-        pane(I::AverageTrueRange, "Average True Range", "AverageTrueRange", {line("", Qt::blue)}),
-        pane(I::DeMarker, "DeMarker", "DeMarker", {line("", Qt::blue)}),
-        pane(I::AccumulationDistribution, "Accumulation/Distribution", "AccumulationDistribution",
-             {line("", Qt::darkGreen)}),
-        pane(I::OnBalanceVolume, "On Balance Volume", "OnBalanceVolume", {line("", Qt::darkBlue)}),
-        pane(I::BullsPower, "Bulls Power", "BullsPower",
+        pane(I::WilliamsPercentRange, QT_TRANSLATE_NOOP("IndicatorCatalog", "Williams' Percent Range"),
+             "WilliamsPercentRange", {line("", Qt::blue)}),
+        pane(I::AverageTrueRange, QT_TRANSLATE_NOOP("IndicatorCatalog", "Average True Range"),
+             "AverageTrueRange", {line("", Qt::blue)}),
+        pane(I::DeMarker, QT_TRANSLATE_NOOP("IndicatorCatalog", "DeMarker"), "DeMarker",
+             {line("", Qt::blue)}),
+        pane(I::AccumulationDistribution, QT_TRANSLATE_NOOP("IndicatorCatalog", "Accumulation/Distribution"),
+             "AccumulationDistribution", {line("", Qt::darkGreen)}),
+        pane(I::OnBalanceVolume, QT_TRANSLATE_NOOP("IndicatorCatalog", "On Balance Volume"),
+             "OnBalanceVolume", {line("", Qt::darkBlue)}),
+        pane(I::BullsPower, QT_TRANSLATE_NOOP("IndicatorCatalog", "Bulls Power"), "BullsPower",
              {styled(line("BullsPower", Qt::green), S::ImpulsesWithDiscs, 6, true)}),
-        pane(I::BearsPower, "Bears Power", "BearsPower",
+        pane(I::BearsPower, QT_TRANSLATE_NOOP("IndicatorCatalog", "Bears Power"), "BearsPower",
              {styled(line("", Qt::gray), S::ImpulsesWithDiscs, 6, true)}),
-        pane(I::MoneyFlowIndex, "Money Flow Index", "MoneyFlowIndex", {line("", Qt::blue)}),
-        pane(I::RelativeVigorIndex, "Relative Vigor Index", "RelativeVigorIndex",
+        pane(I::MoneyFlowIndex, QT_TRANSLATE_NOOP("IndicatorCatalog", "Money Flow Index"), "MoneyFlowIndex",
+             {line("", Qt::blue)}),
+        pane(I::RelativeVigorIndex, QT_TRANSLATE_NOOP("IndicatorCatalog", "Relative Vigor Index"),
+             "RelativeVigorIndex",
              {line("rvi1", Qt::red, "RelativeVigorIndex1"), line("rvi2", Qt::green, "RelativeVigorIndex2")}),
     };
 }
@@ -83,6 +95,11 @@ const QVector<IndicatorInfo> &IndicatorCatalog::all()
 const IndicatorInfo &IndicatorCatalog::info(IndicatorId id)
 {
     return all().at(int(id));
+}
+
+QString IndicatorCatalog::displayText(const QString &menuText)
+{
+    return QCoreApplication::translate("IndicatorCatalog", menuText.toUtf8().constData());
 }
 
 bool IndicatorCatalog::fromMenuText(const QString &text, IndicatorId *id)

@@ -55,7 +55,7 @@ struct IndicatorLineInfo
 struct IndicatorInfo
 {
     IndicatorId id;
-    QString menuText; // the menu entry, e.g. "Williams' Percent Range"
+    QString menuText; // the menu entry in English, e.g. "Williams' Percent Range"; also its key
     bool ownPane;     // a pane of its own under the price chart; otherwise drawn on the price chart
     QString paneKey;  // the pane's visibility key (pane indicators), else empty
     QVector<IndicatorLineInfo> lines; // in the order of IndicatorResult::values
@@ -65,6 +65,8 @@ namespace IndicatorCatalog {
 // Every indicator, in menu order (indexed by IndicatorId).
 const QVector<IndicatorInfo> &all();
 const IndicatorInfo &info(IndicatorId id);
-// The indicator whose menu entry is text; false when text names none.
+// A menu text as shown in the current language.
+QString displayText(const QString &menuText);
+// The indicator whose English menu entry is text; false when text names none.
 bool fromMenuText(const QString &text, IndicatorId *id);
 } // namespace IndicatorCatalog

@@ -1,5 +1,7 @@
 #include "chart/indicators/IndicatorTooltips.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <cmath>
 
@@ -7,37 +9,45 @@ const QVector<IndicatorTooltipLine> &IndicatorTooltips::order()
 {
     using I = IndicatorId;
     static const QVector<IndicatorTooltipLine> lines = {
-        {QStringLiteral("Bears Power"), I::BearsPower, 0},
-        {QStringLiteral("Bulls Power"), I::BullsPower, 0},
-        {QStringLiteral("Money Flow Index"), I::MoneyFlowIndex, 0},
-        {QStringLiteral("RSI"), I::Rsi, 0},
-        {QStringLiteral("Commodity Channel Index"), I::CommodityChannelIndex, 0},
-        {QStringLiteral("Momentum"), I::Momentum, 0},
-        {QStringLiteral("Standard Deviation"), I::StandardDeviation, 0},
-        {QStringLiteral("Force Index"), I::ForceIndex, 0},
-        {QStringLiteral("Williams %R"), I::WilliamsPercentRange, 0},
-        {QStringLiteral("DeMarker"), I::DeMarker, 0},
-        {QStringLiteral("Average True Range"), I::AverageTrueRange, 0},
-        {QStringLiteral("On Balance Volume"), I::OnBalanceVolume, 0},
-        {QStringLiteral("Accumulation/Distribution"), I::AccumulationDistribution, 0},
-        {QStringLiteral("ADX"), I::Adx, 0},
-        {QStringLiteral("Bollinger"), I::Bollinger, 2},
-        {QStringLiteral("Moving Average"), I::MovingAverage, 0},
-        {QStringLiteral("Parabolic SAR"), I::ParabolicSar, 0},
-        {QStringLiteral("Envelope Upper"), I::Envelopes, 0},
-        {QStringLiteral("Envelope Lower"), I::Envelopes, 1},
-        {QStringLiteral("Alligator Jaws"), I::Alligator, 0},
-        {QStringLiteral("Alligator Teeth"), I::Alligator, 1},
-        {QStringLiteral("Alligator Lips"), I::Alligator, 2},
-        {QStringLiteral("RVI Line 1"), I::RelativeVigorIndex, 0},
-        {QStringLiteral("RVI Line 2"), I::RelativeVigorIndex, 1},
+        {QString::fromLatin1(QT_TRANSLATE_NOOP("IndicatorTooltips", "Bears Power")), I::BearsPower, 0},
+        {QString::fromLatin1(QT_TRANSLATE_NOOP("IndicatorTooltips", "Bulls Power")), I::BullsPower, 0},
+        {QString::fromLatin1(QT_TRANSLATE_NOOP("IndicatorTooltips", "Money Flow Index")), I::MoneyFlowIndex,
+         0},
+        {QString::fromLatin1(QT_TRANSLATE_NOOP("IndicatorTooltips", "RSI")), I::Rsi, 0},
+        {QString::fromLatin1(QT_TRANSLATE_NOOP("IndicatorTooltips", "Commodity Channel Index")),
+         I::CommodityChannelIndex, 0},
+        {QString::fromLatin1(QT_TRANSLATE_NOOP("IndicatorTooltips", "Momentum")), I::Momentum, 0},
+        {QString::fromLatin1(QT_TRANSLATE_NOOP("IndicatorTooltips", "Standard Deviation")),
+         I::StandardDeviation, 0},
+        {QString::fromLatin1(QT_TRANSLATE_NOOP("IndicatorTooltips", "Force Index")), I::ForceIndex, 0},
+        {QString::fromLatin1(QT_TRANSLATE_NOOP("IndicatorTooltips", "Williams %R")), I::WilliamsPercentRange,
+         0},
+        {QString::fromLatin1(QT_TRANSLATE_NOOP("IndicatorTooltips", "DeMarker")), I::DeMarker, 0},
+        {QString::fromLatin1(QT_TRANSLATE_NOOP("IndicatorTooltips", "Average True Range")),
+         I::AverageTrueRange, 0},
+        {QString::fromLatin1(QT_TRANSLATE_NOOP("IndicatorTooltips", "On Balance Volume")), I::OnBalanceVolume,
+         0},
+        {QString::fromLatin1(QT_TRANSLATE_NOOP("IndicatorTooltips", "Accumulation/Distribution")),
+         I::AccumulationDistribution, 0},
+        {QString::fromLatin1(QT_TRANSLATE_NOOP("IndicatorTooltips", "ADX")), I::Adx, 0},
+        {QString::fromLatin1(QT_TRANSLATE_NOOP("IndicatorTooltips", "Bollinger")), I::Bollinger, 2},
+        {QString::fromLatin1(QT_TRANSLATE_NOOP("IndicatorTooltips", "Moving Average")), I::MovingAverage, 0},
+        {QString::fromLatin1(QT_TRANSLATE_NOOP("IndicatorTooltips", "Parabolic SAR")), I::ParabolicSar, 0},
+        {QString::fromLatin1(QT_TRANSLATE_NOOP("IndicatorTooltips", "Envelope Upper")), I::Envelopes, 0},
+        {QString::fromLatin1(QT_TRANSLATE_NOOP("IndicatorTooltips", "Envelope Lower")), I::Envelopes, 1},
+        {QString::fromLatin1(QT_TRANSLATE_NOOP("IndicatorTooltips", "Alligator Jaws")), I::Alligator, 0},
+        {QString::fromLatin1(QT_TRANSLATE_NOOP("IndicatorTooltips", "Alligator Teeth")), I::Alligator, 1},
+        {QString::fromLatin1(QT_TRANSLATE_NOOP("IndicatorTooltips", "Alligator Lips")), I::Alligator, 2},
+        {QString::fromLatin1(QT_TRANSLATE_NOOP("IndicatorTooltips", "RVI Line 1")), I::RelativeVigorIndex, 0},
+        {QString::fromLatin1(QT_TRANSLATE_NOOP("IndicatorTooltips", "RVI Line 2")), I::RelativeVigorIndex, 1},
     };
     return lines;
 }
 
 QString IndicatorTooltips::text(const QString &name, double value)
 {
-    return QStringLiteral("%1\nValue: %2").arg(name, QString::number(value, 'g', 6));
+    return QCoreApplication::translate("IndicatorTooltips", "%1\nValue: %2")
+        .arg(name, QString::number(value, 'g', 6));
 }
 
 int IndicatorTooltips::nearestPoint(const QVector<double> &keys, double x)
@@ -59,5 +69,7 @@ QString IndicatorTooltips::textAt(const IndicatorTooltipLine &line, const Indica
     const int point = nearestPoint(result.keys, x);
     if (point < 0 || point >= result.line(line.line).size())
         return QString();
-    return text(line.name, result.line(line.line).at(point));
+    // Worked out on every hover, so the tooltip follows the language without being told.
+    return text(QCoreApplication::translate("IndicatorTooltips", line.name.toUtf8().constData()),
+                result.line(line.line).at(point));
 }

@@ -12,7 +12,7 @@
 // their axis rect) and shows the texts.
 struct IndicatorTooltipLine
 {
-    QString name; // "RSI", "Williams %R", "Bollinger", ...
+    QString name; // "RSI", "Williams %R", "Bollinger", ...: English, translated when shown
     IndicatorId id;
     int line; // index into IndicatorResult::values
 };
@@ -21,7 +21,8 @@ namespace IndicatorTooltips {
 // Every line a tooltip can come from, in the order they are checked; with
 // several qualifying, the last one's text stays on screen.
 const QVector<IndicatorTooltipLine> &order();
-// "name\nValue: value", the value in general format with six significant digits.
+// "name\nValue: value", the value in general format with six significant digits;
+// name is shown as given.
 QString text(const QString &name, double value);
 // The index of the point whose key is nearest to x (the first of two equally
 // near), or -1 when there are no points. keys ascending.
