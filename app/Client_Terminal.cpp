@@ -879,8 +879,6 @@ void Client_Terminal::switchLanguage(const QString &languageFile)
     if (!m_translator) {
         m_translator = new QTranslator(this);
         m_qtTranslator = new QTranslator(this);
-        // Qt's Arabic catalogue would mirror the layout; the window keeps its direction.
-        QGuiApplication::setLayoutDirection(Qt::LeftToRight);
     }
     QCoreApplication::removeTranslator(m_qtTranslator);
     QCoreApplication::removeTranslator(m_translator);
@@ -888,18 +886,21 @@ void Client_Terminal::switchLanguage(const QString &languageFile)
     QString inEffect;
     if (!languageFile.isEmpty()) {
         if (m_translator->load(languageFile) && !m_translator->isEmpty()) {
-            QCoreApplication::installTranslator(m_translator);
-            inEffect = languageFile;
-            // Standard buttons and Qt's own dialogs, where the system has the catalogue.
+            // Qt's own texts (standard buttons) where the system has them; ours go in
+            // last so they are asked first, and they keep the layout left to right.
             const QString qtName = languageFile == ClientLanguage::arabicFile() ? QStringLiteral("qtbase_ar")
                                                                                 : QStringLiteral("qtbase_tr");
             if (m_qtTranslator->load(qtName, QLibraryInfo::location(QLibraryInfo::TranslationsPath)))
                 QCoreApplication::installTranslator(m_qtTranslator);
+            QCoreApplication::installTranslator(m_translator);
+            inEffect = languageFile;
         } else {
             qWarning().noquote() << tr("Failed to load translation file:") << languageFile;
             QMessageBox::warning(this, tr("Error"), tr("Failed to translate."), QMessageBox::Ok);
         }
     }
+    // The window is not mirrored for Arabic, whatever a catalogue says.
+    QGuiApplication::setLayoutDirection(Qt::LeftToRight);
     m_language->showLanguage(inEffect);
 
     // The translators post their language change; deliver it now so the form,

@@ -17,6 +17,15 @@ namespace {
 const char *kStatusStyle =
     "QLabel {  color: %1;  font-family: 'Segoe UI';  font-size: 7pt;  font-style: italic;  "
     "font-weight: medium;}";
+
+// Arabic script has no italics (fonts lack slanted Arabic faces and show boxes): upright there.
+QString statusStyle(const QString &text, const QString &colour)
+{
+    QString style = QString::fromLatin1(kStatusStyle).arg(colour);
+    if (text.isRightToLeft())
+        style.replace(QLatin1String("font-style: italic;"), QLatin1String("font-style: normal;"));
+    return style;
+}
 const char *kIdleLatencyStyle = "QLabel { color: #888888; font-size: 8pt; padding-left: 8px; }";
 } // namespace
 
@@ -104,7 +113,7 @@ void ConnectionStatusWidget::showState()
 {
     if (m_disabledShown) {
         m_statusText->setText(tr("Disabled"));
-        m_statusText->setStyleSheet(QString::fromLatin1(kStatusStyle).arg(QStringLiteral("#808080")));
+        m_statusText->setStyleSheet(statusStyle(m_statusText->text(), QStringLiteral("#808080")));
         m_statusIcon->clear();
         m_statusIcon->hide();
         return;
@@ -118,7 +127,7 @@ void ConnectionStatusWidget::showState()
         m_statusIcon->setPixmap(QPixmap(icon).scaled(12, 12, Qt::KeepAspectRatio, Qt::SmoothTransformation));
         m_statusIcon->show();
     }
-    m_statusText->setStyleSheet(QString::fromLatin1(kStatusStyle).arg(colourFor(m_state).name()));
+    m_statusText->setStyleSheet(statusStyle(m_statusText->text(), colourFor(m_state).name()));
 }
 
 void ConnectionStatusWidget::retranslate()

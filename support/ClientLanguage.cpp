@@ -31,6 +31,12 @@ ClientLanguage::~ClientLanguage()
         delete m_menu;
 }
 
+// Qt asks its catalogues for the layout direction; ours answer "LTR" in every
+// language, so Arabic does not mirror the window.
+// (Qt looks the text up with its own comment and falls back to none.)
+[[maybe_unused]] static const char *const kLayoutDirection =
+    QT_TRANSLATE_NOOP("QGuiApplication", "QT_LAYOUT_DIRECTION");
+
 QString ClientLanguage::turkishFile()
 {
     return QStringLiteral(":/translations/translations-turkish.qm");

@@ -10,6 +10,7 @@
 #include "app/Client_Terminal.h"
 #include "app/MainWindowForm.h"
 #include "data/AccountPaths.h"
+#include "history/HistoryPanel.h"
 #include "net/SessionFlags.h"
 #include "net/TradeClient.h"
 #include "support/ClientLanguage.h"
@@ -19,6 +20,7 @@
 #include <QActionGroup>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QMdiArea>
 #include <QMenu>
 #include <QPushButton>
 #include <QTableWidget>
@@ -71,6 +73,9 @@ private slots:
     void arabicSwitchRelabelsTheOpenOrderDialog();
     void roundTripsLeaveNothingBehind();
     void readOnlyTitle();
+    // LANGUAGE_SCREENSHOTS=<folder>: the window with charts, the order dialog and the
+    // history tab in each language, at 1920x1080 and 1280x800, for a person to look at.
+    void screenshots();
 
 private:
     void openWindow(const QString &password);
@@ -259,6 +264,9 @@ void TestLanguages::arabicSwitchRelabelsTheOpenOrderDialog()
     const QStringList dialogInEnglish = allTexts(dialog);
 
     languageAction(window, "actionArabic")->trigger();
+    // Labelled in Arabic, laid out as before.
+    QCOMPARE(QGuiApplication::layoutDirection(), Qt::LeftToRight);
+    QCOMPARE(dialog->layoutDirection(), Qt::LeftToRight);
     QVERIFY(dialog->isVisible());
     QVERIFY(hasArabic(dialog->windowTitle()));
     QTRY_VERIFY_WITH_TIMEOUT(hasArabic(buy->text()), 5000);
@@ -316,6 +324,48 @@ void TestLanguages::readOnlyTitle()
     QVERIFY(window->windowTitle().contains("(50001, "));
     languageAction(window, "actionEnglish")->trigger();
     QVERIFY(window->windowTitle().endsWith(" [READ-ONLY MODE]"));
+}
+
+void TestLanguages::screenshots()
+{
+    const QString folder = qEnvironmentVariable("LANGUAGE_SCREENSHOTS");
+    if (folder.isEmpty())
+        QSKIP("LANGUAGE_SCREENSHOTS names no folder");
+    QDir().mkpath(folder);
+    openWindow("Master1");
+    QTRY_VERIFY_WITH_TIMEOUT(!window->form()->graphArea->subWindowList().isEmpty(), 10000);
+    // A few trades, so the trade and history tabs have rows.
+    window->doInstantBuy("EURUSD", 0.1);
+    window->doInstantSell("GBPUSD", 0.2);
+    window->doInstantBuy("USDJPY", 0.3);
+    QTRY_VERIFY_WITH_TIMEOUT(window->form()->tradeTableWidget->rowCount() >= 3, 10000);
+    window->historyPanel()->requestPeriod(HistoryPanel::All);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        window->historyPanel()->isLoaded() &&
+            window->form()->dealTableWidget->rowCount() + window->form()->positionTableWidget->rowCount() > 0,
+        10000);
+    const QList<QPair<const char *, QString>> languages = {{"english", QString()},
+                                                           {"turkish", ClientLanguage::turkishFile()},
+                                                           {"arabic", ClientLanguage::arabicFile()}};
+    for (const QSize size : {QSize(1920, 1080), QSize(1280, 800)}) {
+        window->showNormal();
+        window->setGeometry(QRect(QPoint(0, 0), size));
+        for (const auto &language : languages) {
+            window->switchLanguage(language.second);
+            window->form()->tabWidget_3->setCurrentIndex(language.first[0] == 't' ? 0 : 1);
+            window->openOrderDialog("EURUSD", New_Order::NewOrder, 0);
+            QTest::qWait(1500);
+            const QString tag = QStringLiteral("%1/%2-%3x%4")
+                                    .arg(folder, QLatin1String(language.first))
+                                    .arg(size.width())
+                                    .arg(size.height());
+            QVERIFY(window->grab().save(tag + QStringLiteral("-window.png")));
+            QVERIFY(window->newOrder()->grab().save(tag + QStringLiteral("-order.png")));
+            window->openOrderDialog("EURUSD", New_Order::NewOrder, 0);
+            window->newOrder()->setMode(New_Order::NewOrder, 0);
+        }
+    }
+    window->newOrder()->hide();
 }
 
 QTEST_MAIN(TestLanguages)

@@ -1639,6 +1639,13 @@ Value: %2</source>
     </message>
 </context>
 <context>
+    <name>QGuiApplication</name>
+    <message>
+        <source>QT_LAYOUT_DIRECTION</source>
+        <translation>LTR</translation>
+    </message>
+</context>
+<context>
     <name>QMdiSubWindow</name>
     <message>
         <source>&amp;Restore</source>
