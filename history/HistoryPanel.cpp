@@ -99,6 +99,25 @@ HistoryPanel::HistoryPanel(const Parts &parts, QObject *parent)
     m_fillTimer->setInterval(0);
     connect(m_fillTimer, &QTimer::timeout, this, &HistoryPanel::continueFill);
     labelHeaders();
+    for (QTableWidget *table : {m_parts.positionTable, m_parts.orderTable, m_parts.dealTable})
+        table->viewport()->installEventFilter(this);
+}
+
+bool HistoryPanel::eventFilter(QObject *watched, QEvent *event)
+{
+    // Columns keep their texts whole; a wider view shares out the room it gains.
+    if (event->type() == QEvent::Resize && m_fillStage == FillDone) {
+        for (QTableWidget *table : {m_parts.positionTable, m_parts.orderTable, m_parts.dealTable})
+            if (watched == table->viewport())
+                fitColumnsToContents(table);
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void HistoryPanel::fitColumns()
+{
+    for (QTableWidget *table : {m_parts.positionTable, m_parts.orderTable, m_parts.dealTable})
+        fitColumnsToContents(table);
 }
 
 void HistoryPanel::labelHeaders()
@@ -283,6 +302,7 @@ void HistoryPanel::continueFill()
             appendSummaryRow(deals, HistoryFormat::dealSummarySpan, HistoryFormat::dealsSummary(totals),
                              m_parts.boldFont);
             m_fillStage = FillDone;
+            fitColumns();
             emit historyLoaded();
             break;
         }

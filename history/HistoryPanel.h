@@ -122,12 +122,17 @@ public:
     // False while a large answer is still being put into the tables.
     bool isLoaded() const { return m_fillStage == FillDone; }
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 signals:
     // The tables hold the whole of a new answer, summary rows included (also after
     // retranslate has filled them again).
     void historyLoaded();
 
 private:
+    void fitColumns();
+
     enum FillStage
     {
         FillRead,

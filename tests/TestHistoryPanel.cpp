@@ -17,6 +17,7 @@
 #include "support/FooterItem.h"
 #include "support/Logger.h"
 
+#include <QHeaderView>
 #include <QInputDialog>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -172,6 +173,8 @@ private slots:
     void cleanupTestCase();
 
     void tablesFromAnAnswer();
+    void columnsKeepTheirTexts_data();
+    void columnsKeepTheirTexts();
     void badAnswers_data();
     void badAnswers();
     void largeAnswerFillsInSlices();
@@ -377,6 +380,55 @@ void TestHistoryPanel::tablesFromAnAnswer()
         QVERIFY(item->isFooter());
         QCOMPARE(item->flags(), Qt::ItemIsSelectable | Qt::ItemIsEnabled);
     }
+}
+
+void TestHistoryPanel::columnsKeepTheirTexts_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::newRow("1920x1080") << 1920 << 1080;
+    QTest::newRow("1280x800") << 1280 << 800;
+    QTest::newRow("narrower than the texts") << 700 << 600;
+}
+
+// No time, price or header is cut to "…" at any window size: columns fit their
+// widest text and share out the rest, or the table scrolls.
+void TestHistoryPanel::columnsKeepTheirTexts()
+{
+    QFETCH(int, width);
+    QFETCH(int, height);
+    window->resize(width, height);
+    QVERIFY(loadHistory(sampleHistory()));
+    for (int index = 0; index < 3; ++index) {
+        panel()->historySwitch(index);
+        QTableWidget *table = panel()->visibleTable();
+        QCoreApplication::processEvents();
+        const QFontMetrics metrics(table->font());
+        int total = 0;
+        for (int column = 0; column < table->columnCount(); ++column) {
+            total += table->columnWidth(column);
+            const int header = table->horizontalHeader()->sectionSizeHint(column);
+            QVERIFY2(table->columnWidth(column) >= header,
+                     qPrintable(QStringLiteral("%1 header %2").arg(table->objectName()).arg(column)));
+            for (int row = 0; row < table->rowCount(); ++row) {
+                const QTableWidgetItem *item = table->item(row, column);
+                if (!item || table->columnSpan(row, column) > 1)
+                    continue;
+                const int needed = metrics.horizontalAdvance(item->text()) + (item->icon().isNull() ? 0 : 16);
+                QVERIFY2(table->visualItemRect(item).width() >= needed,
+                         qPrintable(QStringLiteral("%1 row %2 column %3: \"%4\" needs %5 px, has %6")
+                                        .arg(table->objectName())
+                                        .arg(row)
+                                        .arg(column)
+                                        .arg(item->text())
+                                        .arg(needed)
+                                        .arg(table->visualItemRect(item).width())));
+            }
+        }
+        // Room to spare is shared out: the columns fill the view.
+        QVERIFY(total >= table->viewport()->width() || total >= table->horizontalHeader()->length());
+    }
+    panel()->historySwitch(0);
 }
 
 void TestHistoryPanel::badAnswers_data()

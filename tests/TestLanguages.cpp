@@ -9,6 +9,7 @@
 #include "accounts/LoginDialog.h"
 #include "app/Client_Terminal.h"
 #include "app/MainWindowForm.h"
+#include "app/TradePanel.h"
 #include "data/AccountPaths.h"
 #include "history/HistoryPanel.h"
 #include "net/SessionFlags.h"
@@ -22,6 +23,7 @@
 #include <QJsonDocument>
 #include <QMdiArea>
 #include <QMenu>
+#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QtTest>
@@ -297,12 +299,15 @@ void TestLanguages::roundTripsLeaveNothingBehind()
         QCoreApplication::processEvents();
     };
     round();
+    QTRY_VERIFY_WITH_TIMEOUT(window->findChildren<QPropertyAnimation *>().isEmpty(), 5000);
     const int objects = window->findChildren<QObject *>().size();
     const int actions = window->findChildren<QAction *>().size();
     const int topLevel = QApplication::topLevelWidgets().size();
     const QStringList before = allTexts(window);
     for (int i = 0; i < 5; ++i)
         round();
+    // Docks and toolbars animate to their new sizes; the animations go when they end.
+    QTRY_VERIFY_WITH_TIMEOUT(window->findChildren<QPropertyAnimation *>().isEmpty(), 5000);
     QCOMPARE(window->findChildren<QObject *>().size(), objects);
     QCOMPARE(window->findChildren<QAction *>().size(), actions);
     QCOMPARE(QApplication::topLevelWidgets().size(), topLevel);
@@ -339,6 +344,10 @@ void TestLanguages::screenshots()
     window->doInstantSell("GBPUSD", 0.2);
     window->doInstantBuy("USDJPY", 0.3);
     QTRY_VERIFY_WITH_TIMEOUT(window->form()->tradeTableWidget->rowCount() >= 3, 10000);
+    // One closed, so the history has a position and its deals.
+    const qint64 ticket = window->form()->tradeTableWidget->item(0, 1)->text().toLongLong();
+    window->onCloseTrade(ticket, TradePanel::closePositionType);
+    QTRY_VERIFY_WITH_TIMEOUT(window->form()->tradeTableWidget->rowCount() == 2, 10000);
     window->historyPanel()->requestPeriod(HistoryPanel::All);
     QTRY_VERIFY_WITH_TIMEOUT(
         window->historyPanel()->isLoaded() &&

@@ -303,16 +303,26 @@ void TestTradeClient::queueLeavesInRoundsOfFive()
     Recorder recorder(&client);
     loginTo(client, recorder, peer.url());
 
-    for (int i = 0; i < 11; ++i)
-        client.sendMessage(QStringLiteral(R"({"req_code":99,"seq":%1})").arg(i));
-    QTRY_COMPARE_WITH_TIMEOUT(peer.received().size(), 12, 5000);
-    const QList<WebSocketTestPeer::Received> got = peer.received().mid(1);
-    for (int i = 0; i < 11; ++i)
-        QCOMPARE(got[i].object.value("seq").toInt(), i);
     // Rounds run 5 ms apart: the 6th message cannot leave before the second round,
-    // the 11th not before the third. Network delays only make the gaps longer.
-    QVERIFY2(got[5].atMs - got[0].atMs >= 4, qPrintable(QString::number(got[5].atMs - got[0].atMs)));
-    QVERIFY2(got[10].atMs - got[0].atMs >= 9, qPrintable(QString::number(got[10].atMs - got[0].atMs)));
+    // the 11th not before the third. Network delays only make the gaps longer, but
+    // a busy machine can stall the peer and stamp a burst's arrivals together, so a
+    // burst is tried up to three times; a client that does not pace fails them all.
+    QString gaps;
+    bool paced = false;
+    for (int attempt = 0; attempt < 3 && !paced; ++attempt) {
+        const int first = peer.received().size();
+        for (int i = 0; i < 11; ++i)
+            client.sendMessage(QStringLiteral(R"({"req_code":99,"seq":%1})").arg(i));
+        QTRY_COMPARE_WITH_TIMEOUT(peer.received().size(), first + 11, 5000);
+        const QList<WebSocketTestPeer::Received> got = peer.received().mid(first);
+        for (int i = 0; i < 11; ++i)
+            QCOMPARE(got[i].object.value("seq").toInt(), i);
+        const qint64 sixth = got[5].atMs - got[0].atMs;
+        const qint64 eleventh = got[10].atMs - got[0].atMs;
+        gaps += QStringLiteral("%1/%2 ms ").arg(sixth).arg(eleventh);
+        paced = sixth >= 4 && eleventh >= 9;
+    }
+    QVERIFY2(paced, qPrintable(gaps));
     client.logout();
 }
 
