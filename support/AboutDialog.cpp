@@ -130,7 +130,13 @@ void AboutDialog::retranslateUi()
 {
     setWindowTitle(tr("About"));
     m_versionLabel->setText(tr("Version ") + ProgramInfo::version());
-    m_buildDateLabel->setText(tr("Last Updated: ") + ProgramInfo::buildDate());
+    // The date stays in English; inside a right-to-left sentence it is kept as one
+    // left-to-right run, or its day would jump to the other end.
+    const QString updated = tr("Last Updated: ");
+    QString date = ProgramInfo::buildDate();
+    if (updated.isRightToLeft())
+        date = QChar(0x202A) + date + QChar(0x202C);
+    m_buildDateLabel->setText(updated + date);
     m_iosButton->setText(tr("iOS"));
     m_androidButton->setText(tr("Android"));
 }

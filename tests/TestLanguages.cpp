@@ -6,7 +6,9 @@
 #include "TranslationProbe.h"
 #include "tests/DemoServerProcess.h"
 
+#include "accounts/ChangePasswordDlg.h"
 #include "accounts/LoginDialog.h"
+#include "accounts/OpenDemoDlg.h"
 #include "app/Client_Terminal.h"
 #include "app/MainWindowForm.h"
 #include "app/TradePanel.h"
@@ -14,6 +16,7 @@
 #include "history/HistoryPanel.h"
 #include "net/SessionFlags.h"
 #include "net/TradeClient.h"
+#include "support/AboutDialog.h"
 #include "support/ClientLanguage.h"
 #include "trade/New_Order.h"
 
@@ -370,6 +373,19 @@ void TestLanguages::screenshots()
                                     .arg(size.height());
             QVERIFY(window->grab().save(tag + QStringLiteral("-window.png")));
             QVERIFY(window->newOrder()->grab().save(tag + QStringLiteral("-order.png")));
+            if (size.width() == 1280) {
+                const QList<QPair<const char *, QWidget *>> dialogs = {{"login", window->loginBox()},
+                                                                       {"demo", window->openDemo()},
+                                                                       {"password", window->changePassword()},
+                                                                       {"about", window->about()}};
+                for (const auto &dialog : dialogs) {
+                    dialog.second->show();
+                    QCoreApplication::processEvents();
+                    QVERIFY(dialog.second->grab().save(tag + QLatin1Char('-') + QLatin1String(dialog.first) +
+                                                       QStringLiteral(".png")));
+                    dialog.second->hide();
+                }
+            }
             window->openOrderDialog("EURUSD", New_Order::NewOrder, 0);
             window->newOrder()->setMode(New_Order::NewOrder, 0);
         }

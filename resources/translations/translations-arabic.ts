@@ -1531,7 +1531,7 @@ Value: %2</source>
     </message>
     <message>
         <source>I accept Terms &amp; Conditions for Opening This Demo Account</source>
-        <translation>أوافق على الشروط &amp; الأحكام الخاصة بفتح هذا الحساب التجريبي</translation>
+        <translation>أوافق على الشروط والأحكام الخاصة بفتح هذا الحساب التجريبي</translation>
     </message>
     <message>
         <source>Register</source>
