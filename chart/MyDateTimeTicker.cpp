@@ -51,8 +51,10 @@ QVector<double> MyDateTimeTicker::createTickVector(double tickStep, const QCPRan
     return ticks;
 }
 
-QString MyDateTimeTicker::getTickLabel(double tick, const QLocale &locale, QChar formatChar, int precision)
+QString MyDateTimeTicker::getTickLabel(double tick, const QLocale &plotLocale, QChar formatChar,
+                                       int precision)
 {
+    const QLocale &locale = m_hasOwnLocale ? m_ownLocale : plotLocale;
     Q_UNUSED(formatChar)
     Q_UNUSED(precision)
     const double index = std::trunc(tick);

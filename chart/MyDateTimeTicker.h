@@ -25,6 +25,13 @@ public:
         m_labels.clear();
     }
     QString format() const { return m_format; }
+    // Month names in this locale rather than the plot's, which also formats the
+    // price axis; the interface language sets it.
+    void setLabelLocale(const QLocale &locale)
+    {
+        m_ownLocale = locale;
+        m_hasOwnLocale = true;
+    }
 
 protected:
     double getTickStep(const QCPRange &range) override;
@@ -37,5 +44,7 @@ private:
     // and again, and times are only ever appended.
     QHash<int, QString> m_labels;
     QLocale m_labelsLocale;
+    QLocale m_ownLocale;
+    bool m_hasOwnLocale = false;
     QString m_format = QStringLiteral("hh:mm:ss\ndd.MM.yy");
 };

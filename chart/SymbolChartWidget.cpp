@@ -121,6 +121,7 @@ void SymbolChartWidget::setupPlot()
     yAxis->grid()->setVisible(false);
 
     m_ticker = QSharedPointer<MyDateTimeTicker>::create();
+    m_ticker->setLabelLocale(m_dateLocale);
     m_ticker->setFormat(QStringLiteral("dd MMM HH:mm"));
     xAxis->setTicker(m_ticker);
     xAxis->setTickLabelRotation(0);
@@ -243,6 +244,7 @@ void SymbolChartWidget::setCandleStickData(const QVector<CandleStick> &data)
     m_series.clear();
     m_series.reserve(n);
     m_ticker = QSharedPointer<MyDateTimeTicker>::create();
+    m_ticker->setLabelLocale(m_dateLocale);
     m_ticker->setFormat(QStringLiteral("dd MMM HH:mm"));
     QVector<QCPFinancialData> plotted;
     plotted.reserve(n);
@@ -407,6 +409,11 @@ void SymbolChartWidget::retranslateUi()
 {
     // Plot items know nothing of languages: each is written again from what it stands for.
     m_loadingText->setText(tr("Loading history…"));
+    // The catalogue names the locale of the axis dates (month names, digits 0-9).
+    m_dateLocale =
+        QLocale(tr("en_US", "locale of the dates on the time axis: tr_TR in Turkish, ar_LY in Arabic"));
+    m_ticker->setLabelLocale(m_dateLocale);
+    markDirty(true);
     showInfo(Timeframe::label(m_period));
     showActionText();
     if (m_indicators)

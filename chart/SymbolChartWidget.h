@@ -10,6 +10,7 @@
 #include "net/TickData.h"
 
 #include <QList>
+#include <QLocale>
 #include <QPointer>
 #include <QSharedPointer>
 #include <QVector>
@@ -190,6 +191,8 @@ private:
     CandlePlottable *m_candles = nullptr;
     QCPFinancial *m_liveCandle = nullptr;
     QSharedPointer<MyDateTimeTicker> m_ticker;
+    // The interface language's dates on the time axis.
+    QLocale m_dateLocale = QLocale(QLocale::English, QLocale::UnitedStates);
     BarSeries m_series;
     FormingBar m_forming;
     int m_digits = 0;

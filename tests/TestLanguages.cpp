@@ -12,6 +12,7 @@
 #include "app/Client_Terminal.h"
 #include "app/MainWindowForm.h"
 #include "app/TradePanel.h"
+#include "chart/SymbolChartWidget.h"
 #include "data/AccountPaths.h"
 #include "history/HistoryPanel.h"
 #include "net/SessionFlags.h"
@@ -77,6 +78,7 @@ private slots:
     void catalogueThatCannotBeLoaded();
     void arabicSwitchRelabelsTheOpenOrderDialog();
     void roundTripsLeaveNothingBehind();
+    void chartDatesFollowTheLanguage();
     void readOnlyTitle();
     // LANGUAGE_SCREENSHOTS=<folder>: the window with charts, the order dialog and the
     // history tab in each language, at 1920x1080 and 1280x800, for a person to look at.
@@ -318,6 +320,28 @@ void TestLanguages::roundTripsLeaveNothingBehind()
     QCOMPARE(after.filter(QRegularExpression(QStringLiteral("[\\x{0600}-\\x{06ff}çğışöüİ]"))), QStringList());
     QCOMPARE(after.size(), before.size());
     window->newOrder()->hide();
+}
+
+// Month names on the time axis in the interface language; digits stay 0-9.
+void TestLanguages::chartDatesFollowTheLanguage()
+{
+    QList<SymbolChartWidget *> charts = window->findChildren<SymbolChartWidget *>();
+    QVERIFY(!charts.isEmpty());
+    SymbolChartWidget *chart = charts.first();
+    auto labels = [chart] {
+        chart->replot();
+        return chart->xAxis->tickVectorLabels().toList().join(QLatin1Char('|'));
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(!labels().isEmpty(), 10000);
+    QVERIFY(!hasArabic(labels()));
+    languageAction(window, "actionArabic")->trigger();
+    const QString arabic = labels();
+    QVERIFY2(hasArabic(arabic), qPrintable(arabic));
+    QVERIFY2(arabic.contains(QRegularExpression(QStringLiteral("[0-9]"))), qPrintable(arabic));
+    QVERIFY2(!arabic.contains(QRegularExpression(QStringLiteral("[\\x{0660}-\\x{0669}]"))),
+             qPrintable(arabic));
+    languageAction(window, "actionEnglish")->trigger();
+    QVERIFY(!hasArabic(labels()));
 }
 
 void TestLanguages::readOnlyTitle()

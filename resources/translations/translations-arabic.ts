@@ -1814,6 +1814,11 @@ Value: %2</source>
         <source>Chart: %1 Time Frame: %2</source>
         <translation>الرسم البياني: %1 الإطار الزمني: %2</translation>
     </message>
+    <message>
+        <source>en_US</source>
+        <comment>locale of the dates on the time axis: tr_TR in Turkish, ar_LY in Arabic</comment>
+        <translation>ar_LY</translation>
+    </message>
 </context>
 <context>
     <name>SymbolSpecificationDialog</name>

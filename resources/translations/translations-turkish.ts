@@ -1814,6 +1814,11 @@ Değer: %2</translation>
         <source>Chart: %1 Time Frame: %2</source>
         <translation>Grafik: %1 Zaman Dilimi: %2</translation>
     </message>
+    <message>
+        <source>en_US</source>
+        <comment>locale of the dates on the time axis: tr_TR in Turkish, ar_LY in Arabic</comment>
+        <translation>tr_TR</translation>
+    </message>
 </context>
 <context>
     <name>SymbolSpecificationDialog</name>
