@@ -90,6 +90,22 @@ void TestDemoServerTradeHistory::initTestCase()
                  .toInt(),
              10009);
     QVERIFY(m_secondDay - m_firstDay >= 2 * 86400);
+    // The close as the history records it: the answer's server_time is read when the
+    // answer is built and can already be a second later.
+    const QJsonObject all = history(0, -1);
+    const QJsonArray closedPositions = all.value("positions").toArray();
+    QCOMPARE(closedPositions.size(), 1);
+    const qint64 recordedClose = closedPositions.first().toObject().value("time_c").toVariant().toLongLong();
+    QVERIFY(recordedClose <= m_closedAt && m_closedAt - recordedClose <= 2);
+    m_closedAt = recordedClose;
+    // The same for the second day's market order.
+    const qint64 laterTicket = later.value("order").toVariant().toLongLong();
+    qint64 recordedLater = 0;
+    for (const QJsonValue &o : all.value("orders").toArray())
+        if (o.toObject().value("ticket").toVariant().toLongLong() == laterTicket)
+            recordedLater = o.toObject().value("time").toVariant().toLongLong();
+    QVERIFY(recordedLater <= m_secondDay && m_secondDay - recordedLater <= 2);
+    m_secondDay = recordedLater;
 }
 
 void TestDemoServerTradeHistory::cleanupTestCase()
