@@ -29,6 +29,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTcpServer>
@@ -419,8 +420,12 @@ void TestDialogLanguage::historyChangedDuringAFill()
         QCoreApplication::processEvents();
     QVERIFY2(halfFilled(), "the answer went into the table in one go");
 
-    // The language changes half way: the fill starts again in the new words.
-    MarkedLanguage marked;
+    // The language changes half way: the fill starts again in the new words. The
+    // translator goes in without handling events, which would let the fill finish first.
+    MarkingTranslator marking;
+    QCoreApplication::installTranslator(&marking);
+    const auto removeMarking = qScopeGuard([&marking] { TranslationProbe::remove(&marking); });
+    QVERIFY(!tab.panel->isLoaded());
     tab.panel->retranslate();
     QVERIFY(loaded.wait(60000));
     QVERIFY(tab.panel->isLoaded());
