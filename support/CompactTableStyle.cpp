@@ -1,6 +1,7 @@
 #include "support/CompactTableStyle.h"
 
 #include <QFontMetrics>
+#include <QHash>
 #include <QHeaderView>
 #include <QStyle>
 #include <QTableWidget>
@@ -43,6 +44,24 @@ int fitColumnsToContents(QTableWidget *table, int sampleRows)
     const int padding =
         2 * (table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1) + 6;
     const QFontMetrics tableMetrics(table->font());
+    // Digits are as wide as each other in interface fonts: texts of one shape (times,
+    // prices, tickets) are measured once, which keeps a large table cheap to fit.
+    QHash<QString, int> measured;
+    auto textWidth = [&](const QTableWidgetItem *item) {
+        const QVariant font = item->data(Qt::FontRole);
+        QString shape = item->text();
+        for (QChar &c : shape)
+            if (c.isDigit())
+                c = QLatin1Char('0');
+        if (font.isValid()) // a bold summary cell, for one
+            return QFontMetrics(font.value<QFont>()).horizontalAdvance(shape);
+        auto it = measured.constFind(shape);
+        if (it == measured.constEnd())
+            it = measured.insert(shape, tableMetrics.horizontalAdvance(shape));
+        return *it;
+    };
+    const int iconRoom =
+        table->iconSize().isValid() ? table->iconSize().width() + 4 : tableMetrics.height() + 4;
     QVector<int> widths(columns, 0);
     for (int column = 0; column < columns; ++column) {
         int width = header->sectionSizeHint(column);
@@ -50,11 +69,9 @@ int fitColumnsToContents(QTableWidget *table, int sampleRows)
             const QTableWidgetItem *item = table->item(row, column);
             if (!item || table->columnSpan(row, column) > 1)
                 continue;
-            const QFontMetrics metrics =
-                item->font() == table->font() ? tableMetrics : QFontMetrics(item->font());
-            int cell = metrics.horizontalAdvance(item->text()) + padding;
+            int cell = textWidth(item) + padding;
             if (!item->icon().isNull())
-                cell += table->iconSize().isValid() ? table->iconSize().width() + 4 : metrics.height() + 4;
+                cell += iconRoom;
             width = qMax(width, cell);
         }
         widths[column] = width;
