@@ -903,10 +903,8 @@ void Client_Terminal::switchLanguage(const QString &languageFile)
     QGuiApplication::setLayoutDirection(Qt::LeftToRight);
     m_language->showLanguage(inEffect);
 
-    // The translators post their language change; deliver it now so the form,
-    // the panels and every dialog are labelled before anything else is drawn.
+    // The translators post their language change; delivered now, the window's
+    // changeEvent labels the form, the panels and the title (each dialog does its
+    // own) before anything else is drawn.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
-    ui->retranslateUi(this);
-    m_language->retranslate();
-    setWindowTitle(windowTitleFor(m_titleAccount));
 }

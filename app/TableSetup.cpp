@@ -52,30 +52,3 @@ int columnContentWidth(const QTableView *table, int column)
     const QAbstractItemView *view = table;
     return qMax(view->sizeHintForColumn(column), header->sectionSizeHint(column));
 }
-
-int spreadColumns(QTableView *table, const QVector<int> &contentWidths)
-{
-    QHeaderView *header = table->horizontalHeader();
-    const int columns = qMin(header->count(), contentWidths.size());
-    int needed = 0;
-    int shown = 0;
-    int lastShown = -1;
-    for (int column = 0; column < columns; ++column) {
-        if (header->isSectionHidden(column))
-            continue;
-        needed += contentWidths.at(column);
-        ++shown;
-        lastShown = column;
-    }
-    const int spare = qMax(0, table->viewport()->width() - needed);
-    for (int column = 0; column < columns; ++column) {
-        if (header->isSectionHidden(column))
-            continue;
-        int width = contentWidths.at(column) + spare / shown;
-        if (column == lastShown)
-            width += spare % shown;
-        if (header->sectionSize(column) != width)
-            header->resizeSection(column, width);
-    }
-    return needed;
-}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/CompactTableStyle.h"
+
 #include <QStringList>
 #include <QVector>
 
@@ -18,8 +20,3 @@ void fitTableMetrics(QTableWidget *table);
 // without eliding either. Walks the rows: call it when widths may have changed,
 // not for every new cell text.
 int columnContentWidth(const QTableView *table, int column);
-
-// Gives each visible column at least its width in contentWidths and shares the
-// viewport's spare width out evenly; when the columns need more than the viewport,
-// they keep their widths and the table scrolls. Returns the width they need.
-int spreadColumns(QTableView *table, const QVector<int> &contentWidths);

@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QStyle>
 #include <QTableWidget>
+#include <QVector>
 
 void applyCompactTableStyle(QTableWidget *table)
 {
@@ -79,24 +80,30 @@ int fitColumnsToContents(QTableWidget *table, int sampleRows)
 
     header->setSectionResizeMode(QHeaderView::Interactive);
     header->setStretchLastSection(false);
+    return spreadColumns(table, widths);
+}
+
+int spreadColumns(QTableView *table, const QVector<int> &contentWidths)
+{
+    QHeaderView *header = table->horizontalHeader();
+    const int columns = qMin(header->count(), contentWidths.size());
     int needed = 0;
     int shown = 0;
+    int lastShown = -1;
     for (int column = 0; column < columns; ++column) {
         if (header->isSectionHidden(column))
             continue;
-        needed += widths.at(column);
+        needed += contentWidths.at(column);
         ++shown;
+        lastShown = column;
     }
-    if (shown == 0)
-        return 0;
     const int spare = qMax(0, table->viewport()->width() - needed);
-    int given = 0;
     for (int column = 0; column < columns; ++column) {
         if (header->isSectionHidden(column))
             continue;
-        ++given;
-        // The last shown column takes what division leaves over.
-        const int width = widths.at(column) + spare / shown + (given == shown ? spare % shown : 0);
+        int width = contentWidths.at(column) + spare / shown;
+        if (column == lastShown)
+            width += spare % shown;
         if (header->sectionSize(column) != width)
             header->resizeSection(column, width);
     }

@@ -157,24 +157,6 @@ void click(QWidget *w, QPoint pos)
     }
 }
 
-// Installs the marking translator for one scope, so a failed check never leaves it behind.
-class Marking
-{
-public:
-    Marking() { TranslationProbe::install(&m_translator); }
-    ~Marking() { remove(); }
-    void remove()
-    {
-        if (m_installed)
-            TranslationProbe::remove(&m_translator);
-        m_installed = false;
-    }
-
-private:
-    MarkingTranslator m_translator;
-    bool m_installed = true;
-};
-
 } // namespace
 
 class TestChartLanguage : public QObject
@@ -338,7 +320,7 @@ void TestChartLanguage::orderDialog()
     QCOMPARE(dialog.size(), QSize(720, 370));
     const QStringList english = snapshot(&dialog);
 
-    Marking marking;
+    TranslationProbe::ScopedMarking marking;
     QCOMPARE(TranslationProbe::unmarkedTexts(&dialog), QStringList());
     QCOMPARE(unmarkedRichTexts(&dialog), QStringList());
     // The texts that depend on the mode, the ticket and the last answer are made again, not left over.
@@ -392,7 +374,7 @@ void TestChartLanguage::chartWidget()
     QVERIFY(englishPlot.contains("Loading history…"));
     QVERIFY(englishPlot.contains("RSI"));
 
-    Marking marking;
+    TranslationProbe::ScopedMarking marking;
     QCOMPARE(TranslationProbe::unmarkedTexts(chart.get(), chartData()), QStringList());
     QCOMPARE(unmarkedRichTexts(chart.get()), QStringList());
     // The menu is built once; the probe reaches it and its submenus through the chart.
@@ -449,7 +431,7 @@ void TestChartLanguage::objectList()
     QMessageBox *hint = nullptr;
     QTRY_VERIFY_WITH_TIMEOUT((hint = chart->findChild<QMessageBox *>()) && hint->isVisible(), 5000);
     {
-        Marking marking;
+        TranslationProbe::ScopedMarking marking;
         QCOMPARE(hint->windowTitle(), marked("Draw Fibonacci Retracement"));
         QCOMPARE(hint->text(), marked("Now click on the lowest Candle."));
         marking.remove();
@@ -473,7 +455,7 @@ void TestChartLanguage::objectList()
     list->setCurrentRow(2);
     const QStringList english = snapshot(&dialog);
 
-    Marking marking;
+    TranslationProbe::ScopedMarking marking;
     QCOMPARE(TranslationProbe::unmarkedTexts(&dialog), QStringList());
     for (int i = 0; i < list->count(); ++i)
         QCOMPARE(list->item(i)->text(), marked(rows.at(i)));
@@ -522,7 +504,7 @@ void TestChartLanguage::objectNames()
     QFETCH(QString, shown);
 
     QCOMPARE(DrawingRules::displayName(name), name);
-    Marking marking;
+    TranslationProbe::ScopedMarking marking;
     QCOMPARE(DrawingRules::displayName(name), shown);
 }
 
@@ -543,7 +525,7 @@ void TestChartLanguage::indicatorTexts()
     const QString tooltip = IndicatorTooltips::textAt(williams, result, 19);
     QVERIFY2(tooltip.startsWith("Williams %R\nValue: "), qPrintable(tooltip));
 
-    Marking marking;
+    TranslationProbe::ScopedMarking marking;
     // The catalogue's English text stays the key; only what is shown changes.
     QCOMPARE(IndicatorCatalog::displayText("Williams' Percent Range"), marked("Williams' Percent Range"));
     IndicatorId id = IndicatorId::Adx;

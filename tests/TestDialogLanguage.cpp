@@ -41,24 +41,6 @@
 
 namespace {
 
-// Removes the marking translator however the test case ends, so the next one starts in English.
-class MarkedLanguage
-{
-public:
-    MarkedLanguage() { TranslationProbe::install(&m_translator); }
-    ~MarkedLanguage() { remove(); }
-    void remove()
-    {
-        if (m_installed)
-            TranslationProbe::remove(&m_translator);
-        m_installed = false;
-    }
-
-private:
-    MarkingTranslator m_translator;
-    bool m_installed = true;
-};
-
 // Every visible text of root, marked or not: a regular expression that matches nothing counts all as words.
 QStringList allTexts(QWidget *root)
 {
@@ -334,7 +316,7 @@ void TestDialogLanguage::windowsFollowTheLanguage()
     const QStringList english = allTexts(widget.get());
     QVERIFY(!english.isEmpty());
 
-    MarkedLanguage marked;
+    TranslationProbe::ScopedMarking marked;
     const QStringList untranslated = TranslationProbe::unmarkedTexts(widget.get(), data);
     QVERIFY2(untranslated.isEmpty(), qPrintable(untranslated.join(QLatin1Char('\n'))));
     if (window == ChangePassword)
@@ -360,7 +342,7 @@ void TestDialogLanguage::historyTablesFollowTheLanguage()
     QCOMPARE(tab.footerRows(), 3);
     QCOMPARE(tab.wordCells().size(), 2 + 3 * 2 + 3 + 3);
 
-    MarkedLanguage marked;
+    TranslationProbe::ScopedMarking marked;
     tab.panel->retranslate();
     QTRY_COMPARE(loaded.count(), 2);
     const QStringList untranslated = TranslationProbe::unmarkedTexts(&tab.holder);
@@ -386,7 +368,7 @@ void TestDialogLanguage::historyTablesFollowTheLanguage()
 
     // Nothing received, nothing to fill: the tables stay empty.
     tab.panel->clear();
-    MarkedLanguage again;
+    TranslationProbe::ScopedMarking again;
     tab.panel->retranslate();
     QCOMPARE(unmarked(allTexts(&tab.holder)), QStringList());
     for (QTableWidget *table : tab.tables())
@@ -438,7 +420,7 @@ void TestDialogLanguage::historyChangedDuringAFill()
 void TestDialogLanguage::sharedTradeWords()
 {
     const QJsonObject refused{{"status", 10018}, {"msg", "closed"}, {"symbol", "JP225"}};
-    MarkedLanguage marked;
+    TranslationProbe::ScopedMarking marked;
     QVERIFY(MarkingTranslator::isMarked(TradeRules::resultText(refused)));
     QVERIFY(MarkingTranslator::isMarked(TradeRules::sideText(QStringLiteral("sell"))));
     QVERIFY(MarkingTranslator::isMarked(TradeRules::readOnlyRefusalText()));

@@ -51,6 +51,23 @@ void remove(QTranslator *translator)
     deliver();
 }
 
+ScopedMarking::ScopedMarking()
+{
+    install(&m_translator);
+}
+
+ScopedMarking::~ScopedMarking()
+{
+    remove();
+}
+
+void ScopedMarking::remove()
+{
+    if (m_installed)
+        TranslationProbe::remove(&m_translator);
+    m_installed = false;
+}
+
 QRegularExpression defaultData()
 {
     // Numbers, prices, percentages, times and dates, punctuation, symbols in

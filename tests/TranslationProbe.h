@@ -24,6 +24,22 @@ public:
 
 namespace TranslationProbe {
 
+// The marking translator for one scope, so a failed check never leaves it behind.
+class ScopedMarking
+{
+public:
+    ScopedMarking();
+    ~ScopedMarking();
+    ScopedMarking(const ScopedMarking &) = delete;
+    ScopedMarking &operator=(const ScopedMarking &) = delete;
+    // Back to the source texts before the scope ends.
+    void remove();
+
+private:
+    MarkingTranslator m_translator;
+    bool m_installed = true;
+};
+
 // Installs or removes the translator and delivers the language-change events.
 void install(QTranslator *translator);
 void remove(QTranslator *translator);
