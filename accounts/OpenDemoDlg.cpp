@@ -1,8 +1,8 @@
 #include "accounts/OpenDemoDlg.h"
 
 #include "BuildConfig.h"
+#include "base/JsonText.h"
 #include "net/MessageLimits.h"
-#include "support/JsonText.h"
 
 #include <QCheckBox>
 #include <QClipboard>

@@ -1,7 +1,7 @@
 #include "accounts/SavedAccountsFile.h"
 
+#include "base/JsonText.h"
 #include "data/AccountPaths.h"
-#include "support/JsonText.h"
 
 #include <QDebug>
 #include <QDir>

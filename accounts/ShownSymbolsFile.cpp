@@ -1,6 +1,6 @@
 #include "accounts/ShownSymbolsFile.h"
 
-#include "support/JsonText.h"
+#include "base/JsonText.h"
 
 #include <QDebug>
 #include <QDir>

@@ -3,9 +3,9 @@
 #include "accounts/LoginDialog.h"
 #include "app/ConnectionFlow.h"
 #include "app/ConnectionStatusWidget.h"
+#include "base/Logger.h"
 #include "net/MessageLimits.h"
 #include "net/TradeClient.h"
-#include "support/Logger.h"
 
 #include <QDebug>
 #include <QMessageBox>

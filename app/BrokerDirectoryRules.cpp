@@ -1,7 +1,7 @@
 #include "app/BrokerDirectoryRules.h"
 
+#include "base/JsonText.h"
 #include "net/JsonRead.h"
-#include "support/JsonText.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -16,6 +16,8 @@
 #include "app/SoundEffects.h"
 #include "app/TableSetup.h"
 #include "app/TradePanel.h"
+#include "base/Logger.h"
+#include "base/ProgramInfo.h"
 #include "chart/ChartManager.h"
 #include "chart/SymbolChartWidget.h"
 #include "data/PriceDataBuffer.h"
@@ -26,8 +28,6 @@
 #include "support/AboutDialog.h"
 #include "support/ClientLanguage.h"
 #include "support/JournalWidget.h"
-#include "support/Logger.h"
-#include "support/ProgramInfo.h"
 #include "trade/New_Order.h"
 
 #include <QAction>

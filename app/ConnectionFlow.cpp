@@ -8,6 +8,7 @@
 #include "app/AccountTreePanel.h"
 #include "app/ConnectionStatusWidget.h"
 #include "app/SoundEffects.h"
+#include "base/Logger.h"
 #include "chart/ChartManager.h"
 #include "data/AccountPaths.h"
 #include "data/PositionDataStore.h"
@@ -15,7 +16,6 @@
 #include "net/JsonRead.h"
 #include "net/SessionFlags.h"
 #include "net/TradeClient.h"
-#include "support/Logger.h"
 
 #include <QMainWindow>
 #include <QMessageBox>

@@ -3,13 +3,13 @@
 #include "app/SoundEffects.h"
 #include "app/SummaryItemDelegate.h"
 #include "app/TableSetup.h"
+#include "base/Logger.h"
 #include "data/PositionDataStore.h"
 #include "net/JsonRead.h"
 #include "net/TradeClient.h"
 #include "net/TradeRules.h"
 #include "support/CompactTableStyle.h"
 #include "support/FooterItem.h"
-#include "support/Logger.h"
 
 #include <QDebug>
 #include <QEvent>

@@ -1,8 +1,8 @@
 #include "app/Client_Terminal.h"
 #include "app/DpiScale.h"
+#include "base/Logger.h"
 #include "data/AccountPaths.h"
 #include "net/TradeClient.h"
-#include "support/Logger.h"
 
 #include <QApplication>
 #include <QDir>

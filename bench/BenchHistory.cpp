@@ -7,6 +7,7 @@
 #include "history/HistoryPanel.h"
 #include "history/StatementReport.h"
 #include "history/TradeHistory.h"
+#include "history/TradeHistoryReader.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -115,7 +116,7 @@ void BM_ReadAnswer(benchmark::State &state)
 {
     const QJsonObject answer = largeAnswer(int(state.range(0)), 5000, 5000);
     for (auto _ : state)
-        benchmark::DoNotOptimize(TradeHistory::fromJson(answer));
+        benchmark::DoNotOptimize(TradeHistoryReader::fromJson(answer));
 }
 BENCHMARK(BM_ReadAnswer)->Arg(50000)->Unit(benchmark::kMillisecond);
 
@@ -198,7 +199,7 @@ BENCHMARK(BM_LoadTables)
 void BM_WriteStatement(benchmark::State &state)
 {
     StatementInput input;
-    input.history = TradeHistory::fromJson(largeAnswer(0, int(state.range(0)), 0));
+    input.history = TradeHistoryReader::fromJson(largeAnswer(0, int(state.range(0)), 0));
     for (auto _ : state)
         benchmark::DoNotOptimize(StatementReport::html(input));
 }

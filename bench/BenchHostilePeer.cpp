@@ -9,9 +9,9 @@
 #include "tests/DemoServerProcess.h"
 #include "tests/WebSocketTestPeer.h"
 
+#include "base/JsonText.h"
+#include "base/Logger.h"
 #include "net/TradeClient.h"
-#include "support/JsonText.h"
-#include "support/Logger.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

@@ -17,13 +17,13 @@
 #include "app/ChartWindows.h"
 #include "app/Client_Terminal.h"
 #include "app/MainWindowForm.h"
+#include "base/Logger.h"
 #include "chart/SymbolChartWidget.h"
 #include "data/AccountPaths.h"
 #include "data/PositionDataStore.h"
 #include "data/PriceDataBuffer.h"
 #include "net/TickSink.h"
 #include "net/TradeClient.h"
-#include "support/Logger.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>

@@ -1,7 +1,7 @@
 #include "chart/OneClickTradingButtons.h"
 
+#include "base/Logger.h"
 #include "net/TradeRules.h"
-#include "support/Logger.h"
 
 #include <QDoubleSpinBox>
 #include <QEvent>

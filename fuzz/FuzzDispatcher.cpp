@@ -2,10 +2,10 @@
 // way the connection reads it and dispatched. Lines follow each other as one session's messages.
 #include "FuzzInput.h"
 
+#include "base/Logger.h"
 #include "net/TickData.h"
 #include "net/TradeClient.h"
 #include "net/TradeDispatcher.h"
-#include "support/Logger.h"
 
 #include <QJsonArray>
 

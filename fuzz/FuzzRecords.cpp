@@ -2,13 +2,13 @@
 // every value through each JSON reading rule.
 #include "FuzzInput.h"
 
+#include "base/JsonText.h"
 #include "net/CandleStick.h"
 #include "net/JsonRead.h"
 #include "net/PendingOrder.h"
 #include "net/Position.h"
 #include "net/SymbolSetting.h"
 #include "net/TickData.h"
-#include "support/JsonText.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

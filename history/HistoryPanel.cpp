@@ -1,5 +1,6 @@
 #include "history/HistoryPanel.h"
 
+#include "base/Logger.h"
 #include "data/PositionDataStore.h"
 #include "data/SymbolDataStorage.h"
 #include "history/HistoryCsv.h"
@@ -7,7 +8,6 @@
 #include "net/TradeClient.h"
 #include "support/CompactTableStyle.h"
 #include "support/FooterItem.h"
-#include "support/Logger.h"
 
 #include <QDesktopServices>
 #include <QElapsedTimer>

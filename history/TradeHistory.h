@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QJsonArray>
-#include <QJsonObject>
 #include <QString>
 #include <QVector>
 
@@ -82,17 +80,13 @@ struct HistoryTotals
     double balance() const { return deposit + profit + withdraw + credit + swap + commission + fee; }
 };
 
-// A history answer (closed positions, orders and deals of a period) read
-// into values. Reading never fails: missing arrays are empty, elements
-// that are not objects are skipped, missing fields read as 0 or empty.
+// A history answer (closed positions, orders and deals of a period) as values;
+// TradeHistoryReader builds it.
 class TradeHistory
 {
 public:
     // The digits a symbol has in the symbol list; 0 when it is unknown.
     using DigitsLookup = std::function<int(const QString &symbol)>;
-
-    static TradeHistory fromJson(const QJsonObject &answer,
-                                 const DigitsLookup &symbolDigits = DigitsLookup());
 
     QVector<HistoryPosition> positions;
     QVector<HistoryOrder> orders;

@@ -30,6 +30,14 @@ int effectiveDigits(const TradeHistory::DigitsLookup &symbolDigits, const QStrin
 
 } // namespace
 
+TradeHistory TradeHistoryReader::fromJson(const QJsonObject &answer,
+                                          const TradeHistory::DigitsLookup &symbolDigits)
+{
+    TradeHistoryReader reader(answer, symbolDigits);
+    reader.read(std::numeric_limits<int>::max());
+    return reader.take();
+}
+
 TradeHistoryReader::TradeHistoryReader(const QJsonObject &answer, TradeHistory::DigitsLookup symbolDigits)
     : m_positions(answer.value(key("positions")).toArray()), m_deals(answer.value(key("deals")).toArray()),
       m_orders(answer.value(key("orders")).toArray()), m_symbolDigits(std::move(symbolDigits))

@@ -10,6 +10,12 @@
 class TradeHistoryReader
 {
 public:
+    // A whole answer at once. Reading never fails: missing arrays are empty, elements
+    // that are not objects are skipped, missing fields read as 0 or empty.
+    static TradeHistory
+    fromJson(const QJsonObject &answer,
+             const TradeHistory::DigitsLookup &symbolDigits = TradeHistory::DigitsLookup());
+
     explicit TradeHistoryReader(const QJsonObject &answer = QJsonObject(),
                                 TradeHistory::DigitsLookup symbolDigits = TradeHistory::DigitsLookup());
 

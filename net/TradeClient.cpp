@@ -1,11 +1,11 @@
 #include "net/TradeClient.h"
 
+#include "base/JsonText.h"
+#include "base/Logger.h"
 #include "net/JsonRead.h"
 #include "net/MessageLimits.h"
 #include "net/TickData.h"
 #include "net/TickSink.h"
-#include "support/JsonText.h"
-#include "support/Logger.h"
 
 #include <QDateTime>
 #include <QJsonDocument>
@@ -214,26 +214,6 @@ void TradeClient::setLastError(const QString &text)
 {
     std::lock_guard<std::mutex> locker(m_stateMutex);
     m_lastError = text;
-}
-
-QTimeZone TradeClient::parseTimeZone(const QString &text)
-{
-    if (text.isEmpty())
-        return QTimeZone::utc();
-    // "±HH:MM". The minutes take the sign of the hours, so -03:30 is 3.5 h west.
-    bool hoursOk = false;
-    bool minutesOk = false;
-    const int hours = text.left(3).toInt(&hoursOk);
-    const int minutes = text.mid(4, 2).toInt(&minutesOk);
-    if (!hoursOk)
-        return QTimeZone::utc();
-    const int absMinutes = minutesOk ? qAbs(minutes) : 0;
-    const bool negative = text.startsWith(QLatin1Char('-'));
-    const int offset = hours * 3600 + (negative ? -absMinutes : absMinutes) * 60;
-    // QTimeZone accepts offsets within +-14 h only.
-    if (offset < -14 * 3600 || offset > 14 * 3600)
-        return QTimeZone::utc();
-    return QTimeZone(offset);
 }
 
 QString TradeClient::formatDateTime(qint64 seconds, const QTimeZone &zone)

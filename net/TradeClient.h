@@ -1,5 +1,6 @@
 #pragma once
 
+#include "net/ServerTimeZone.h"
 #include "net/TradeDispatcher.h"
 
 #include <QAbstractSocket>
@@ -60,7 +61,7 @@ public:
     static QJsonObject parseMessage(const QString &text);
 
     // An empty text is UTC; "+HH:MM" / "-HH:MM" is that fixed offset.
-    static QTimeZone parseTimeZone(const QString &text);
+    static QTimeZone parseTimeZone(const QString &text) { return ServerTimeZone::parse(text); }
     static QString formatDateTime(qint64 seconds, const QTimeZone &zone);
     static QString formatTime(qint64 seconds, const QTimeZone &zone);
 

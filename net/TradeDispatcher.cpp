@@ -1,10 +1,10 @@
 #include "net/TradeDispatcher.h"
 
+#include "base/Logger.h"
 #include "net/JsonRead.h"
+#include "net/ServerTimeZone.h"
 #include "net/SessionFlags.h"
 #include "net/TickData.h"
-#include "net/TradeClient.h"
-#include "support/Logger.h"
 
 TradeDispatcher::TradeDispatcher(QObject *parent) : QObject(parent) {}
 
@@ -95,8 +95,7 @@ void TradeDispatcher::handleLoginResult(const QJsonObject &object)
                       QStringLiteral("%1 login failed to %2").arg(m_login).arg(m_serverName));
         emit loginFail();
     } else {
-        const QTimeZone zone =
-            TradeClient::parseTimeZone(JsonRead::toText(object, QLatin1String("timezone")));
+        const QTimeZone zone = ServerTimeZone::parse(JsonRead::toText(object, QLatin1String("timezone")));
         emit loginAccepted(zone);
         logger()->log(QStringLiteral("Terminal"),
                       QStringLiteral("%1 login to %2 successfully").arg(m_login).arg(m_serverName));

@@ -1,6 +1,6 @@
 #include "server/HttpJson.h"
 
-#include "support/JsonText.h"
+#include "base/JsonText.h"
 
 #include <QHostAddress>
 #include <QJsonDocument>

@@ -1,5 +1,6 @@
 #include "server/TradeRequests.h"
 
+#include "base/JsonText.h"
 #include "server/AccountRegistry.h"
 #include "server/AccountStore.h"
 #include "server/Clock.h"
@@ -7,7 +8,6 @@
 #include "server/PriceFeed.h"
 #include "server/SymbolCatalog.h"
 #include "server/TradeEngine.h"
-#include "support/JsonText.h"
 
 #include <QDebug>
 #include <QJsonArray>

@@ -1,7 +1,7 @@
 #include "support/AboutDialog.h"
 
 #include "BuildConfig.h"
-#include "support/ProgramInfo.h"
+#include "base/ProgramInfo.h"
 
 #include <QCloseEvent>
 #include <QDesktopServices>

@@ -1,7 +1,7 @@
 #include "support/JournalWidget.h"
 
+#include "base/Logger.h"
 #include "support/FooterItem.h"
-#include "support/Logger.h"
 
 #include <QEvent>
 #include <QFontMetrics>

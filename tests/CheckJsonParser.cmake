@@ -1,11 +1,11 @@
 # Fails when a source file of the terminal or the demo server calls QJsonDocument::fromJson
-# anywhere but in support/JsonText.cpp, the guarded parse function.
-set(folders support net data chart trade history accounts app server)
+# anywhere but in base/JsonText.cpp, the guarded parse function.
+set(folders base support net data chart trade history accounts app server)
 set(offenders)
 foreach(folder ${folders})
   file(GLOB_RECURSE sources ${SOURCE_DIR}/${folder}/*.cpp ${SOURCE_DIR}/${folder}/*.h)
   foreach(source ${sources})
-    if(source STREQUAL "${SOURCE_DIR}/support/JsonText.cpp")
+    if(source STREQUAL "${SOURCE_DIR}/base/JsonText.cpp")
       continue()
     endif()
     file(STRINGS ${source} hits REGEX "QJsonDocument::fromJson|fromBinaryData|fromRawData\\(")

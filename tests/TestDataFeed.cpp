@@ -1,9 +1,9 @@
 // The price and symbol road end to end: a trade server peer on a loopback
 // port, the real connection, the tick buffer at 100 ms and the symbol storage.
+#include "base/Logger.h"
 #include "data/PriceDataBuffer.h"
 #include "data/SymbolDataStorage.h"
 #include "net/TradeClient.h"
-#include "support/Logger.h"
 
 #include <QElapsedTimer>
 #include <QHostAddress>

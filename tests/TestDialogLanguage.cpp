@@ -9,6 +9,7 @@
 #include "accounts/ChangePasswordDlg.h"
 #include "accounts/LoginDialog.h"
 #include "accounts/OpenDemoDlg.h"
+#include "base/Logger.h"
 #include "data/SymbolDataStorage.h"
 #include "history/HistoryFormat.h"
 #include "history/HistoryPanel.h"
@@ -17,7 +18,6 @@
 #include "support/AboutDialog.h"
 #include "support/FooterItem.h"
 #include "support/JournalWidget.h"
-#include "support/Logger.h"
 #include "support/ShowSymbolDialog.h"
 #include "support/SymbolSpecificationDialog.h"
 

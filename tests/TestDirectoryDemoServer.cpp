@@ -14,9 +14,9 @@
 #include "app/ConnectionStatusWidget.h"
 #include "app/LatencyProbe.h"
 #include "app/MainWindowForm.h"
+#include "base/Logger.h"
 #include "data/AccountPaths.h"
 #include "net/TradeClient.h"
-#include "support/Logger.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -11,8 +11,8 @@
 #include "app/ConnectionStatusWidget.h"
 #include "app/LatencyProbe.h"
 #include "app/MainWindowForm.h"
+#include "base/Logger.h"
 #include "net/TradeClient.h"
-#include "support/Logger.h"
 
 #include <QAction>
 #include <QApplication>

@@ -10,12 +10,12 @@
 #include "app/Client_Terminal.h"
 #include "app/ConnectionFlow.h"
 #include "app/MainWindowForm.h"
+#include "base/Logger.h"
 #include "data/AccountPaths.h"
 #include "history/HistoryFormat.h"
 #include "history/HistoryPanel.h"
 #include "net/TradeClient.h"
 #include "support/FooterItem.h"
-#include "support/Logger.h"
 
 #include <QHeaderView>
 #include <QInputDialog>

@@ -3,6 +3,7 @@
 #include "history/HistoryFormat.h"
 #include "history/HistoryPanel.h"
 #include "history/TradeHistory.h"
+#include "history/TradeHistoryReader.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -66,7 +67,7 @@ void TestHistoryRules::emptyAnswers_data()
 void TestHistoryRules::emptyAnswers()
 {
     QFETCH(QByteArray, json);
-    const TradeHistory history = TradeHistory::fromJson(parse(json.constData()));
+    const TradeHistory history = TradeHistoryReader::fromJson(parse(json.constData()));
     QVERIFY(history.received);
     QVERIFY(history.positions.isEmpty());
     QVERIFY(history.orders.isEmpty());
@@ -82,7 +83,7 @@ void TestHistoryRules::emptyAnswers()
 
 void TestHistoryRules::elementsThatAreNotObjects()
 {
-    const TradeHistory history = TradeHistory::fromJson(parse(R"({
+    const TradeHistory history = TradeHistoryReader::fromJson(parse(R"({
         "positions": [1, "x", null, {"ticket": 5, "profit": 2.5}, []],
         "orders": [true, {"ticket": 6, "state": 4}],
         "deals": [[], {"ticket": 7, "type": 2, "profit": 100}, 3.5]})"));
@@ -98,7 +99,7 @@ void TestHistoryRules::elementsThatAreNotObjects()
 
 void TestHistoryRules::lenientNumbers()
 {
-    const TradeHistory history = TradeHistory::fromJson(parse(R"({
+    const TradeHistory history = TradeHistoryReader::fromJson(parse(R"({
         "positions": [{"ticket": "12", "volume": "x", "profit": "5", "time": 1.5e9, "digits": 2.5}],
         "orders": [{"ticket": 3.7, "type": 2.5, "state": 4.9}, {"state": -0.5}, {"state": 1e300}, {"state": "2"}],
         "deals": [{"type": "1", "profit": null, "swap": true, "order": 123456789012}]})"));
@@ -121,7 +122,7 @@ void TestHistoryRules::lenientNumbers()
 
 void TestHistoryRules::balanceCreditAndSwapSums()
 {
-    const TradeHistory history = TradeHistory::fromJson(parse(R"({
+    const TradeHistory history = TradeHistoryReader::fromJson(parse(R"({
         "positions": [{"profit": 120.5, "swap": -1.25, "commission": -3.5},
                       {"profit": -20.25, "swap": -0.5, "commission": -1}],
         "deals": [{"type": 2, "profit": 1000}, {"type": 2, "profit": -100}, {"type": 2, "profit": 0},
@@ -151,7 +152,7 @@ void TestHistoryRules::digitsOfOrdersAndDeals()
         "positions": [{"symbol": "EURUSD", "digits": 3, "price_o": 1.123456}],
         "orders": [{"symbol": "EURUSD", "digits": 3, "price": 1.123456}, {"symbol": "NEW", "digits": 1, "price": 2.21}],
         "deals": [{"symbol": "EURUSD", "type": 0, "digits": 3, "price": 1.123456}]})");
-    const TradeHistory history = TradeHistory::fromJson(
+    const TradeHistory history = TradeHistoryReader::fromJson(
         answer, [](const QString &symbol) { return symbol == QLatin1String("EURUSD") ? 5 : 0; });
     // Positions keep their own digits; orders and deals take the symbol's, else their own.
     QCOMPARE(HistoryFormat::positionCells(history.positions.at(0), kPlusTwo).at(7), QStringLiteral("1.123"));
@@ -159,12 +160,12 @@ void TestHistoryRules::digitsOfOrdersAndDeals()
     QCOMPARE(HistoryFormat::orderCells(history.orders.at(1), kPlusTwo).at(7), QStringLiteral("2.2"));
     QCOMPARE(HistoryFormat::dealCells(history.deals.at(0), kPlusTwo).at(6), QStringLiteral("1.12346"));
     // Without a lookup every element keeps its own.
-    QCOMPARE(TradeHistory::fromJson(answer).orders.at(0).digits, 3);
+    QCOMPARE(TradeHistoryReader::fromJson(answer).orders.at(0).digits, 3);
 }
 
 void TestHistoryRules::positionCells()
 {
-    const TradeHistory history = TradeHistory::fromJson(parse(R"({"positions": [
+    const TradeHistory history = TradeHistoryReader::fromJson(parse(R"({"positions": [
         {"ticket": 81, "symbol": "GBPUSD", "type": "sell", "time": 1700000000, "time_c": 1700003600,
          "digits": 5, "volume": 2500, "price_o": 1.25, "price_c": 1.2461, "profit": 97.5, "swap": -0.004,
          "commission": -1.5, "sl": 0, "tp": 1.24},
@@ -204,7 +205,8 @@ void TestHistoryRules::orderCells()
     QFETCH(QByteArray, json);
     QFETCH(QStringList, cells);
     const QJsonObject answer{{"orders", QJsonArray{QJsonDocument::fromJson(json).object()}}};
-    const QStringList got = HistoryFormat::orderCells(TradeHistory::fromJson(answer).orders.at(0), kPlusTwo);
+    const QStringList got =
+        HistoryFormat::orderCells(TradeHistoryReader::fromJson(answer).orders.at(0), kPlusTwo);
     QCOMPARE(got, cells);
     QCOMPARE(got.size(), HistoryFormat::orderColumns);
 }
@@ -236,7 +238,8 @@ void TestHistoryRules::dealCells()
     QFETCH(QByteArray, json);
     QFETCH(QStringList, cells);
     const QJsonObject answer{{"deals", QJsonArray{QJsonDocument::fromJson(json).object()}}};
-    const QStringList got = HistoryFormat::dealCells(TradeHistory::fromJson(answer).deals.at(0), kPlusTwo);
+    const QStringList got =
+        HistoryFormat::dealCells(TradeHistoryReader::fromJson(answer).deals.at(0), kPlusTwo);
     QCOMPARE(got, cells);
     QCOMPARE(got.size(), HistoryFormat::dealColumns);
 }

@@ -1,5 +1,5 @@
+#include "base/Logger.h"
 #include "support/JournalWidget.h"
-#include "support/Logger.h"
 
 #include <QFile>
 #include <QRegularExpression>

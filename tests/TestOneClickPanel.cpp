@@ -2,9 +2,9 @@
 // trade availability and the clicks.
 #include "ModalAnswerer.h"
 
+#include "base/Logger.h"
 #include "chart/OneClickTradingButtons.h"
 #include "net/SessionFlags.h"
-#include "support/Logger.h"
 
 #include <QDoubleSpinBox>
 #include <QLabel>

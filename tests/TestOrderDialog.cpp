@@ -1,11 +1,11 @@
 // The order dialog against a scripted trade server: what each form sends,
 // how answers are matched and shown, the time-out, the modes and the tick chart.
 #include "WebSocketTestPeer.h"
+#include "base/Logger.h"
 #include "chart/AxisTag.h"
 #include "data/PositionDataStore.h"
 #include "data/SymbolDataStorage.h"
 #include "net/TradeClient.h"
-#include "support/Logger.h"
 #include "trade/New_Order.h"
 
 #include <QComboBox>

@@ -2,6 +2,7 @@
 #include "history/HistoryCsv.h"
 #include "history/HistoryFormat.h"
 #include "history/StatementReport.h"
+#include "history/TradeHistoryReader.h"
 #include "tests/StatementPage.h"
 
 #include <QFile>
@@ -19,7 +20,7 @@ StatementInput sampleInput()
 {
     StatementInput input;
     input.account = {50001, "Jane Trader", "demo", "Zelvant Demo Server 2"};
-    input.history = TradeHistory::fromJson(QJsonDocument::fromJson(R"({
+    input.history = TradeHistoryReader::fromJson(QJsonDocument::fromJson(R"({
         "positions": [
           {"ticket": 101, "symbol": "EURUSD", "type": "buy", "time": 1700000000, "time_c": 1700003600, "digits": 5,
            "volume": 10000, "price_o": 1.085, "price_c": 1.0875, "profit": 250.4, "swap": -1.2, "commission": -3.5,
@@ -29,7 +30,7 @@ StatementInput sampleInput()
         "deals": [{"ticket": 1, "type": 2, "profit": 10000, "comment": "Deposit"},
                   {"ticket": 2, "type": 2, "profit": -500, "comment": "Withdrawal"},
                   {"ticket": 3, "type": 0, "symbol": "EURUSD", "swap": -0.8, "profit": 0}]})")
-                                               .object());
+                                                     .object());
     Position open;
     open.ticket = 201;
     open.symbol = "GBPUSD";

@@ -1,11 +1,11 @@
 #include "SilentWebSocketPeer.h"
 #include "WebSocketTestPeer.h"
 
+#include "base/Logger.h"
 #include "net/MessageLimits.h"
 #include "net/SessionFlags.h"
 #include "net/TickSink.h"
 #include "net/TradeClient.h"
-#include "support/Logger.h"
 
 #include <QJsonDocument>
 #include <QMutex>

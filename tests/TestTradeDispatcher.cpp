@@ -1,7 +1,7 @@
+#include "base/Logger.h"
 #include "net/SessionFlags.h"
 #include "net/TickData.h"
 #include "net/TradeDispatcher.h"
-#include "support/Logger.h"
 
 #include <QJsonDocument>
 #include <QTemporaryDir>

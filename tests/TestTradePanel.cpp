@@ -14,6 +14,7 @@
 #include "app/MyCloseButton.h"
 #include "app/SummaryItemDelegate.h"
 #include "app/TradePanel.h"
+#include "base/Logger.h"
 #include "chart/OneClickTradingButtons.h"
 #include "chart/SymbolChartWidget.h"
 #include "data/AccountFigures.h"
@@ -22,7 +23,6 @@
 #include "net/SessionFlags.h"
 #include "net/TradeClient.h"
 #include "support/FooterItem.h"
-#include "support/Logger.h"
 #include "trade/New_Order.h"
 
 #include <QAction>

@@ -58,8 +58,8 @@ QVector<Message> readCatalogue(const QString &path)
     return out;
 }
 
-const char *const sourceFolders[] = {"support", "net",     "data",     "chart",
-                                     "trade",   "history", "accounts", "app"};
+const char *const sourceFolders[] = {"base",  "support", "net",      "data", "chart",
+                                     "trade", "history", "accounts", "app"};
 
 QStringList placeholders(const QString &text)
 {

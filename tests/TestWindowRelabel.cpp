@@ -16,11 +16,11 @@
 #include "app/MainWindowForm.h"
 #include "app/MyCloseButton.h"
 #include "app/TradePanel.h"
+#include "base/ProgramInfo.h"
 #include "chart/SymbolChartWidget.h"
 #include "data/AccountPaths.h"
 #include "net/SessionFlags.h"
 #include "net/TradeClient.h"
-#include "support/ProgramInfo.h"
 
 #include <QAction>
 #include <QApplication>

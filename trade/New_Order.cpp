@@ -1,12 +1,12 @@
 #include "trade/New_Order.h"
 
+#include "base/Logger.h"
 #include "chart/AxisTag.h"
 #include "data/PositionDataStore.h"
 #include "data/SymbolDataStorage.h"
 #include "net/JsonRead.h"
 #include "net/TradeClient.h"
 #include "net/TradeRules.h"
-#include "support/Logger.h"
 
 #include <QComboBox>
 #include <QDateTime>

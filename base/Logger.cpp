@@ -1,4 +1,4 @@
-#include "support/Logger.h"
+#include "base/Logger.h"
 
 #include <QCoreApplication>
 #include <QDir>
