@@ -112,6 +112,7 @@ void ConnectionFlow::connectToBroker()
     if (!changed && client->isLoggedIn()) {
         // The same session is already up: say so instead of reporting a failure.
         setStatus(State::Connected);
+        m_parts.status->setLoggedIn(true);
         m_parts.status->setLatencyIdle(QString());
         return;
     }
@@ -311,6 +312,7 @@ void ConnectionFlow::onLogin(const QJsonObject &obj)
     TradeClient *client = m_parts.tradeClient;
     m_loginTimeoutTimer->stop();
     setStatus(State::Connected);
+    m_parts.status->setLoggedIn(true);
     m_parts.sounds->play(SoundEffects::Login);
     client->requestHistory(-1);
 

@@ -107,6 +107,8 @@ void ConnectionStatusWidget::setState(State state)
     m_stateSet = true;
     m_disabledShown = SessionFlags::accountDisabled();
     showState();
+    if (state != State::Connected)
+        setLoggedIn(false);
 }
 
 void ConnectionStatusWidget::showState()
@@ -206,19 +208,21 @@ void ConnectionStatusWidget::showLatency()
             .arg(latencyColour(m_latencyMs)));
 }
 
-bool ConnectionStatusWidget::sessionOpen() const
+void ConnectionStatusWidget::setLoggedIn(bool loggedIn)
 {
-    return m_state == State::Connecting || m_state == State::Connected || m_state == State::Reconnecting;
+    m_loggedIn = loggedIn;
+    if (!loggedIn && m_latencyShown)
+        setLatencyIdle(QStringLiteral("--"));
 }
 
 void ConnectionStatusWidget::showMeasuredLatency(int milliseconds)
 {
-    if (sessionOpen())
+    if (m_loggedIn)
         setLatency(milliseconds);
 }
 
 void ConnectionStatusWidget::showLatencyUnavailable()
 {
-    if (sessionOpen())
+    if (m_loggedIn)
         setLatencyIdle(QString());
 }

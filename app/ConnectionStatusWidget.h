@@ -45,11 +45,14 @@ public:
     // "..." while connecting, "--" after a failure, empty when nothing is known.
     void setLatencyIdle(const QString &text);
     void setLatency(int milliseconds);
-    // What the probe found, shown only while a session is open or being opened:
-    // a figure next to "disconnected" would claim a link that is not there.
+    // What the probe found, shown only while logged in: a figure next to
+    // "disconnected" or "reconnecting..." would claim a link that is not there.
     void showMeasuredLatency(int milliseconds);
     void showLatencyUnavailable();
-    bool sessionOpen() const;
+    // Set once the server has answered the login; every state but "connected"
+    // ends it, and a figure on show turns into "--".
+    void setLoggedIn(bool loggedIn);
+    bool loggedIn() const { return m_loggedIn; }
 
     QLabel *iconLabel() const { return m_statusIcon; }
     QLabel *textLabel() const { return m_statusText; }
@@ -73,6 +76,7 @@ private:
     bool m_stateSet = false;      // until the first setState the start-up look stays
     bool m_disabledShown = false; // "Disabled" in place of the state's text
     bool m_latencyShown = false;  // a figure, not the idle text
+    bool m_loggedIn = false;
     int m_latencyMs = 0;
     QLabel *m_statusIcon;
     QLabel *m_statusText;

@@ -1,3 +1,4 @@
+#include "DemoServerControl.h"
 #include "DemoServerProcess.h"
 #include "ModalAnswerer.h"
 #include "SilentWebSocketPeer.h"
@@ -98,6 +99,7 @@ private slots:
     void corruptAccountsFileStillWorks();
     void accountTreeSwitchAndDelete();
     void lostConnectionShowsReconnectingOnce();
+    void latencyOnlyWhileLoggedIn();
     void sessionLifecycle();
     void failedLoginForgetsThePreviousSession();
     void automaticLoginFillsTheDialog();
@@ -700,6 +702,37 @@ void TestMainWindow::lostConnectionShowsReconnectingOnce()
     t.window->connectionFlow()->onWebsocketConnected();
     QCOMPARE(t.status(), QStringLiteral("connected"));
     QVERIFY(!t.window->connectionFlow()->reconnectNoticeShown());
+}
+
+void TestMainWindow::latencyOnlyWhileLoggedIn()
+{
+    Terminal t;
+    ConnectionStatusWidget *status = t.window->statusWidget();
+    QLabel *latency = status->latencyLabel();
+    QSignalSpy loggedIn(t.client.get(), &TradeClient::loginSuccess);
+    loginWithDialog(t, 50001, "Master1");
+    // The socket may be open, but until the login is answered no figure is shown.
+    status->showMeasuredLatency(1);
+    QCOMPARE(latency->text(), QStringLiteral("..."));
+    QVERIFY(loggedIn.wait(10000));
+    status->showMeasuredLatency(1);
+    QCOMPARE(latency->text(), QStringLiteral("1 ms"));
+
+    // The server cuts the connection: the figure goes with it and stays gone
+    // while the terminal reconnects, whatever the probe finds meanwhile.
+    DemoServerControl control(m_server);
+    QCOMPARE(control.post("/control/drop", QJsonObject()).status, 200);
+    QTRY_COMPARE_WITH_TIMEOUT(t.status(), QStringLiteral("reconnecting..."), 10000);
+    QCOMPARE(latency->text(), QStringLiteral("--"));
+    status->showMeasuredLatency(1);
+    QCOMPARE(latency->text(), QStringLiteral("--"));
+    status->showLatencyUnavailable();
+    QCOMPARE(latency->text(), QStringLiteral("--"));
+
+    // Logged in again, the probe's figures count again.
+    QVERIFY(loggedIn.wait(15000));
+    status->showMeasuredLatency(2);
+    QCOMPARE(latency->text(), QStringLiteral("2 ms"));
 }
 
 void TestMainWindow::serverUrlForming_data()

@@ -1,7 +1,8 @@
 # The main window, its frame and the connection and login flow, against the demo server.
 terminal_test(TestMainWindow
   SOURCES TestMainWindow.cpp ModalAnswerer.cpp ModalAnswerer.h SilentWebSocketPeer.cpp SilentWebSocketPeer.h
-          DemoServerProcess.cpp DemoServerProcess.h TemporaryProfile.cpp TemporaryProfile.h
+          DemoServerProcess.cpp DemoServerProcess.h DemoServerControl.cpp DemoServerControl.h
+          DemoServerHttp.cpp DemoServerHttp.h TemporaryProfile.cpp TemporaryProfile.h
   LIBS terminal_app terminal_resources
   LABELS threaded TIMEOUT 240)
 # Trade panel: its rules, and the panel in the real main window (fed directly and by a scripted peer).
