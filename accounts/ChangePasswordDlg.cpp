@@ -202,4 +202,6 @@ void ChangePasswordDlg::onfinish(QNetworkReply *rep)
     m_sentPassword.clear();
     clearFields();
     box(false, tr("Change Password"), tr("Password changed successfully!"));
+    // Nothing is left to do in the form once the news is read.
+    hide();
 }

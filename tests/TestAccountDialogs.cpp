@@ -307,7 +307,8 @@ void TestAccountDialogs::passwordChangeSent()
     QCOMPARE(dialog.mainPasswordEdit()->text(), expected.at(0));
     QCOMPARE(dialog.newPasswordEdit()->text(), expected.at(1));
     QCOMPARE(dialog.confirmPasswordEdit()->text(), expected.at(2));
-    QVERIFY(dialog.isVisible());
+    // A success closes the dialog once its box is answered; a failure leaves it open.
+    QTRY_COMPARE(dialog.isVisible(), !fieldsCleared);
     QVERIFY(dialog.okButton()->isEnabled());
     QVERIFY(!dialog.requestTimer()->isActive());
 }
@@ -345,6 +346,7 @@ void TestAccountDialogs::passwordRequestTimesOut()
     QTRY_COMPARE_WITH_TIMEOUT(m_boxes->count(), 2, 10000);
     QCOMPARE(m_boxes->last().text, QString("Password changed successfully!"));
     QCOMPARE(m_service->requestCount(), 2);
+    QTRY_VERIFY(!dialog.isVisible());
 }
 
 void TestAccountDialogs::demoUrl_data()
