@@ -29,7 +29,8 @@ void NetVolumeLabels::show(const QString &symbol, QCustomPlot *chart, const QStr
         item->position->setCoords(left, top);
         item->setPositionAlignment(Qt::AlignLeft | Qt::AlignTop);
         item->setText(text);
-        item->setFont(QFont(QStringLiteral("Arial"), 6));
+        // The chart's own label size: a smaller one cannot be read on a large screen.
+        item->setFont(chart->xAxis ? chart->xAxis->tickLabelFont() : chart->font());
         item->setColor(QColor(0xff, 0xff, 0x00));
         item->setBrush(QBrush(QColor(0, 0, 0, 150)));
         item->setPen(QPen(QColor(0xff, 0xff, 0x00)));

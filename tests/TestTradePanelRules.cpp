@@ -259,6 +259,9 @@ void TestTradePanelRules::cellTexts()
 void TestTradePanelRules::netVolumeLabelsOnCharts()
 {
     QCustomPlot first, second;
+    // The charts' time and price labels are larger than a fresh plot's.
+    const QFont chartLabels(QStringLiteral("DejaVu Sans"), 11);
+    first.xAxis->setTickLabelFont(chartLabels);
     NetVolumeLabels labels;
     labels.show("EURUSD", &first, "Net Volume: 4.00");
     QCPItemText *label = labels.label("EURUSD", &first);
@@ -267,8 +270,7 @@ void TestTradePanelRules::netVolumeLabelsOnCharts()
     QCOMPARE(label->text(), QStringLiteral("Net Volume: 4.00"));
     QCOMPARE(label->position->type(), QCPItemPosition::ptAbsolute);
     QCOMPARE(label->position->coords(), QPointF(100, 25));
-    QCOMPARE(label->font().family(), QStringLiteral("Arial"));
-    QCOMPARE(label->font().pointSize(), 6);
+    QCOMPARE(label->font(), chartLabels);
     QCOMPARE(label->color(), QColor("#ffff00"));
     QCOMPARE(label->pen().color(), QColor("#ffff00"));
     QCOMPARE(label->brush().color(), QColor(0, 0, 0, 150));
