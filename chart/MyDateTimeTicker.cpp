@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QLocale>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -29,7 +30,9 @@ double MyDateTimeTicker::getTickStep(const QCPRange &range)
     if (ideal < kYearSteps) {
         static const QVector<double> candidates = {1,   2,   5,   10,   15,   30,   60,    120,
                                                    180, 360, 720, 1440, 2880, 5760, 10080, 43830};
-        return pickClosest(ideal, candidates);
+        // Never below the ideal step: the tick count is what the labels have room for.
+        const auto step = std::lower_bound(candidates.cbegin(), candidates.cend(), ideal);
+        return step == candidates.cend() ? candidates.last() : *step;
     }
     return kMinutesPerYear * cleanMantissa(ideal / kMinutesPerYear);
 }

@@ -391,9 +391,15 @@ void SymbolChartWidget::resizeEvent(QResizeEvent *event)
 
 void SymbolChartWidget::fitTimeLabels()
 {
-    // A label such as "12 Dec 10:00" and its gap take about 120 pixels.
+    // As many labels as fit side by side with a gap, measured in the axis
+    // language: month names run from "May" to "Eylül" or "ديسمبر".
+    const QFontMetrics metrics(xAxis->tickLabelFont());
+    int widest = 0;
+    for (int month = 1; month <= 12; ++month)
+        widest = qMax(widest, metrics.horizontalAdvance(m_dateLocale.toString(
+                                  QDateTime(QDate(2024, month, 28), QTime(23, 58)), m_ticker->format())));
     const int room = width() - axisRect()->margins().right();
-    m_ticker->setTickCount(qBound(2, room / 120, 5));
+    m_ticker->setTickCount(qBound(1, room / (widest + 2 * metrics.height()), 5));
 }
 
 void SymbolChartWidget::changeEvent(QEvent *event)
@@ -413,6 +419,7 @@ void SymbolChartWidget::retranslateUi()
     m_dateLocale =
         QLocale(tr("en_US", "locale of the dates on the time axis: tr_TR in Turkish, ar_LY in Arabic"));
     m_ticker->setLabelLocale(m_dateLocale);
+    fitTimeLabels();
     markDirty(true);
     showInfo(Timeframe::label(m_period));
     showActionText();

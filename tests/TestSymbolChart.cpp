@@ -19,7 +19,9 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSettings>
+#include <QTranslator>
 #include <QtTest>
 
 #include <cmath>
@@ -117,6 +119,8 @@ private slots:
     void timeframeActionWarnings();
     void timeframeSwitchSavesTheOldPeriod();
     void priceAxisFitsTheVisibleBars();
+    void timeLabelsNeverRunTogether_data();
+    void timeLabelsNeverRunTogether();
     void wholeHistoryDrawsOneCandlePerPixelColumn();
     void positionLinesComeFromTheGivenPositions();
     void oneClickPanelEmitsAndMarks();
@@ -519,6 +523,61 @@ void TestSymbolChart::timeframeSwitchSavesTheOldPeriod()
                  .isValid(),
              true);
     QCOMPARE(chart->tradeLines().count(), 1);
+}
+
+void TestSymbolChart::timeLabelsNeverRunTogether_data()
+{
+    QTest::addColumn<QString>("catalogue");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("period");
+    const QList<QPair<const char *, QString>> languages{{"English", QString()},
+                                                        {"Turkish", ":/translations/translations-turkish.qm"},
+                                                        {"Arabic", ":/translations/translations-arabic.qm"}};
+    // Four charts tiled at 1280x800 are about 420 pixels wide; one filling 1920x1080 about 1900.
+    for (const auto &[language, file] : languages) {
+        for (int width : {300, 420, 640, 1000, 1900}) {
+            for (int period : {1, 60, 1440})
+                QTest::addRow("%s, %d px, period %d", language, width, period) << file << width << period;
+        }
+    }
+}
+
+// Neighbouring labels of the time axis keep a gap between them, in the widest
+// month names of each language.
+void TestSymbolChart::timeLabelsNeverRunTogether()
+{
+    QFETCH(QString, catalogue);
+    QFETCH(int, width);
+    QFETCH(int, period);
+    QTranslator translator;
+    if (!catalogue.isEmpty()) {
+        QVERIFY(translator.load(catalogue));
+        QCoreApplication::installTranslator(&translator);
+    }
+    const auto removeTranslator = qScopeGuard([&translator] { QCoreApplication::removeTranslator(&translator); });
+    // Up to the 20th of December: "Eylül", "Kasım" and "ديسمبر" show on the longer views.
+    const int count = period == 1440 ? 120 : 3000;
+    auto chart = makeChart(period, bars(count, base + 228 * 86400 - qint64(count) * period * 60, period));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+    chart->resize(width, 400);
+    for (const double shown : {125.0, 40.0, double(count)}) {
+        chart->xAxis->setRange(count - shown, count);
+        chart->replot();
+        const QVector<double> ticks = chart->xAxis->tickVector();
+        const QVector<QString> labels = chart->xAxis->tickVectorLabels();
+        QVERIFY(ticks.size() >= 1);
+        const QFontMetrics metrics(chart->xAxis->tickLabelFont());
+        for (int i = 1; i < ticks.size(); ++i) {
+            const double apart = chart->xAxis->coordToPixel(ticks.at(i)) - chart->xAxis->coordToPixel(ticks.at(i - 1));
+            const double needed =
+                (metrics.horizontalAdvance(labels.at(i)) + metrics.horizontalAdvance(labels.at(i - 1))) / 2.0 + 8;
+            QVERIFY2(apart >= needed, qPrintable(QStringLiteral("\"%1\" and \"%2\" are %3 px apart, need %4 (%5 bars shown)")
+                                                     .arg(labels.at(i - 1), labels.at(i))
+                                                     .arg(apart)
+                                                     .arg(needed)
+                                                     .arg(shown)));
+        }
+    }
 }
 
 void TestSymbolChart::priceAxisFitsTheVisibleBars()

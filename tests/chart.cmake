@@ -12,7 +12,7 @@ set_tests_properties(TestDateTimeTickerGermanSystem PROPERTIES
 # The chart widget: its plain rules, the one-click panel and the widget itself.
 terminal_test(TestChartRules SOURCES TestChartRules.cpp LIBS terminal_chart)
 terminal_test(TestSymbolChart SOURCES TestSymbolChart.cpp TemporaryProfile.cpp TemporaryProfile.h
-  SanitizerSuppressions.cpp LIBS terminal_chart)
+  SanitizerSuppressions.cpp LIBS terminal_chart terminal_resources)
 terminal_test(TestOneClickPanel SOURCES TestOneClickPanel.cpp ModalAnswerer.cpp ModalAnswerer.h LIBS terminal_chart)
 # The drawing tools, their saved records and the object list, on real charts.
 terminal_test(TestChartDrawing SOURCES TestChartDrawing.cpp TemporaryProfile.cpp TemporaryProfile.h

@@ -7,3 +7,8 @@ terminal_test(TestLanguages
     TemporaryProfile.cpp TemporaryProfile.h DemoServerProcess.cpp DemoServerProcess.h
   LIBS terminal_app terminal_resources
   LABELS threaded TIMEOUT 180 COST 20)
+# Every dialog has room for its texts in each language.
+terminal_test(TestDialogFit
+  SOURCES TestDialogFit.cpp WidgetFit.cpp WidgetFit.h ModalBoxCatcher.cpp ModalBoxCatcher.h
+    TemporaryProfile.cpp TemporaryProfile.h
+  LIBS terminal_trade terminal_accounts terminal_history terminal_resources)

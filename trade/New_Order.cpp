@@ -171,6 +171,9 @@ void New_Order::setupForm()
     named(m_ui.expTypeBox, "expTypeBox");
     for (int i = 0; i < 3; ++i)
         m_ui.expTypeBox->addItem(QString());
+    // Their entries change with the language: the width follows every change, not only the first.
+    for (QComboBox *box : {m_ui.orederTypeComboBox, m_ui.pendingOrderTypeBox, m_ui.expTypeBox})
+        box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     m_ui.expDateTimeEdit = new QDateTimeEdit(this);
     named(m_ui.expDateTimeEdit, "expDateTimeEdit");
     m_ui.expDateTimeEdit->setDisplayFormat(dateTimeFormat);
@@ -247,7 +250,7 @@ void New_Order::setupForm()
     grid->addWidget(m_ui.takeProfitLabel, row, 2);
     grid->addWidget(m_ui.takeprofitSpinBox, row++, 3);
     grid->addWidget(m_ui.expTypeLabel, row, 0);
-    grid->addWidget(m_ui.expTypeBox, row++, 1);
+    grid->addWidget(m_ui.expTypeBox, row++, 1, 1, 3);
     grid->addWidget(m_ui.expDateLabel, row, 0);
     grid->addWidget(m_ui.expDateTimeEdit, row++, 1, 1, 3);
     grid->addWidget(m_ui.commentLabel, row, 0);
@@ -346,20 +349,29 @@ void New_Order::retranslateUi()
     fitToTexts();
 }
 
+bool New_Order::event(QEvent *event)
+{
+    if (event->type() == QEvent::LayoutRequest)
+        fitToTexts();
+    return QDialog::event(event);
+}
+
 void New_Order::fitToTexts()
 {
     // Longer words than the English ones may need a wider form; English never
-    // does. The tick chart takes half the width, the form the rest. The height
-    // stays: the rows share it as they always did.
+    // does. The tick chart takes half the width, the form the rest. The rows
+    // share the height; a pending order's rows with two-line labels may need more.
     QLayout *form = layout();
     if (!form || !m_grid)
         return;
     const QMargins margins = form->contentsMargins();
     const int width = std::max(formSize.width(), 2 * (m_grid->minimumSize().width() + bodySpacing +
                                                       std::max(margins.left(), margins.right())));
-    if (this->width() == width)
+    const int height = std::max(formSize.height(), form->hasHeightForWidth() ? form->minimumHeightForWidth(width)
+                                                                             : form->minimumSize().height());
+    if (size() == QSize(width, height))
         return;
-    setFixedSize(width, formSize.height());
+    setFixedSize(width, height);
     m_ui.tickGraphWidget->setFixedWidth(width / 2);
 }
 
