@@ -7,6 +7,7 @@
 #include "app/AccountSession.h"
 #include "app/AccountTreePanel.h"
 #include "app/BrokerDirectoryMonitor.h"
+#include "app/ChartAreaHint.h"
 #include "app/ChartWindows.h"
 #include "app/ConnectionFlow.h"
 #include "app/ConnectionStatusWidget.h"
@@ -189,6 +190,8 @@ Client_Terminal::Client_Terminal(TradeClient *tradeClient, QWidget *parent)
     connect(openDemoDialog, &OpenDemoDlg::relogin, this, &Client_Terminal::relogin);
     connect(changePasswordDialog, &ChangePasswordDlg::passwordChanged, flow,
             &ConnectionFlow::onPasswordChanged);
+    m_chartHint = new ChartAreaHint(ui->graphArea);
+    connect(m_chartHint, &ChartAreaHint::demoAccountRequested, this, &Client_Terminal::openDemoAction);
 
     connect(ui->copyTradingButton, &QPushButton::clicked, this, &Client_Terminal::openCopyTradingPage);
     connect(ui->calendarButton, &QPushButton::clicked, this, &Client_Terminal::openEconomicCalendarPage);
@@ -222,6 +225,17 @@ Client_Terminal::Client_Terminal(TradeClient *tradeClient, QWidget *parent)
     connect(ui->actionOpenDemo, &QAction::triggered, this, &Client_Terminal::openDemoAction);
     connect(ui->actionChangePassword, &QAction::triggered, this, &Client_Terminal::changePasswordAction);
     ui->actionChangePassword->setEnabled(false);
+    // Disconnect ends an attempt, a session or its reconnecting: whatever keeps the worker running.
+    m_connectionRuns = tradeClient->isRunning() ? 1 : 0;
+    connect(tradeClient, &QThread::started, this, [this] {
+        ++m_connectionRuns;
+        updateDisconnectAction();
+    });
+    connect(tradeClient, &QThread::finished, this, [this] {
+        m_connectionRuns = qMax(0, m_connectionRuns - 1);
+        updateDisconnectAction();
+    });
+    updateDisconnectAction();
 
     // 13.
     adjustFontAndUI();
@@ -283,6 +297,7 @@ Client_Terminal::~Client_Terminal()
 void Client_Terminal::wireSessionLifecycle()
 {
     connect(flow, &ConnectionFlow::sessionActiveChanged, this, &Client_Terminal::updateComponents);
+    connect(flow, &ConnectionFlow::sessionActiveChanged, m_chartHint, &ChartAreaHint::setSessionActive);
     connect(flow, &ConnectionFlow::sessionCleared, this, &Client_Terminal::clearUI);
     connect(flow, &ConnectionFlow::sessionCleared, this, [this] { setTitleAccount(SessionAccount()); });
     connect(flow, &ConnectionFlow::accountDisabled, this, &Client_Terminal::onAccountDisabled);
@@ -372,8 +387,14 @@ void Client_Terminal::onWebsocketClosed()
 void Client_Terminal::updateComponents(bool isLogin)
 {
     ui->actionConnect->setEnabled(!isLogin);
-    ui->actionDisconnect->setEnabled(isLogin);
+    m_sessionActive = isLogin;
+    updateDisconnectAction();
     ui->actionChangePassword->setEnabled(isLogin && !SessionFlags::investor());
+}
+
+void Client_Terminal::updateDisconnectAction()
+{
+    ui->actionDisconnect->setEnabled(m_sessionActive || m_connectionRuns > 0);
 }
 
 void Client_Terminal::clearUI()

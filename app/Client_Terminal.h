@@ -13,6 +13,7 @@
 class AboutDialog;
 class AccountTreePanel;
 class BrokerDirectoryMonitor;
+class ChartAreaHint;
 class ChangePasswordDlg;
 class ChartManager;
 class ChartWindows;
@@ -67,6 +68,7 @@ public:
     OpenDemoDlg *openDemo() const { return openDemoDialog; }
     ChangePasswordDlg *changePassword() const { return changePasswordDialog; }
     New_Order *newOrder() const { return newOrderDialog; }
+    ChartAreaHint *chartHint() const { return m_chartHint; }
     QFont boldFont() const { return m_boldFont; }
 
     void showChartWindows(bool show);
@@ -187,6 +189,7 @@ private:
     // True (after the warning box) when the session is read-only.
     bool refuseInReadOnlyMode();
     void buildHistoryPanel();
+    void updateDisconnectAction();
 
     MainWindowForm *ui;
     TradeClient *tradeClient;
@@ -215,6 +218,10 @@ private:
     ChangePasswordDlg *changePasswordDialog = nullptr;
     BrokerDirectoryMonitor *m_directory = nullptr;
     LatencyProbe *m_latency = nullptr;
+    ChartAreaHint *m_chartHint = nullptr;
+    // Runs of the connection's worker begun and not yet ended, as its signals tell.
+    int m_connectionRuns = 0;
+    bool m_sessionActive = false;
     QFont m_boldFont;
     SessionAccount m_titleAccount;
 };

@@ -6,8 +6,11 @@
 
 #include "accounts/LoginDialog.h"
 #include "accounts/LoginFile.h"
+#include "accounts/OpenDemoDlg.h"
 #include "accounts/SavedAccountsFile.h"
 #include "app/AccountTreePanel.h"
+#include "app/ChartAreaHint.h"
+#include "app/ChartWindows.h"
 #include "app/Client_Terminal.h"
 #include "app/ConnectionFlow.h"
 #include "app/ConnectionStatusWidget.h"
@@ -101,6 +104,7 @@ private slots:
     void lostConnectionShowsReconnectingOnce();
     void latencyOnlyWhileLoggedIn();
     void sessionLifecycle();
+    void chartAreaHintUntilTheFirstChart();
     void failedLoginForgetsThePreviousSession();
     void automaticLoginFillsTheDialog();
     void deletedAccountStaysDeleted();
@@ -267,9 +271,9 @@ void TestMainWindow::actionStates_data()
     QTest::newRow("zoom in") << "actionZoomIn"
                              << "ZOOMIN"
                              << "" << false << true << true;
-    QTest::newRow("disconnect can cancel the automatic login") << "actionDisconnect"
-                                                               << "Disconnect"
-                                                               << "" << false << true << true;
+    QTest::newRow("disconnect has nothing to end before a login") << "actionDisconnect"
+                                                                  << "Disconnect"
+                                                                  << "" << false << false << true;
     QTest::newRow("change password waits for login") << "actionChangePassword"
                                                      << "Change Password"
                                                      << "" << false << false << true;
@@ -444,6 +448,8 @@ void TestMainWindow::invalidParametersStartNothing()
     QCOMPARE(t.status(), QStringLiteral("Login Failed - Invalid Parameters"));
     QVERIFY(!t.window->connectionFlow()->loginTimeoutTimer()->isActive());
     QVERIFY(!t.client->isRunning());
+    QCoreApplication::processEvents();
+    QVERIFY(!t.window->form()->actionDisconnect->isEnabled());
 }
 
 void TestMainWindow::loginTimesOutAgainstSilentPeer()
@@ -455,13 +461,18 @@ void TestMainWindow::loginTimesOutAgainstSilentPeer()
     t.dialog()->setServerName("Silent");
     t.dialog()->setLogin(50001);
     t.dialog()->setPassword("Master1");
+    QAction *disconnect = t.window->form()->actionDisconnect;
+    QVERIFY(!disconnect->isEnabled());
     t.window->connectToBroker();
     QCOMPARE(t.status(), QStringLiteral("Connecting..."));
     QCOMPARE(t.window->connectionFlow()->pingTarget(), QStringLiteral("127.0.0.1"));
     QTRY_COMPARE_WITH_TIMEOUT(peer.connectionCount(), 1, 5000);
+    // An attempt that is not answered can be cancelled.
+    QTRY_VERIFY(disconnect->isEnabled());
     QTRY_COMPARE_WITH_TIMEOUT(t.status(), QStringLiteral("Login Timeout"), 5000);
     QCOMPARE(t.window->statusWidget()->latencyLabel()->text(), QStringLiteral("--"));
     QVERIFY(!t.client->isRunning());
+    QTRY_VERIFY(!disconnect->isEnabled());
 }
 
 void TestMainWindow::automaticLoginAtStart()
@@ -470,6 +481,8 @@ void TestMainWindow::automaticLoginAtStart()
                         accountEntry(50001, tradeUrl(), "online", "Master1")};
     QVERIFY(SavedAccountsFile().write(accounts));
     Terminal t;
+    // The automatic attempt can be cancelled before it is answered.
+    QTRY_VERIFY(t.window->form()->actionDisconnect->isEnabled());
     QTRY_VERIFY_WITH_TIMEOUT(t.client->isLoggedIn(), 10000);
     QTRY_COMPARE_WITH_TIMEOUT(t.window->connectionFlow()->login(), qint64(50001), 10000);
     QTRY_VERIFY(t.window->windowTitle().endsWith(QStringLiteral("(50001, %1)").arg(kServerName)));
@@ -609,6 +622,39 @@ void TestMainWindow::sessionLifecycle()
     QCOMPARE(latency->text(), QStringLiteral("--"));
     t.window->statusWidget()->showLatencyUnavailable();
     QCOMPARE(latency->text(), QStringLiteral("--"));
+    // Nothing left to disconnect.
+    QTRY_VERIFY(!t.window->form()->actionDisconnect->isEnabled());
+}
+
+// Until the first chart opens, the chart area says how to get prices and offers a demo account.
+void TestMainWindow::chartAreaHintUntilTheFirstChart()
+{
+    Terminal t;
+    t.window->show();
+    ChartAreaHint *hint = t.window->chartHint();
+    QCOMPARE(hint->parentWidget(), t.window->form()->graphArea->viewport());
+    QTRY_VERIFY(hint->isVisible());
+    QVERIFY(hint->text().contains(QStringLiteral("Log in to see prices and charts.")));
+    QVERIFY(hint->text().contains(QStringLiteral("Open a demo account")));
+    QCOMPARE(hint->size(), t.window->form()->graphArea->viewport()->size());
+    emit hint->linkActivated(QStringLiteral("open-demo"));
+    QVERIFY(t.window->openDemo()->isVisible());
+    t.window->openDemo()->hide();
+    t.dialog()->hide();
+
+    loginWithDialog(t, 50001, "Master1");
+    QTRY_VERIFY_WITH_TIMEOUT(t.client->isLoggedIn(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(t.window->form()->symbolTableWidget->rowCount() > 0, 10000);
+    QVERIFY(t.window->createNewChart(QStringLiteral("EURUSD"), 60));
+    QTRY_VERIFY(!hint->isVisible());
+    // The trader closed every chart: the area stays empty, with no call to log in.
+    t.window->chartWindows()->closeAll();
+    QTRY_VERIFY(t.window->form()->graphArea->subWindowList().isEmpty());
+    QCoreApplication::processEvents();
+    QVERIFY(!hint->isVisible());
+
+    t.window->disconnectToBroker();
+    QTRY_VERIFY(hint->isVisible());
 }
 
 void TestMainWindow::failedLoginForgetsThePreviousSession()

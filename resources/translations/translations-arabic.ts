@@ -126,6 +126,17 @@
     </message>
 </context>
 <context>
+    <name>ChartAreaHint</name>
+    <message>
+        <source>Log in to see prices and charts.</source>
+        <translation>سجّل الدخول لرؤية الأسعار والرسوم البيانية.</translation>
+    </message>
+    <message>
+        <source>Open a demo account</source>
+        <translation>افتح حسابًا تجريبيًا</translation>
+    </message>
+</context>
+<context>
     <name>ChartContextMenu</name>
     <message>
         <source>Background Color</source>

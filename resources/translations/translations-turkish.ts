@@ -126,6 +126,17 @@
     </message>
 </context>
 <context>
+    <name>ChartAreaHint</name>
+    <message>
+        <source>Log in to see prices and charts.</source>
+        <translation>Fiyatları ve grafikleri görmek için giriş yapın.</translation>
+    </message>
+    <message>
+        <source>Open a demo account</source>
+        <translation>Demo hesap açın</translation>
+    </message>
+</context>
+<context>
     <name>ChartContextMenu</name>
     <message>
         <source>Background Color</source>
