@@ -901,6 +901,7 @@ void Client_Terminal::switchLanguage(const QString &languageFile)
         m_translator = new QTranslator(this);
         m_qtTranslator = new QTranslator(this);
     }
+    rememberDockSizes();
     QCoreApplication::removeTranslator(m_qtTranslator);
     QCoreApplication::removeTranslator(m_translator);
 
@@ -928,4 +929,51 @@ void Client_Terminal::switchLanguage(const QString &languageFile)
     // changeEvent labels the form, the panels and the title (each dialog does its
     // own) before anything else is drawn.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+    restoreDockSizes();
+}
+
+namespace {
+Qt::Orientation acrossArea(Qt::DockWidgetArea area)
+{
+    return area == Qt::TopDockWidgetArea || area == Qt::BottomDockWidgetArea ? Qt::Vertical : Qt::Horizontal;
+}
+
+int sizeAcross(const QDockWidget *dock, Qt::Orientation orientation)
+{
+    return orientation == Qt::Horizontal ? dock->width() : dock->height();
+}
+} // namespace
+
+void Client_Terminal::rememberDockSizes()
+{
+    for (QDockWidget *dock : findChildren<QDockWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (dock->isFloating() || !dock->isVisible())
+            continue;
+        DockSize &size = m_dockSizes[dock];
+        const int now = sizeAcross(dock, acrossArea(dockWidgetArea(dock)));
+        // Unchanged since the last language: the trader's size is still the one to keep.
+        if (now != size.shown)
+            size.wanted = now;
+    }
+}
+
+void Client_Terminal::restoreDockSizes()
+{
+    QList<QDockWidget *> docks[2];
+    QList<int> sizes[2];
+    for (auto it = m_dockSizes.cbegin(); it != m_dockSizes.cend(); ++it) {
+        QDockWidget *dock = it.key();
+        if (dock->isFloating() || !dock->isVisible() || it->wanted <= 0)
+            continue;
+        const int index = acrossArea(dockWidgetArea(dock)) == Qt::Horizontal ? 0 : 1;
+        docks[index] << dock;
+        sizes[index] << it->wanted;
+    }
+    resizeDocks(docks[0], sizes[0], Qt::Horizontal);
+    resizeDocks(docks[1], sizes[1], Qt::Vertical);
+    // Laid out now, so the sizes this language allows are known before the next change.
+    if (layout())
+        layout()->activate();
+    for (auto it = m_dockSizes.begin(); it != m_dockSizes.end(); ++it)
+        it->shown = sizeAcross(it.key(), acrossArea(dockWidgetArea(it.key())));
 }

@@ -7,6 +7,7 @@
 #include "data/SymbolDataStorage.h"
 
 #include <QFont>
+#include <QHash>
 #include <QJsonObject>
 #include <QMainWindow>
 
@@ -29,6 +30,7 @@ class MarketWatchPanel;
 class New_Order;
 class OpenDemoDlg;
 class PriceDataBuffer;
+class QDockWidget;
 class QNetworkReply;
 class QTableWidgetItem;
 class QToolBar;
@@ -190,6 +192,9 @@ private:
     bool refuseInReadOnlyMode();
     void buildHistoryPanel();
     void updateDisconnectAction();
+    // A language may need wider docks; the next one gets back the size the trader left.
+    void rememberDockSizes();
+    void restoreDockSizes();
 
     MainWindowForm *ui;
     TradeClient *tradeClient;
@@ -224,4 +229,10 @@ private:
     bool m_sessionActive = false;
     QFont m_boldFont;
     SessionAccount m_titleAccount;
+    struct DockSize
+    {
+        int wanted = -1; // across its area: what the trader left
+        int shown = -1;  // what the last language change gave it
+    };
+    QHash<QDockWidget *, DockSize> m_dockSizes;
 };

@@ -23,6 +23,7 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QDockWidget>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QMdiArea>
@@ -77,6 +78,7 @@ private slots:
     void catalogueThatCannotBeLoaded_data();
     void catalogueThatCannotBeLoaded();
     void arabicSwitchRelabelsTheOpenOrderDialog();
+    void docksKeepTheirSizeOverARoundTrip();
     void roundTripsLeaveNothingBehind();
     void chartDatesFollowTheLanguage();
     void readOnlyTitle();
@@ -288,6 +290,43 @@ void TestLanguages::arabicSwitchRelabelsTheOpenOrderDialog()
     QCOMPARE(back.filter(QRegularExpression(QStringLiteral("[\\x{0600}-\\x{06ff}]"))), QStringList());
     QCOMPARE(back.size(), dialogInEnglish.size());
     dialog->hide();
+}
+
+// Arabic may need a wider market watch, but back in English every dock is as
+// wide (and the toolbox as high) as the trader left it.
+void TestLanguages::docksKeepTheirSizeOverARoundTrip()
+{
+    MainWindowForm *ui = window->form();
+    const auto sizes = [ui] {
+        return QStringLiteral("market %1x%2, toolbox %3x%4")
+            .arg(ui->marketDockWidget->width())
+            .arg(ui->marketDockWidget->height())
+            .arg(ui->toolboxDockWidget->width())
+            .arg(ui->toolboxDockWidget->height());
+    };
+    const auto settle = [this] {
+        QCoreApplication::processEvents();
+        QTRY_VERIFY_WITH_TIMEOUT(window->findChildren<QPropertyAnimation *>().isEmpty(), 5000);
+        QCoreApplication::processEvents();
+    };
+    settle();
+    const QString before = sizes();
+    for (const char *language : {"actionArabic", "actionEnglish", "actionTurkish", "actionEnglish"}) {
+        languageAction(window, language)->trigger();
+        settle();
+    }
+    QCOMPARE(sizes(), before);
+
+    // A width the trader chose is the one kept.
+    window->resizeDocks({ui->marketDockWidget}, {ui->marketDockWidget->width() + 60}, Qt::Horizontal);
+    settle();
+    const QString chosen = sizes();
+    QVERIFY(chosen != before);
+    languageAction(window, "actionArabic")->trigger();
+    settle();
+    languageAction(window, "actionEnglish")->trigger();
+    settle();
+    QCOMPARE(sizes(), chosen);
 }
 
 // Five rounds through the three languages with charts and the order dialog:
