@@ -10,6 +10,7 @@
 #include "accounts/LoginDialog.h"
 #include "accounts/OpenDemoDlg.h"
 #include "app/Client_Terminal.h"
+#include "app/DpiScale.h"
 #include "app/MainWindowForm.h"
 #include "app/TradePanel.h"
 #include "chart/SymbolChartWidget.h"
@@ -309,15 +310,22 @@ void TestLanguages::docksKeepTheirSizeOverARoundTrip()
         QTRY_VERIFY_WITH_TIMEOUT(window->findChildren<QPropertyAnimation *>().isEmpty(), 5000);
         QCoreApplication::processEvents();
     };
-    settle();
-    const QString before = sizes();
-    for (const char *language : {"actionArabic", "actionEnglish", "actionTurkish", "actionEnglish"}) {
-        languageAction(window, language)->trigger();
+    // The program's own fonts, with which Arabic needs more room.
+    applyDpiScale(window, 1.0);
+    window->refitTables();
+    for (const QSize screen : {QSize(1920, 1080), QSize(1280, 800)}) {
+        window->setGeometry(QRect(QPoint(0, 0), screen));
         settle();
+        const QString before = sizes();
+        for (const char *language : {"actionArabic", "actionEnglish", "actionTurkish", "actionEnglish"}) {
+            languageAction(window, language)->trigger();
+            settle();
+        }
+        QCOMPARE(sizes(), before);
     }
-    QCOMPARE(sizes(), before);
 
     // A width the trader chose is the one kept.
+    const QString before = sizes();
     window->resizeDocks({ui->marketDockWidget}, {ui->marketDockWidget->width() + 60}, Qt::Horizontal);
     settle();
     const QString chosen = sizes();
