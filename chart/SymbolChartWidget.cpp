@@ -399,7 +399,7 @@ void SymbolChartWidget::fitTimeLabels()
         widest = qMax(widest, metrics.horizontalAdvance(m_dateLocale.toString(
                                   QDateTime(QDate(2024, month, 28), QTime(23, 58)), m_ticker->format())));
     const int room = width() - axisRect()->margins().right();
-    m_ticker->setTickCount(qBound(1, room / (widest + 2 * metrics.height()), 5));
+    m_ticker->setTickCount(qBound(1, room / (widest + metrics.height()), 5));
 }
 
 void SymbolChartWidget::changeEvent(QEvent *event)
