@@ -24,6 +24,7 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QComboBox>
 #include <QDockWidget>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -444,6 +445,12 @@ void TestLanguages::screenshots()
                                     .arg(size.height());
             QVERIFY(window->grab().save(tag + QStringLiteral("-window.png")));
             QVERIFY(window->newOrder()->grab().save(tag + QStringLiteral("-order.png")));
+            // A pending order shows every row, the expiration box and date among them.
+            window->newOrder()->findChild<QComboBox *>("orederTypeComboBox")->setCurrentIndex(1);
+            window->newOrder()->findChild<QComboBox *>("expTypeBox")->setCurrentIndex(2);
+            QTest::qWait(300);
+            QVERIFY(window->newOrder()->grab().save(tag + QStringLiteral("-pending.png")));
+            window->newOrder()->findChild<QComboBox *>("orederTypeComboBox")->setCurrentIndex(0);
             if (size.width() == 1280) {
                 const QList<QPair<const char *, QWidget *>> dialogs = {{"login", window->loginBox()},
                                                                        {"demo", window->openDemo()},
