@@ -11,16 +11,17 @@ const QString kDemoLink = QStringLiteral("open-demo");
 ChartAreaHint::ChartAreaHint(QMdiArea *area) : QLabel(area->viewport()), m_area(area)
 {
     setObjectName(QStringLiteral("chartAreaHint"));
-    setAlignment(Qt::AlignCenter);
+    // Near the top: the login dialog opens over the middle of the window.
+    setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     setWordWrap(true);
     setTextFormat(Qt::RichText);
     setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     setOpenExternalLinks(false);
     QFont hintFont = font();
-    hintFont.setPointSizeF(hintFont.pointSizeF() * 1.3);
+    hintFont.setPointSizeF(hintFont.pointSizeF() * 1.5);
     setFont(hintFont);
     setStyleSheet(QStringLiteral("QLabel { color: #202020; }"));
-    setGeometry(area->viewport()->rect());
+    place();
     connect(this, &QLabel::linkActivated, this, [this](const QString &link) {
         if (link == kDemoLink)
             emit demoAccountRequested();
@@ -43,7 +44,7 @@ bool ChartAreaHint::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_area->viewport()) {
         switch (event->type()) {
         case QEvent::Resize:
-            setGeometry(m_area->viewport()->rect());
+            place();
             break;
         case QEvent::ChildAdded:
         case QEvent::ChildRemoved:
@@ -69,6 +70,13 @@ void ChartAreaHint::retranslateUi()
     setText(QStringLiteral("<p>%1</p><p><a href=\"%2\">%3</a></p>")
                 .arg(tr("Log in to see prices and charts.").toHtmlEscaped(), kDemoLink,
                      tr("Open a demo account").toHtmlEscaped()));
+}
+
+void ChartAreaHint::place()
+{
+    const QRect area = m_area->viewport()->rect();
+    setContentsMargins(24, qMax(24, area.height() / 8), 24, 24);
+    setGeometry(area);
 }
 
 void ChartAreaHint::refresh()

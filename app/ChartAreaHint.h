@@ -25,6 +25,7 @@ protected:
 
 private:
     void retranslateUi();
+    void place();
     void refresh();
 
     QMdiArea *m_area;
