@@ -36,9 +36,9 @@ const QSize kScreen(1280, 800);
 
 void loadSymbols(SymbolDataStorage &store)
 {
-    const QJsonObject pair{{"symbol", "EURUSD"}, {"desc", "Euro vs US Dollar"}, {"digits", 5},
-                           {"c_size", 100000.0}, {"min_vol", 100},             {"max_vol", 1000000},
-                           {"step_vol", 100},    {"path", "Forex\\Majors"}};
+    const QJsonObject pair{
+        {"symbol", "EURUSD"}, {"desc", "Euro vs US Dollar"}, {"digits", 5},     {"c_size", 100000.0},
+        {"min_vol", 100},     {"max_vol", 1000000},          {"step_vol", 100}, {"path", "Forex\\Majors"}};
     const QJsonObject index{{"symbol", "JP225"}, {"desc", "Japan 225"}, {"digits", 1},
                             {"c_size", 1.0},     {"min_vol", 100},      {"max_vol", 10000},
                             {"step_vol", 100},   {"path", "Indices"}};

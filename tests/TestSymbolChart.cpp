@@ -554,7 +554,8 @@ void TestSymbolChart::timeLabelsNeverRunTogether()
         QVERIFY(translator.load(catalogue));
         QCoreApplication::installTranslator(&translator);
     }
-    const auto removeTranslator = qScopeGuard([&translator] { QCoreApplication::removeTranslator(&translator); });
+    const auto removeTranslator =
+        qScopeGuard([&translator] { QCoreApplication::removeTranslator(&translator); });
     // Up to the 20th of December: "Eylül", "Kasım" and "ديسمبر" show on the longer views.
     const int count = period == 1440 ? 120 : 3000;
     auto chart = makeChart(period, bars(count, base + 228 * 86400 - qint64(count) * period * 60, period));
@@ -568,14 +569,17 @@ void TestSymbolChart::timeLabelsNeverRunTogether()
         QVERIFY(ticks.size() >= 1);
         const QFontMetrics metrics(chart->xAxis->tickLabelFont());
         for (int i = 1; i < ticks.size(); ++i) {
-            const double apart = chart->xAxis->coordToPixel(ticks.at(i)) - chart->xAxis->coordToPixel(ticks.at(i - 1));
-            const double needed =
-                (metrics.horizontalAdvance(labels.at(i)) + metrics.horizontalAdvance(labels.at(i - 1))) / 2.0 + 8;
-            QVERIFY2(apart >= needed, qPrintable(QStringLiteral("\"%1\" and \"%2\" are %3 px apart, need %4 (%5 bars shown)")
-                                                     .arg(labels.at(i - 1), labels.at(i))
-                                                     .arg(apart)
-                                                     .arg(needed)
-                                                     .arg(shown)));
+            const double apart =
+                chart->xAxis->coordToPixel(ticks.at(i)) - chart->xAxis->coordToPixel(ticks.at(i - 1));
+            // Half of each label either side of its tick, and a gap of 8 pixels.
+            const int left = metrics.horizontalAdvance(labels.at(i - 1));
+            const double needed = (left + metrics.horizontalAdvance(labels.at(i))) / 2.0 + 8;
+            QVERIFY2(apart >= needed,
+                     qPrintable(QStringLiteral("\"%1\" and \"%2\" are %3 px apart, need %4 (%5 bars shown)")
+                                    .arg(labels.at(i - 1), labels.at(i))
+                                    .arg(apart)
+                                    .arg(needed)
+                                    .arg(shown)));
         }
     }
 }

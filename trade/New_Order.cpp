@@ -367,8 +367,9 @@ void New_Order::fitToTexts()
     const QMargins margins = form->contentsMargins();
     const int width = std::max(formSize.width(), 2 * (m_grid->minimumSize().width() + bodySpacing +
                                                       std::max(margins.left(), margins.right())));
-    const int height = std::max(formSize.height(), form->hasHeightForWidth() ? form->minimumHeightForWidth(width)
-                                                                             : form->minimumSize().height());
+    const int height =
+        std::max(formSize.height(), form->hasHeightForWidth() ? form->minimumHeightForWidth(width)
+                                                              : form->minimumSize().height());
     if (size() == QSize(width, height))
         return;
     setFixedSize(width, height);
