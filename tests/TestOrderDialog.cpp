@@ -534,6 +534,10 @@ void TestOrderDialog::badStatusIsAFailureShowingTheMessage_data()
         << QByteArray(R"({"res_code":7,"status":"10009","msg":"Done?","fail_reason":"text status","type":0,
                           "symbol":"EURUSD","order_type":0,"price":1.1})")
         << "Done? - text status";
+    QTest::newRow("fractional status")
+        << QByteArray(R"({"res_code":7,"status":10009.4,"msg":"Done?","fail_reason":"fraction","type":0,
+                          "symbol":"EURUSD","order_type":0,"price":1.1})")
+        << "Done? - fraction";
 }
 
 void TestOrderDialog::badStatusIsAFailureShowingTheMessage()

@@ -1008,10 +1008,8 @@ void New_Order::onTradeResponse(const QJsonObject &response)
     m_expected = Expected();
     m_answerTimer->stop();
 
-    // A status that is missing or not a number is a failure.
-    const QJsonValue statusValue = response.value(QLatin1String("status"));
-    const bool success =
-        statusValue.isDouble() && TradeRules::isSuccessStatus(JsonRead::toInt64(statusValue));
+    // A status that is missing or no integer is a failure.
+    const bool success = TradeRules::isSuccessStatus(TradeRules::resultStatus(response));
     const QJsonValue typeValue = response.value(QLatin1String("type"));
     const qint64 resultType = typeValue.isDouble() ? JsonRead::toInt64(typeValue) : -1;
     if (success && TradeRules::closesPositions(resultType) && m_connection)
