@@ -1064,7 +1064,14 @@ void New_Order::appendTickGraph(const TickData &tick)
     if (tick.symbol.isEmpty())
         return;
     m_tickDigits.insert(tick.symbol, tick.digits);
-    m_tickHistory[tick.symbol].append(double(tick.tm_ms) / 1000.0, tick.bid, tick.ask);
+    TickHistory &history = m_tickHistory[tick.symbol];
+    if (!history.append(double(tick.tm_ms) / 1000.0, tick.bid, tick.ask, double(tick.server_time))) {
+        if (history.aheadOfServerCount() == 1)
+            logger()->log(QStringLiteral("Terminal"),
+                          QStringLiteral("Ticks of %1 more than a day ahead of the server clock are ignored")
+                              .arg(tick.symbol));
+        return;
+    }
     if (tick.symbol == m_drawnSymbol)
         m_graphStale = true;
 }
