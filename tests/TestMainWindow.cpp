@@ -1,6 +1,7 @@
 #include "DemoServerProcess.h"
 #include "ModalAnswerer.h"
 #include "SilentWebSocketPeer.h"
+#include "WebSocketTestPeer.h"
 #include "TemporaryProfile.h"
 
 #include "accounts/LoginDialog.h"
@@ -92,6 +93,7 @@ private slots:
     void investorLoginIsReadOnly();
     void disabledGroupShowsAccountDisabled();
     void invalidParametersStartNothing();
+    void serverErrorBoxShowsMarkupAsText();
     void loginTimesOutAgainstSilentPeer();
     void automaticLoginAtStart();
     void accountsFileUpsertAndOnlinePass();
@@ -442,6 +444,26 @@ void TestMainWindow::invalidParametersStartNothing()
     QCOMPARE(t.status(), QStringLiteral("Login Failed - Invalid Parameters"));
     QVERIFY(!t.window->connectionFlow()->loginTimeoutTimer()->isActive());
     QVERIFY(!t.client->isRunning());
+}
+
+// The server's words in the login failure box are text: markup shows as written.
+void TestMainWindow::serverErrorBoxShowsMarkupAsText()
+{
+    WebSocketTestPeer peer;
+    peer.setHandler(WebSocketTestPeer::loginHandler(true));
+    ModalAnswerer boxes;
+    Terminal t;
+    t.dialog()->addServer("Peer", peer.url().authority());
+    t.dialog()->setServerName("Peer");
+    t.dialog()->setLogin(50001);
+    t.dialog()->setPassword("Master1");
+    t.window->connectToBroker();
+    QTRY_VERIFY_WITH_TIMEOUT(t.client->isLoggedIn(), 10000);
+    peer.sendTextToAll(R"({"res_code":4,"error":"<b style=\"color:red\">Session</b> expired","array":[]})");
+    QTRY_COMPARE_WITH_TIMEOUT(boxes.count(), 1, 10000);
+    QCOMPARE(boxes.titles().first(), QStringLiteral("Login Failed"));
+    QCOMPARE(boxes.texts().first(), QStringLiteral("<b style=\"color:red\">Session</b> expired"));
+    QCOMPARE(boxes.formats().first(), Qt::PlainText);
 }
 
 void TestMainWindow::loginTimesOutAgainstSilentPeer()

@@ -101,6 +101,7 @@ private slots:
     void answerTexts();
     void badStatusIsAFailureShowingTheMessage_data();
     void badStatusIsAFailureShowingTheMessage();
+    void serverTextShowsAsText();
     void tradeMarkerOnlyOnSuccess();
     void unrelatedResultsAreLeftAlone();
     void timeOutThenLateAnswer();
@@ -552,6 +553,26 @@ void TestOrderDialog::badStatusIsAFailureShowingTheMessage()
     QTRY_VERIFY_WITH_TIMEOUT(label("responseLabel")->text() != kWait, 5000);
     QTEST(label("responseLabel")->text(), "shown");
     QCOMPARE(marker.count(), 0);
+}
+
+// Names, the symbol and the answer are the server's: markup in them shows as written.
+void TestOrderDialog::serverTextShowsAsText()
+{
+    const QString fake = QStringLiteral("<b style=\"color:red\">FILLED at 0.50000</b>");
+    m_reply = [&](const QJsonObject &) {
+        return QList<QJsonObject>{QJsonObject{
+            {"res_code", 7}, {"status", 10014}, {"msg", fake}, {"type", 0}, {"symbol", "EURUSD"}}};
+    };
+    m_dialog->setAccountLabels("<b>Client</b>", "<i>Server</i>");
+    m_dialog->setSymbolList(m_symbols->allSymbols() << "<b>EURUSD</b>");
+    open("<b>EURUSD</b>", 0, 0);
+    QCOMPARE(label("chartTitleLabel")->text(), QStringLiteral("Tick Chart: <b>EURUSD</b>"));
+    m_dialog->setCurrentSymbol("EURUSD");
+    press("buyButton");
+    QTRY_VERIFY_WITH_TIMEOUT(label("responseLabel")->text() != kWait, 5000);
+    QCOMPARE(label("responseLabel")->text(), fake);
+    for (const char *name : {"responseLabel", "clientNameLabel", "serverNameLabel", "chartTitleLabel"})
+        QVERIFY2(label(name)->textFormat() == Qt::PlainText, name);
 }
 
 void TestOrderDialog::tradeMarkerOnlyOnSuccess()

@@ -132,6 +132,9 @@ void New_Order::setupForm()
     m_ui.chartTitleLabel = new QLabel(m_ui.headerFrame);
     named(m_ui.chartTitleLabel, "chartTitleLabel");
     m_ui.chartTitleLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    // Names, the symbol and the server's answer come from the server: markup in them stays text.
+    for (QLabel *label : {m_ui.clientNameLabel, m_ui.serverNameLabel, m_ui.chartTitleLabel})
+        label->setTextFormat(Qt::PlainText);
 
     auto *names = new QVBoxLayout;
     names->setSpacing(0);
@@ -203,6 +206,7 @@ void New_Order::setupForm()
     named(m_ui.responseLabel, "responseLabel");
     m_ui.responseLabel->setAlignment(Qt::AlignCenter);
     m_ui.responseLabel->setWordWrap(true);
+    m_ui.responseLabel->setTextFormat(Qt::PlainText);
 
     m_ui.sellButton = new QPushButton(this);
     named(m_ui.sellButton, "sellButton");
