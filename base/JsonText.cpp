@@ -119,7 +119,8 @@ bool decodeKey(const char *begin, const char *end, std::string &out)
     out.reserve(units.size() * 3);
     for (std::size_t k = 0; k < units.size(); ++k) {
         char32_t c = units[k];
-        if (c >= 0xd800 && c < 0xdc00 && k + 1 < units.size() && units[k + 1] >= 0xdc00 && units[k + 1] < 0xe000)
+        if (c >= 0xd800 && c < 0xdc00 && k + 1 < units.size() && units[k + 1] >= 0xdc00 &&
+            units[k + 1] < 0xe000)
             c = 0x10000 + ((c - 0xd800) << 10) + (units[++k] - 0xdc00);
         else if (c >= 0xd800 && c < 0xe000)
             c = 0xfffd;

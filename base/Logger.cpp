@@ -83,7 +83,8 @@ QString escapeFor(ushort u)
 
 QString Logger::printable(const QString &text)
 {
-    const bool clean = std::none_of(text.begin(), text.end(), [](QChar c) { return needsEscape(c.unicode()); });
+    const bool clean =
+        std::none_of(text.begin(), text.end(), [](QChar c) { return needsEscape(c.unicode()); });
     // Three bytes at most per UTF-16 unit: short texts need no count.
     if (clean && (text.size() * 3 <= kMaxTextBytes || utf8Bytes(text) <= kMaxTextBytes))
         return text;

@@ -73,13 +73,14 @@ QJsonObject positionsAnswer(int count)
                                  {"time", 1700000000 + i},
                                  {"csize", 100000.0},
                                  {"r_profit", 1.0}});
-    return QJsonObject{{"res_code", 4}, {"balance", 10000}, {"margin", 0}, {"credit", 0},
-                       {"is_last", 1},  {"array", array}};
+    return QJsonObject{{"res_code", 4}, {"balance", 10000}, {"margin", 0},
+                       {"credit", 0},   {"is_last", 1},     {"array", array}};
 }
 
 struct Window
 {
-    Window() : client(std::make_unique<TradeClient>()), window(std::make_unique<Client_Terminal>(client.get()))
+    Window()
+        : client(std::make_unique<TradeClient>()), window(std::make_unique<Client_Terminal>(client.get()))
     {
         window->resize(1400, 900);
         window->show();
@@ -129,7 +130,8 @@ void BM_PositionPush(benchmark::State &state)
             MessageLimits::boundRecords(4, message);
             boundMs = clock.nsecsElapsed() / 1e6;
         }
-        longest = qMax(longest, runTimed(app, [&] { w.window->onPosition(message); }, &ui));
+        longest = qMax(longest, runTimed(
+                                    app, [&] { w.window->onPosition(message); }, &ui));
         state.SetIterationTime(ui / 1000.0);
     }
     state.counters["max_block_ms"] = longest;
@@ -162,20 +164,21 @@ void BM_ResultBurst(benchmark::State &state)
     double longest = 0, ui = 0;
     for (auto _ : state) {
         // One event per result, as the connection delivers them.
-        longest = qMax(longest, runTimed(app,
-                                         [&] {
-                                             for (int i = 0; i < results; ++i)
-                                                 QMetaObject::invokeMethod(
-                                                     charts,
-                                                     [&] {
-                                                         if (coalesced)
-                                                             charts->onTradeResponse(result);
-                                                         else
-                                                             charts->updateTradeLines();
-                                                     },
-                                                     Qt::QueuedConnection);
-                                         },
-                                         &ui));
+        longest = qMax(longest, runTimed(
+                                    app,
+                                    [&] {
+                                        for (int i = 0; i < results; ++i)
+                                            QMetaObject::invokeMethod(
+                                                charts,
+                                                [&] {
+                                                    if (coalesced)
+                                                        charts->onTradeResponse(result);
+                                                    else
+                                                        charts->updateTradeLines();
+                                                },
+                                                Qt::QueuedConnection);
+                                    },
+                                    &ui));
         state.SetIterationTime(ui / 1000.0);
     }
     state.counters["max_block_ms"] = longest;

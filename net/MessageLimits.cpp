@@ -40,10 +40,11 @@ void boundArray(QJsonObject &message, const QString &key, int limit, const char 
         qWarning().nospace() << "Dropped " << badNames << " " << what << " naming a symbol longer than "
                              << nameLength << " characters";
     if (seen < records.size())
-        logger()->log(QStringLiteral("Terminal"), QStringLiteral("The server sent %1 %2; the first %3 are kept")
-                                                      .arg(records.size())
-                                                      .arg(QLatin1String(what))
-                                                      .arg(limit));
+        logger()->log(QStringLiteral("Terminal"),
+                      QStringLiteral("The server sent %1 %2; the first %3 are kept")
+                          .arg(records.size())
+                          .arg(QLatin1String(what))
+                          .arg(limit));
     if (badNames > 0 || seen < records.size())
         message.insert(key, kept);
 }

@@ -528,7 +528,8 @@ void TestChartManager::unaskedAnswersAreDropped()
     QVERIFY(manager.chartHistory("GBPUSD", 60).isEmpty());
     QVERIFY(manager.chartHistory("EURUSD", 5).isEmpty());
     settle(manager);
-    QCOMPARE(QDir(historyFolder(login)).entryList(QDir::Files), QStringList{CandleCache::fileName("EURUSD", 60)});
+    QCOMPARE(QDir(historyFolder(login)).entryList(QDir::Files),
+             QStringList{CandleCache::fileName("EURUSD", 60)});
 }
 
 void TestChartManager::requestGoesOnTheWire()

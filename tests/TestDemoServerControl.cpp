@@ -2,9 +2,9 @@
 #include "tests/DemoServerControl.h"
 #include "tests/DemoServerProcess.h"
 
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QSignalSpy>
-#include <QElapsedTimer>
 #include <QStandardPaths>
 #include <QTcpSocket>
 #include <QtTest>

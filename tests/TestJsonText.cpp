@@ -28,7 +28,8 @@ namespace {
 bool qtReadsOneKey(const QByteArray &first, const QByteArray &second, bool *accepted)
 {
     QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson("{\"" + first + "\":1,\"" + second + "\":2}", &error);
+    const QJsonDocument document =
+        QJsonDocument::fromJson("{\"" + first + "\":1,\"" + second + "\":2}", &error);
     *accepted = error.error == QJsonParseError::NoError;
     return document.object().size() == 1;
 }
@@ -219,8 +220,10 @@ void TestJsonText::spellingsOfOneKey_data()
         << QByteArray(R"(\ud800)") << QByteArray("\xef\xbf\xbd") << true << true;
     QTest::newRow("lone surrogate and escaped replacement")
         << QByteArray(R"(\ud800)") << QByteArray(R"(\ufffd)") << false << true;
-    QTest::newRow("two lone surrogates") << QByteArray(R"(\ud800)") << QByteArray(R"(\udc00)") << false << true;
-    QTest::newRow("lone surrogate and question mark") << QByteArray(R"(\ud800)") << QByteArray("?") << false << false;
+    QTest::newRow("two lone surrogates")
+        << QByteArray(R"(\ud800)") << QByteArray(R"(\udc00)") << false << true;
+    QTest::newRow("lone surrogate and question mark")
+        << QByteArray(R"(\ud800)") << QByteArray("?") << false << false;
     QTest::newRow("surrogates in the wrong order")
         << QByteArray(R"(\ude00\ud83d)") << QByteArray(R"(\ud83d\ude00)") << false << false;
     QTest::newRow("different letters") << QByteArray(R"(\q)") << QByteArray(R"(\r)") << false << false;

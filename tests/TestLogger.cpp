@@ -91,11 +91,14 @@ void TestLogger::peerTextIsMadePrintable_data()
     QTest::addColumn<QString>("shown");
     const QString cut = QStringLiteral("\u2026 (%1 bytes)");
 
-    QTest::newRow("plain text unchanged") << "Connected to Demo" << "Connected to Demo";
+    QTest::newRow("plain text unchanged") << "Connected to Demo"
+                                          << "Connected to Demo";
     QTest::newRow("other scripts unchanged") << QStringLiteral("Bağlandı \u0645\u062a\u0635\u0644")
                                              << QStringLiteral("Bağlandı \u0645\u062a\u0635\u0644");
-    QTest::newRow("line feed, return and tab") << "a\nb\rc\td" << R"(a\nb\rc\td)";
-    QTest::newRow("other control characters") << QString(QString("\x1b[31mred\x01") + QChar(0x85)) << R"(\x1b[31mred\x01\x85)";
+    QTest::newRow("line feed, return and tab") << "a\nb\rc\td"
+                                               << R"(a\nb\rc\td)";
+    QTest::newRow("other control characters")
+        << QString(QString("\x1b[31mred\x01") + QChar(0x85)) << R"(\x1b[31mred\x01\x85)";
     QTest::newRow("NUL") << QString(QString("a") + QChar(0) + "b") << R"(a\x00b)";
     QTest::newRow("line and paragraph separators")
         << QString(QString("a") + QChar(0x2028) + "b" + QChar(0x2029)) << R"(a\u2028b\u2029)";
@@ -122,13 +125,15 @@ void TestLogger::peerTextIsMadePrintable()
 // what the file holds.
 void TestLogger::forgedLineStaysOneLine()
 {
-    const QString forged = QStringLiteral("Order refused\n2026-01-01 00:00:00.000\tNetwork\tlogin 50001 successfully");
+    const QString forged =
+        QStringLiteral("Order refused\n2026-01-01 00:00:00.000\tNetwork\tlogin 50001 successfully");
     QSignalSpy spy(logger(), &Logger::logMessage);
     const int before = fileLines().size();
     logger()->log("Trade", forged);
     QCOMPARE(spy.count(), 1);
     const QString shown = spy.first().at(2).toString();
-    QCOMPARE(shown, QStringLiteral(R"(Order refused\n2026-01-01 00:00:00.000\tNetwork\tlogin 50001 successfully)"));
+    QCOMPARE(shown,
+             QStringLiteral(R"(Order refused\n2026-01-01 00:00:00.000\tNetwork\tlogin 50001 successfully)"));
     QTRY_COMPARE_WITH_TIMEOUT(fileLines().size(), before + 1, 3000);
     QVERIFY(fileLines().constLast().endsWith(QLatin1String("\tTrade\t") + shown));
 }

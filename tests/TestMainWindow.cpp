@@ -1,8 +1,8 @@
 #include "DemoServerProcess.h"
 #include "ModalAnswerer.h"
 #include "SilentWebSocketPeer.h"
-#include "WebSocketTestPeer.h"
 #include "TemporaryProfile.h"
+#include "WebSocketTestPeer.h"
 
 #include "accounts/LoginDialog.h"
 #include "accounts/LoginFile.h"

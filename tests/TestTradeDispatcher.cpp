@@ -237,7 +237,8 @@ void TestTradeDispatcher::recordsAreBounded()
     QJsonArray array;
     for (int i = 0; i < records; ++i) {
         const bool longName = i < longNames;
-        array.append(QJsonObject{{"ticket", i}, {"symbol", longName ? QString(65, 'X') : QStringLiteral("EURUSD")}});
+        array.append(
+            QJsonObject{{"ticket", i}, {"symbol", longName ? QString(65, 'X') : QStringLiteral("EURUSD")}});
     }
     TradeDispatcher dispatcher;
     QJsonObject received;
