@@ -101,8 +101,10 @@ void OpenDemoDlg::setupForm()
     named(m_ui.lblPassword1, "lblPassword1");
     m_ui.lblServerName = new QLabel(m_ui.grpDetails);
     named(m_ui.lblServerName, "lblServerName");
-    for (QLabel *value : {m_ui.lblLogin, m_ui.lblPassword, m_ui.lblPassword1, m_ui.lblServerName})
+    for (QLabel *value : {m_ui.lblLogin, m_ui.lblPassword, m_ui.lblPassword1, m_ui.lblServerName}) {
+        value->setTextFormat(Qt::PlainText); // the servers' texts
         value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    }
     auto *details = new QFormLayout(m_ui.grpDetails);
     const auto caption = [](QWidget *parent) { return new QLabel(parent); };
     details->addRow(m_ui.loginCaption = caption(m_ui.grpDetails), m_ui.lblLogin);

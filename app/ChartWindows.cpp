@@ -22,6 +22,7 @@
 
 #include <exception>
 #include <iterator>
+#include <utility>
 
 namespace {
 
@@ -305,6 +306,28 @@ void ChartWindows::updateTradeLines()
         chart->setTradePositions(positions);
 }
 
+void ChartWindows::scheduleTradeLines(const QString &symbol)
+{
+    if (m_staleTradeLines.isEmpty())
+        QMetaObject::invokeMethod(this, &ChartWindows::rebuildScheduledTradeLines, Qt::QueuedConnection);
+    m_staleTradeLines.insert(symbol);
+}
+
+void ChartWindows::rebuildScheduledTradeLines()
+{
+    const QSet<QString> symbols = std::exchange(m_staleTradeLines, {});
+    if (!m_parts.positions || symbols.isEmpty())
+        return;
+    QList<Position> positions;
+    for (const Position &position : m_parts.positions->openPositions())
+        if (symbols.contains(position.symbol))
+            positions.append(position);
+    for (SymbolChartWidget *chart : charts()) {
+        if (symbols.contains(chart->symbol()))
+            chart->setTradePositions(positions);
+    }
+}
+
 void ChartWindows::onTradeExecuted(const QString &symbol, int orderType, double price, qint64 time)
 {
     Q_UNUSED(time)
@@ -403,7 +426,7 @@ void ChartWindows::onTradeResponse(const QJsonObject &response)
         setTradeAvailability(symbol, availability.first, availability.second);
     // A marker drawn at the click goes if the order did not open a position.
     if (!symbol.isEmpty())
-        updateTradeLines();
+        scheduleTradeLines(symbol);
 }
 
 // Session -------------------------------------------------------------------------

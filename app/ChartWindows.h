@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QPair>
 #include <QPointer>
+#include <QSet>
 
 class ChartManager;
 class MainWindowForm;
@@ -75,6 +76,9 @@ public:
     void onPrice(const TickData &tick);
     // Every chart draws the store's positions of its symbol.
     void updateTradeLines();
+    // The charts of the symbol redraw their positions once the event loop turns: a burst of
+    // results costs one rebuild of their charts, and no other chart's.
+    void scheduleTradeLines(const QString &symbol);
 
     // A filled order of the order dialog: its marker on the symbol's chart.
     void onTradeExecuted(const QString &symbol, int orderType, double price, qint64 time);
@@ -120,6 +124,7 @@ private:
     QMdiArea *area() const;
     QMdiSubWindow *subWindowOf(const SymbolChartWidget *chart) const;
     void forget(QObject *chart);
+    void rebuildScheduledTradeLines();
 
     Parts m_parts;
     // Held as plain objects: a chart that is being destroyed is no longer a
@@ -128,4 +133,5 @@ private:
     QMap<QString, Availability> m_availability;
     SessionAccount m_account;
     bool m_defaultChartsPending = false;
+    QSet<QString> m_staleTradeLines;
 };

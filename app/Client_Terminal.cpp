@@ -174,7 +174,7 @@ Client_Terminal::Client_Terminal(TradeClient *tradeClient, QWidget *parent)
     connect(tradeClient, &TradeClient::loginFail, this, &Client_Terminal::onLoginFailed);
     connect(tradeClient, &TradeClient::symbolListReceived, &symbols, &SymbolDataStorage::onSymbolList);
     connect(tradeClient, &TradeClient::chartHistoryReceived, chartManager,
-            &ChartManager::updateChartHistoryFromServer);
+            &ChartManager::receiveChartHistory);
 
     // 8. The account-service dialogs.
     newOrderDialog = new New_Order(tradeClient, this);

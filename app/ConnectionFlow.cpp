@@ -82,7 +82,10 @@ void ConnectionFlow::setPingTarget(const QString &host, bool probeNow)
 
 void ConnectionFlow::criticalBox(const QString &title, const QString &text)
 {
-    QMessageBox::critical(m_parts.window, title, text);
+    // The text may be the server's: markup in it stays text.
+    QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok, m_parts.window);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
 }
 
 void ConnectionFlow::showLoginDialog()

@@ -71,8 +71,13 @@ int clampedDigits(int digits)
     return qBound(0, digits, 15);
 }
 
+// Beyond this a number is written in exponent form: 1e308 in fixed form is 309 digits wide.
+constexpr double kFixedLimit = 1e12;
+
 QString fixed(double value, int decimals)
 {
+    if (std::abs(value) >= kFixedLimit)
+        return QString::number(value, 'e', decimals);
     QString text = QString::number(value, 'f', decimals);
     // A tiny negative amount reads as zero, not as "-0.00".
     if (text.startsWith(QLatin1Char('-')) && text.toDouble() == 0.0)
@@ -119,7 +124,7 @@ bool TradePanel::eventFilter(QObject *watched, QEvent *event)
 
 QString TradePanel::priceText(double price, int digits)
 {
-    return QString::number(price, 'f', clampedDigits(digits));
+    return QString::number(price, std::abs(price) >= kFixedLimit ? 'e' : 'f', clampedDigits(digits));
 }
 
 QString TradePanel::amountText(double amount)

@@ -25,65 +25,107 @@ int hexValue(char c)
     return -1;
 }
 
-// A key with escapes, decoded the way the parser reads it (each \uXXXX is one UTF-16 unit) and
-// written as UTF-8, so it compares equal to the same key written without escapes. False for an
-// escape the parser would refuse.
+// Appends one character as UTF-8.
+void appendUtf8(std::string &out, char32_t c)
+{
+    if (c < 0x80) {
+        out += char(c);
+    } else if (c < 0x800) {
+        out += char(0xc0 | (c >> 6));
+        out += char(0x80 | (c & 0x3f));
+    } else if (c < 0x10000) {
+        out += char(0xe0 | (c >> 12));
+        out += char(0x80 | ((c >> 6) & 0x3f));
+        out += char(0x80 | (c & 0x3f));
+    } else {
+        out += char(0xf0 | (c >> 18));
+        out += char(0x80 | ((c >> 12) & 0x3f));
+        out += char(0x80 | ((c >> 6) & 0x3f));
+        out += char(0x80 | (c & 0x3f));
+    }
+}
+
+// A key with escapes, decoded into the UTF-16 units the parser stores and written as UTF-8, so it
+// compares equal to every other spelling of the same key. False only where the parser refuses
+// the escape itself (\u without four hex digits); any other escaped byte the parser takes as
+// that character, and a byte above 0x7f (read as a negative char) as the two units D7BF and
+// DF00 + byte. The parser compares a key holding escapes with one without through UTF-8, where a
+// lone surrogate reads as U+FFFD, so a lone surrogate is written as U+FFFD here too: two keys
+// that differ only in lone surrogates count as one, which refuses texts no peer of ours sends.
 bool decodeKey(const char *begin, const char *end, std::string &out)
 {
-    QString units;
+    std::u16string units;
+    units.reserve(std::size_t(end - begin));
     const char *run = begin;
+    const auto flushRun = [&units](const char *from, const char *to) {
+        if (from == to)
+            return;
+        const QString text = QString::fromUtf8(from, int(to - from));
+        units.append(reinterpret_cast<const char16_t *>(text.utf16()), std::size_t(text.size()));
+    };
     const char *p = begin;
     while (p < end) {
         if (*p != '\\') {
             ++p;
             continue;
         }
-        units += QString::fromUtf8(run, int(p - run));
+        flushRun(run, p);
         if (++p >= end)
             return false;
-        switch (*p) {
-        case '"':
-        case '\\':
-        case '/':
-            units += QLatin1Char(*p);
-            break;
+        const unsigned char escaped = static_cast<unsigned char>(*p);
+        switch (escaped) {
         case 'b':
-            units += QLatin1Char('\b');
+            units += u'\b';
             break;
         case 'f':
-            units += QLatin1Char('\f');
+            units += u'\f';
             break;
         case 'n':
-            units += QLatin1Char('\n');
+            units += u'\n';
             break;
         case 'r':
-            units += QLatin1Char('\r');
+            units += u'\r';
             break;
         case 't':
-            units += QLatin1Char('\t');
+            units += u'\t';
             break;
         case 'u': {
             if (end - p < 5)
                 return false;
-            int value = 0;
+            char16_t value = 0;
             for (int k = 1; k <= 4; ++k) {
                 const int digit = hexValue(p[k]);
                 if (digit < 0)
                     return false;
-                value = value * 16 + digit;
+                value = char16_t(value * 16 + digit);
             }
-            units += QChar(ushort(value));
+            units += value;
             p += 4;
             break;
         }
         default:
-            return false;
+            if (escaped < 0x80) {
+                units += char16_t(escaped);
+            } else {
+                units += char16_t(0xd7bf);
+                units += char16_t(0xdf00 + escaped);
+            }
+            break;
         }
         run = ++p;
     }
-    units += QString::fromUtf8(run, int(end - run));
-    const QByteArray utf8 = units.toUtf8();
-    out.assign(utf8.constData(), std::size_t(utf8.size()));
+    flushRun(run, end);
+    out.clear();
+    out.reserve(units.size() * 3);
+    for (std::size_t k = 0; k < units.size(); ++k) {
+        char32_t c = units[k];
+        if (c >= 0xd800 && c < 0xdc00 && k + 1 < units.size() && units[k + 1] >= 0xdc00 &&
+            units[k + 1] < 0xe000)
+            c = 0x10000 + ((c - 0xd800) << 10) + (units[++k] - 0xdc00);
+        else if (c >= 0xd800 && c < 0xe000)
+            c = 0xfffd;
+        appendUtf8(out, c);
+    }
     return true;
 }
 

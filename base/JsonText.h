@@ -17,8 +17,9 @@ namespace JsonText {
 QJsonDocument parse(const QByteArray &text, QString *error = nullptr);
 
 // True when some object of the text holds a key twice (compared as the parser decodes them,
-// so "a" and "\u0061" are the same key). Only the part of a malformed text before the point
-// where its structure breaks is examined; the parser refuses such a text anyway.
+// so "a", "\u0061" and "\a" are the same key; keys that differ only in lone surrogates count as
+// one). Only the part of a malformed text before the point where its structure breaks is
+// examined; the parser refuses such a text anyway.
 bool hasRepeatedKey(const QByteArray &text, QString *key = nullptr, qsizetype *offset = nullptr);
 
 } // namespace JsonText

@@ -6,6 +6,8 @@
 #include <QTextStream>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace {
 Logger *g_instance = nullptr;
 
@@ -45,6 +47,68 @@ QString Logger::formatLine(const QDateTime &time, const QString &title, const QS
            QLatin1Char('\t') + message;
 }
 
+namespace {
+
+int utf8Bytes(const QString &text)
+{
+    int bytes = 0;
+    for (const QChar c : text) {
+        const ushort u = c.unicode();
+        bytes += u < 0x80 ? 1 : u < 0x800 ? 2 : c.isSurrogate() ? 2 : 3;
+    }
+    return bytes;
+}
+
+bool needsEscape(ushort u)
+{
+    return u < 0x20 || (u >= 0x7f && u < 0xa0) || u == 0x2028 || u == 0x2029;
+}
+
+QString escapeFor(ushort u)
+{
+    switch (u) {
+    case '\n':
+        return QStringLiteral("\\n");
+    case '\r':
+        return QStringLiteral("\\r");
+    case '\t':
+        return QStringLiteral("\\t");
+    default:
+        return u < 0x100 ? QStringLiteral("\\x%1").arg(u, 2, 16, QLatin1Char('0'))
+                         : QStringLiteral("\\u%1").arg(u, 4, 16, QLatin1Char('0'));
+    }
+}
+
+} // namespace
+
+QString Logger::printable(const QString &text)
+{
+    const bool clean =
+        std::none_of(text.begin(), text.end(), [](QChar c) { return needsEscape(c.unicode()); });
+    // Three bytes at most per UTF-16 unit: short texts need no count.
+    if (clean && (text.size() * 3 <= kMaxTextBytes || utf8Bytes(text) <= kMaxTextBytes))
+        return text;
+
+    QString out;
+    int bytes = 0;
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        QString piece;
+        if (needsEscape(c.unicode()))
+            piece = escapeFor(c.unicode());
+        else if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            piece = text.mid(i++, 2); // a pair is never cut in half
+        else
+            piece = c;
+        const int pieceBytes = utf8Bytes(piece);
+        if (bytes + pieceBytes > kMaxTextBytes)
+            return out + QStringLiteral("\u2026 (%1 bytes)").arg(utf8Bytes(text));
+        out += piece;
+        bytes += pieceBytes;
+    }
+    return out;
+}
+
 QString Logger::fileNameFor(const QDate &date)
 {
     return QStringLiteral("Logs/") + date.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".log");
@@ -55,8 +119,10 @@ void Logger::log(const QString &title, const QString &message)
     if (message.isEmpty())
         return;
     const QDateTime now = QDateTime::currentDateTime();
-    const QString line = formatLine(now, title, message);
-    emit logMessage(now, title, message);
+    const QString shownTitle = printable(title);
+    const QString shownMessage = printable(message);
+    const QString line = formatLine(now, shownTitle, shownMessage);
+    emit logMessage(now, shownTitle, shownMessage);
     // Without a running writer (no "Logs" folder) the journal alone shows the event.
     if (isRunning()) {
         std::lock_guard<std::mutex> locker(m_lock);

@@ -24,6 +24,12 @@ public:
     void finish();
 
     static QString formatLine(const QDateTime &time, const QString &title, const QString &message);
+    // The text as a log line and the journal show it: control characters and line separators
+    // escaped (a line break becomes \n), and cut after kMaxTextBytes of UTF-8 with
+    // "… (N bytes)", N being the whole text's size. A peer's text can neither forge a line
+    // nor fill the disk.
+    static QString printable(const QString &text);
+    static constexpr int kMaxTextBytes = 4096;
     static QString fileNameFor(const QDate &date);
 
 signals:

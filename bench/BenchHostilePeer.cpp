@@ -18,7 +18,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QLoggingCategory>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -311,6 +313,61 @@ void BM_HistoryBurst(benchmark::State &state)
     server.stop();
 }
 BENCHMARK(BM_HistoryBurst)->Arg(200)->Arg(3000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// What the guard costs on an honest answer: a history answer of 10,000 deals and 2,000 closed
+// positions and orders, parsed by the guarded function and by Qt's parser alone. Some texts carry
+// escapes, as a server's comments and names may.
+QByteArray historyAnswer()
+{
+    QJsonArray deals, positions, orders;
+    for (int i = 0; i < 10000; ++i)
+        deals.append(QJsonObject{{"ticket", 100000 + i},
+                                 {"type", i % 2},
+                                 {"symbol", "EURUSD"},
+                                 {"comment", i % 10 ? QString() : QStringLiteral("closed \"TP\"\n")},
+                                 {"time", 1700000000 + i * 60},
+                                 {"order", 200000 + i},
+                                 {"digits", 5},
+                                 {"volume", 1000 + i % 9000},
+                                 {"price", 1.08 + (i % 100) * 0.0001},
+                                 {"profit", (i % 200) - 100.5},
+                                 {"swap", -0.1},
+                                 {"commission", -0.7}});
+    for (int i = 0; i < 2000; ++i) {
+        positions.append(QJsonObject{{"ticket", 300000 + i},
+                                     {"symbol", "GBPUSD"},
+                                     {"type", "buy"},
+                                     {"time", 1700000000 + i * 60},
+                                     {"time_c", 1700000600 + i * 60},
+                                     {"volume", 2000},
+                                     {"price_o", 1.25},
+                                     {"price_c", 1.2512},
+                                     {"profit", 12.0},
+                                     {"sl", 1.24},
+                                     {"tp", 0}});
+        orders.append(QJsonObject{{"ticket", 400000 + i},
+                                  {"symbol", "EURUSD"},
+                                  {"type", i % 8},
+                                  {"time", 1700000000 + i * 60},
+                                  {"volume", 1000},
+                                  {"price", 1.08},
+                                  {"state", i % 7},
+                                  {"comment", QStringLiteral("tab\there")}});
+    }
+    return QJsonDocument(
+               QJsonObject{{"res_code", 5}, {"deals", deals}, {"positions", positions}, {"orders", orders}})
+        .toJson(QJsonDocument::Compact);
+}
+
+void BM_DecodeAnswer(benchmark::State &state)
+{
+    const QByteArray text = historyAnswer();
+    const bool guarded = state.range(0) != 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(guarded ? JsonText::parse(text) : QJsonDocument::fromJson(text));
+    state.counters["message_KB"] = text.size() / 1024.0;
+}
+BENCHMARK(BM_DecodeAnswer)->ArgName("guarded")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 // Qt's parser alone, in this process: what either program kept before the guard. Last, as it
 // leaves that memory behind.

@@ -113,6 +113,22 @@ void ChartManager::requestChartHistory(const QString &symbol, int period, qint64
     request.insert(QStringLiteral("symbol"), symbol);
     request.insert(QStringLiteral("interval"), period);
     m_connection->sendRequest(request);
+    ++m_inFlight[Pair(symbol, period)];
+}
+
+void ChartManager::receiveChartHistory(const QJsonObject &answer)
+{
+    const Pair pair(JsonRead::toText(answer, QLatin1String("symbol")),
+                    JsonRead::toInt(answer, QLatin1String("interval")));
+    const auto asked = m_inFlight.find(pair);
+    if (asked == m_inFlight.end()) {
+        qWarning().nospace() << "Dropping a history answer nobody asked for: " << pair.first.left(64) << ", "
+                             << pair.second;
+        return;
+    }
+    if (--asked.value() <= 0)
+        m_inFlight.erase(asked);
+    updateChartHistoryFromServer(answer);
 }
 
 QVector<CandleStick> ChartManager::chartHistory(const QString &symbol, int period) const

@@ -5,6 +5,7 @@
 #include "net/CandleStick.h"
 
 #include <QColor>
+#include <QHash>
 #include <QJsonObject>
 #include <QList>
 #include <QMap>
@@ -70,6 +71,11 @@ public:
     void waitForCacheJobs();
 
 public slots:
+    // A history answer of the connection: merged when it answers a request in flight, else
+    // dropped with a diagnostic line, so a server cannot fill memory and disk with pairs
+    // nobody asked for.
+    void receiveChartHistory(const QJsonObject &answer);
+    // Merges an answer and rewrites its cache file, whoever asked.
     void updateChartHistoryFromServer(const QJsonObject &chart_object);
     void appendCandleStick(const QString &symbol, int period, qint64 timestamp, double open, double high,
                            double low, double close);
@@ -111,6 +117,8 @@ private:
     // rewritten once the load has been applied.
     bool m_loading = false;
     QSet<Pair> m_deferredRewrites;
+    // History requests sent and not answered yet, by pair.
+    QHash<Pair, int> m_inFlight;
 
     std::mutex m_loadedLock; // guards m_loaded between the queue and GUI threads
     std::vector<LoadedSeries> m_loaded;

@@ -169,6 +169,7 @@ void SymbolChartWidget::setupLabels()
     m_actionLabel = new QLabel(this);
     m_actionLabel->setGeometry(10, 50, 110, 15);
     for (QLabel *label : {m_infoLabel, m_actionLabel}) {
+        label->setTextFormat(Qt::PlainText); // the symbol is the server's text
         label->setStyleSheet(labelStyle(m_colours.at(ChartColour::Axis)));
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
     }

@@ -1,9 +1,87 @@
 #include "net/MessageLimits.h"
 
+#include "base/Logger.h"
+
 #include <QDebug>
+#include <QJsonArray>
 #include <QNetworkReply>
 
+#include <limits>
+
 namespace MessageLimits {
+
+namespace {
+
+bool nameFits(const QJsonValue &name)
+{
+    return !name.isString() || name.toString().size() <= nameLength;
+}
+
+// Keeps the first `limit` records of message[key] whose symbol fits.
+void boundArray(QJsonObject &message, const QString &key, int limit, const char *what)
+{
+    const auto found = message.constFind(key);
+    if (found == message.constEnd() || !found->isArray())
+        return;
+    const QJsonArray records = found->toArray();
+    QJsonArray kept;
+    int badNames = 0;
+    int seen = 0;
+    for (const QJsonValue &record : records) {
+        if (kept.size() == limit)
+            break;
+        ++seen;
+        if (nameFits(record.toObject().value(QLatin1String("symbol"))))
+            kept.append(record);
+        else
+            ++badNames;
+    }
+    if (badNames > 0)
+        qWarning().nospace() << "Dropped " << badNames << " " << what << " naming a symbol longer than "
+                             << nameLength << " characters";
+    if (seen < records.size())
+        logger()->log(QStringLiteral("Terminal"),
+                      QStringLiteral("The server sent %1 %2; the first %3 are kept")
+                          .arg(records.size())
+                          .arg(QLatin1String(what))
+                          .arg(limit));
+    if (badNames > 0 || seen < records.size())
+        message.insert(key, kept);
+}
+
+} // namespace
+
+bool boundRecords(int code, QJsonObject &message)
+{
+    switch (code) {
+    case 2:
+    case 3:
+    case 7: {
+        const QJsonValue symbol = message.value(QLatin1String("symbol"));
+        if (nameFits(symbol))
+            return true;
+        qWarning().nospace() << "Dropped a message of code " << code << " naming a symbol of "
+                             << symbol.toString().size() << " characters";
+        return false;
+    }
+    case 4:
+        boundArray(message, QStringLiteral("array"), openRecords, "positions");
+        return true;
+    case 6:
+        boundArray(message, QStringLiteral("array"), openRecords, "pending orders");
+        return true;
+    case 5:
+        boundArray(message, QStringLiteral("positions"), historyRecords, "closed positions");
+        boundArray(message, QStringLiteral("orders"), historyRecords, "history orders");
+        boundArray(message, QStringLiteral("deals"), historyRecords, "deals");
+        return true;
+    case 8:
+        boundArray(message, QStringLiteral("array"), std::numeric_limits<int>::max(), "symbols");
+        return true;
+    default:
+        return true;
+    }
+}
 
 void limitReply(QNetworkReply *reply, qint64 maxBytes)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QJsonObject>
 #include <QtGlobal>
 
 class QNetworkReply;
@@ -18,6 +19,20 @@ constexpr qint64 statusMessageBytes = 64 * 1024;
 constexpr qint64 directoryReplyBytes = 1024 * 1024;
 // Account service answers: one account's logins and passwords.
 constexpr qint64 accountReplyBytes = 64 * 1024;
+
+// What one trade server message may make us hold: a name (a symbol) longer than nameLength
+// characters drops its record; an answer of positions or pending orders keeps its first
+// openRecords records (the demo server holds at most 1000 per account), a history answer its
+// first historyRecords closed positions, orders and deals each (it sends at most 10000 each).
+constexpr int nameLength = 64;
+constexpr int openRecords = 1000;
+constexpr int historyRecords = 10000;
+
+// Bounds a trade server message of the given code in place: records naming a symbol that is too
+// long are dropped with a diagnostic line, arrays past the limits cut with a log line. False
+// when the message itself names such a symbol (a price, a chart answer, a trade result) and is
+// to be dropped whole.
+bool boundRecords(int code, QJsonObject &message);
 
 // Aborts the reply (it then finishes with QNetworkReply::OperationCanceledError) as soon as it
 // announces or delivers more than maxBytes of body.

@@ -2,6 +2,7 @@
 
 #include "base/Logger.h"
 #include "net/JsonRead.h"
+#include "net/MessageLimits.h"
 #include "net/ServerTimeZone.h"
 #include "net/SessionFlags.h"
 #include "net/TickData.h"
@@ -14,14 +15,18 @@ void TradeDispatcher::setSession(quint64 login, const QString &serverName)
     m_serverName = serverName;
 }
 
-void TradeDispatcher::dispatch(const QJsonObject &object)
+void TradeDispatcher::dispatch(const QJsonObject &received)
 {
     int code = 0;
-    if (object.contains(QLatin1String("res_code")))
-        code = JsonRead::toInt(object, QLatin1String("res_code"));
-    else if (object.contains(QLatin1String("req_code")))
-        code = JsonRead::toInt(object, QLatin1String("req_code"));
+    if (received.contains(QLatin1String("res_code")))
+        code = JsonRead::toInt(received, QLatin1String("res_code"));
+    else if (received.contains(QLatin1String("req_code")))
+        code = JsonRead::toInt(received, QLatin1String("req_code"));
     else
+        return;
+    // On the connection's thread: what the window gets is bounded already.
+    QJsonObject object = received;
+    if (!MessageLimits::boundRecords(code, object))
         return;
 
     const QString errorText = JsonRead::toText(object, QLatin1String("error"));

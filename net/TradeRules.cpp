@@ -100,6 +100,16 @@ bool TradeRules::isSuccessStatus(qint64 status)
     return status == 10003 || status == 10008 || status == 10009;
 }
 
+qint64 TradeRules::resultStatus(const QJsonObject &result)
+{
+    const QJsonValue value = result.value(QLatin1String("status"));
+    if (!value.isDouble())
+        return 0;
+    const double number = value.toDouble();
+    const qint64 status = JsonRead::toInt64(value);
+    return double(status) == number ? status : 0;
+}
+
 namespace {
 
 // The log keeps English whatever the interface shows.
@@ -108,9 +118,8 @@ QString resultWords(const QJsonObject &result, bool translated)
     const auto text = [translated](const char *source) {
         return translated ? TradeRules::tr(source) : QString::fromUtf8(source);
     };
-    // A missing status, or one that is not a number, is a failure that shows the server's words.
-    const QJsonValue statusValue = result.value(QLatin1String("status"));
-    const qint64 status = statusValue.isDouble() ? JsonRead::toInt64(statusValue) : 0;
+    // A missing status, or one that is no integer, is a failure that shows the server's words.
+    const qint64 status = TradeRules::resultStatus(result);
     const QString msg = JsonRead::toText(result, QLatin1String("msg"));
     if (TradeRules::isSuccessStatus(status))
         return msg;
@@ -165,7 +174,7 @@ bool TradeRules::closesPositions(qint64 resultType)
 
 bool TradeRules::availabilityAfter(const QJsonObject &result, bool *buyAllowed, bool *sellAllowed)
 {
-    const qint64 status = JsonRead::toInt64(result, QLatin1String("status"));
+    const qint64 status = resultStatus(result);
     const QString reason = JsonRead::toText(result, QLatin1String("fail_reason"));
     const auto says = [&reason](const char *words) {
         return reason.contains(QLatin1String(words), Qt::CaseInsensitive);

@@ -31,6 +31,9 @@ public:
 
     // A trade result's "status": 10003, 10008 and 10009 are successes.
     static bool isSuccessStatus(qint64 status);
+    // The result's "status" when it is a number holding an integer; 0 (a failure) when it is
+    // missing, a fraction, text or out of range, so 10009.4 is no success.
+    static qint64 resultStatus(const QJsonObject &result);
     // What the order dialog shows for a result: the server's "msg" on success,
     // a fixed text for the known refusals, else "msg - fail_reason".
     static QString resultText(const QJsonObject &result);

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <arpa/inet.h>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <netdb.h>
 #include <poll.h>
+#include <string>
 #include <sys/socket.h>
 #include <unistd.h>
 #include <vector>
@@ -36,7 +38,9 @@ void addressOf(int sock, bool peer, std::string &ip, int &port)
     }
 }
 
-// A socket stream whose reads give up at a deadline, whatever pace the client keeps.
+// A socket stream whose reads give up at a deadline, whatever pace the client keeps. A request
+// that announces no body (no Content-Length, no Transfer-Encoding) ends with its headers: the
+// library would otherwise read its body until the read time-out and answer 400.
 class DeadlineStream : public httplib::Stream
 {
 public:
@@ -54,6 +58,16 @@ public:
     bool is_writable() const override { return wait(POLLOUT, Clock::now() + m_writeTimeout); }
 
     ssize_t read(char *ptr, size_t size) override
+    {
+        if (m_bodyless)
+            return 0;
+        const ssize_t n = readSocket(ptr, size);
+        if (n > 0 && !m_headersDone)
+            noteHeaders(ptr, size_t(n));
+        return n;
+    }
+
+    ssize_t readSocket(char *ptr, size_t size)
     {
         if (m_offset < m_filled) {
             const size_t n = std::min(size, m_filled - m_offset);
@@ -92,6 +106,21 @@ public:
     socket_t socket() const override { return m_sock; }
 
 private:
+    // Follows the request's header block as the library reads it.
+    void noteHeaders(const char *ptr, size_t size)
+    {
+        for (size_t i = 0; i < size && !m_headersDone; ++i) {
+            m_head += char(std::tolower(static_cast<unsigned char>(ptr[i])));
+            if (m_head.size() >= 4 && m_head.compare(m_head.size() - 4, 4, "\r\n\r\n") == 0) {
+                m_headersDone = true;
+                m_bodyless = m_head.find("\r\ncontent-length:") == std::string::npos &&
+                             m_head.find("\r\ntransfer-encoding:") == std::string::npos;
+            } else if (m_head.size() > kMaxHead) {
+                m_headersDone = true; // the library refuses such headers itself
+            }
+        }
+    }
+
     bool wait(short events, Clock::time_point until) const
     {
         for (;;) {
@@ -117,6 +146,10 @@ private:
     std::vector<char> m_buffer;
     size_t m_offset = 0;
     size_t m_filled = 0;
+    static constexpr size_t kMaxHead = 64 * 1024;
+    std::string m_head;
+    bool m_headersDone = false;
+    bool m_bodyless = false;
 };
 
 } // namespace

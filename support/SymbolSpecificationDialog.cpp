@@ -70,6 +70,7 @@ QWidget *SymbolSpecificationDialog::makeGroup(const char *title, const char *con
         label->setStyleSheet(QStringLiteral("font-weight: bold;"));
         m_captions.append({label, rows[row]});
         auto *value = new QLabel(box);
+        value->setTextFormat(Qt::PlainText); // the server's values
         value->setObjectName(namePattern.arg(row));
         grid->addWidget(label, row, 0);
         grid->addWidget(value, row, 1);
@@ -84,6 +85,7 @@ void SymbolSpecificationDialog::buildForm()
 
     m_heading = new QLabel(this);
     m_heading->setObjectName(QStringLiteral("headingLabel"));
+    m_heading->setTextFormat(Qt::PlainText);
     QFont headingFont = m_heading->font();
     headingFont.setWeight(75);
     headingFont.setPointSize(14);

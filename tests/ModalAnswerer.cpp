@@ -15,6 +15,7 @@ void ModalAnswerer::clear()
 {
     m_titles.clear();
     m_texts.clear();
+    m_formats.clear();
 }
 
 void ModalAnswerer::poll()
@@ -25,6 +26,7 @@ void ModalAnswerer::poll()
     box->setProperty("answered", true);
     m_titles << box->windowTitle();
     m_texts << box->text();
+    m_formats << box->textFormat();
     QAbstractButton *button = box->button(m_answer);
     if (!button)
         button = box->defaultButton() ? static_cast<QAbstractButton *>(box->defaultButton())

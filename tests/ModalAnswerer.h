@@ -16,6 +16,7 @@ public:
     void setAnswer(QMessageBox::StandardButton answer) { m_answer = answer; }
     QStringList titles() const { return m_titles; }
     QStringList texts() const { return m_texts; }
+    QList<Qt::TextFormat> formats() const { return m_formats; }
     int count() const { return m_titles.size(); }
     void clear();
 
@@ -26,4 +27,5 @@ private:
     QMessageBox::StandardButton m_answer;
     QStringList m_titles;
     QStringList m_texts;
+    QList<Qt::TextFormat> m_formats;
 };

@@ -86,6 +86,7 @@ private slots:
     void rewritesAndAppendsStayOrdered();
     void destructionFlushesPendingWrites();
     void requestGoesOnTheWire();
+    void unaskedAnswersAreDropped();
 
 private:
     quint64 nextLogin() { return ++m_lastLogin; }
@@ -503,6 +504,32 @@ void TestChartManager::destructionFlushesPendingWrites()
     }
     QCOMPARE(records(historyFile(login, "EURUSD", 1)),
              candles.mid(0, candles.size() - 1) << CandleStick(candles.last().timestamp, 1, 2, 0, 1));
+}
+
+void TestChartManager::unaskedAnswersAreDropped()
+{
+    TradeClient client; // never connected: its requests go nowhere but count as asked
+    ChartManager manager(&client);
+    const quint64 login = nextLogin();
+    manager.setAccount(login, m_server);
+    settle(manager);
+    manager.requestChartHistory("EURUSD", 60, 0, -1);
+    QSignalSpy ready(&manager, &ChartManager::readyChartHistory);
+    const QRegularExpression dropped("^Dropping a history answer nobody asked for");
+    QTest::ignoreMessage(QtWarningMsg, dropped);
+    manager.receiveChartHistory(answer("GBPUSD", 60, bars(3)));
+    QTest::ignoreMessage(QtWarningMsg, dropped);
+    manager.receiveChartHistory(answer("EURUSD", 5, bars(3)));
+    manager.receiveChartHistory(answer("EURUSD", 60, bars(3)));
+    QTest::ignoreMessage(QtWarningMsg, dropped);
+    manager.receiveChartHistory(answer("EURUSD", 60, bars(4))); // one request, one answer
+    QCOMPARE(ready.count(), 1);
+    QCOMPARE(manager.chartHistory("EURUSD", 60).size(), 3);
+    QVERIFY(manager.chartHistory("GBPUSD", 60).isEmpty());
+    QVERIFY(manager.chartHistory("EURUSD", 5).isEmpty());
+    settle(manager);
+    QCOMPARE(QDir(historyFolder(login)).entryList(QDir::Files),
+             QStringList{CandleCache::fileName("EURUSD", 60)});
 }
 
 void TestChartManager::requestGoesOnTheWire()

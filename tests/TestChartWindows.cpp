@@ -116,6 +116,7 @@ private slots:
     void initTestCase();
     void init();
 
+    void tradeResultsRebuildTheirSymbolsLinesOnce();
     void chartLines_data();
     void chartLines();
     void availabilityFromResults_data();
@@ -591,6 +592,24 @@ void TestChartWindows::toolbarCommandsReachTheCharts()
     ui->actionCascade->trigger();
     ui->actionTile_Windows->trigger();
     QVERIFY(t.area()->subWindowList().at(0)->pos() != t.area()->subWindowList().at(1)->pos());
+}
+
+// A burst of results rebuilds the lines of their symbol's charts once, when the event loop turns,
+// and leaves the other charts alone: every result used to rebuild every chart's lines.
+void TestChartWindows::tradeResultsRebuildTheirSymbolsLinesOnce()
+{
+    Terminal t;
+    SymbolChartWidget *euro = t.charts()->createNewChart("EURUSD", 60);
+    SymbolChartWidget *pound = t.charts()->createNewChart("GBPUSD", 60);
+    QVERIFY(euro && pound);
+    pound->addTradeLine(true, 1.25); // markers that only a rebuild takes away
+    const QJsonObject refused{{"status", 10019}, {"msg", "no money"}, {"symbol", "EURUSD"}};
+    t.charts()->onTradeResponse(refused);
+    euro->addTradeLine(true, 1.1);
+    t.charts()->onTradeResponse(refused);
+    QCOMPARE(euro->tradeLines().count(), 1);
+    QTRY_COMPARE(euro->tradeLines().count(), 0);
+    QCOMPARE(pound->tradeLines().count(), 1);
 }
 
 void TestChartWindows::disabledAccountHidesTheCharts()

@@ -2,9 +2,11 @@
 #include "tests/DemoServerControl.h"
 #include "tests/DemoServerProcess.h"
 
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QTcpSocket>
 #include <QtTest>
 #include <memory>
 
@@ -24,6 +26,7 @@ private slots:
     void pushedPriceIsStreamedHeldAndCharted();
     void heldPriceLapses();
     void clockAdvanceMovesServerTime();
+    void postWithoutBodyIsAnsweredAtOnce();
 
 private:
     std::unique_ptr<DemoServerClient> loggedIn(qint64 login, const QString &password);
@@ -289,6 +292,27 @@ void TestDemoServerControl::clockAdvanceMovesServerTime()
     const qint64 loginAhead = fresh.login(50001, "Master1").value("server_time").toVariant().toLongLong() -
                               QDateTime::currentSecsSinceEpoch();
     QVERIFY(loginAhead > 7100 && loginAhead < 7300);
+}
+
+// What `curl -X POST URL` sends: no body and no Content-Length. It used to wait out the 2 s read
+// time-out and get 400 with an empty body.
+void TestDemoServerControl::postWithoutBodyIsAnsweredAtOnce()
+{
+    QTcpSocket socket;
+    const QUrl url = m_server->directoryUrl("/control/suspend");
+    socket.connectToHost(url.host(), quint16(url.port()));
+    QVERIFY(socket.waitForConnected(5000));
+    QElapsedTimer clock;
+    clock.start();
+    socket.write("POST /control/suspend HTTP/1.1\r\nHost: 127.0.0.1\r\nAccept: */*\r\n\r\n");
+    QByteArray answer;
+    while (!answer.contains("}") && socket.waitForReadyRead(5000))
+        answer += socket.readAll();
+    const qint64 elapsed = clock.elapsed();
+    QVERIFY2(answer.startsWith("HTTP/1.1 200"), answer.constData());
+    QVERIFY2(answer.contains(R"("suspended":true)"), answer.constData());
+    QVERIFY2(elapsed < 1000, qPrintable(QString::number(elapsed)));
+    QCOMPARE(m_control->post("/control/resume", QJsonObject()).status, 200);
 }
 
 QTEST_GUILESS_MAIN(TestDemoServerControl)

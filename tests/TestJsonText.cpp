@@ -14,7 +14,36 @@ private slots:
     void parseKeepsTheParsersReading_data();
     void parseKeepsTheParsersReading();
     void largeObjectsAtOneDepth();
+    void escapeBeforeRepeatedKey_data();
+    void escapeBeforeRepeatedKey();
+    void spellingsOfOneKey_data();
+    void spellingsOfOneKey();
+    void everyEscapedByte();
 };
+
+namespace {
+
+// True when Qt's parser reads the two spellings as one key (it keeps one member of the two).
+// Scalar values only: Qt's parser leaks the first value of a repeated key that holds an array.
+bool qtReadsOneKey(const QByteArray &first, const QByteArray &second, bool *accepted)
+{
+    QJsonParseError error;
+    const QJsonDocument document =
+        QJsonDocument::fromJson("{\"" + first + "\":1,\"" + second + "\":2}", &error);
+    *accepted = error.error == QJsonParseError::NoError;
+    return document.object().size() == 1;
+}
+
+// The key as \uXXXX escapes, one per UTF-16 unit.
+QByteArray unitEscapes(const QString &key)
+{
+    QByteArray text;
+    for (const QChar c : key)
+        text += "\\u" + QByteArray::number(c.unicode(), 16).rightJustified(4, '0');
+    return text;
+}
+
+} // namespace
 
 void TestJsonText::repeatedKeys_data()
 {
@@ -115,6 +144,120 @@ void TestJsonText::largeObjectsAtOneDepth()
     QCOMPARE(JsonText::parse(text).array().size(), 2001);
     text.insert(text.size() - 1, R"(,{"k1":1,"k1":2})");
     QVERIFY(JsonText::hasRepeatedKey(text));
+}
+
+// Any escape the parser accepts, in a key before a repeated key, must not end the scan.
+void TestJsonText::escapeBeforeRepeatedKey_data()
+{
+    QTest::addColumn<QByteArray>("escape");
+    QTest::newRow("quote") << QByteArray(R"(\")");
+    QTest::newRow("backslash") << QByteArray(R"(\\)");
+    QTest::newRow("solidus") << QByteArray(R"(\/)");
+    QTest::newRow("line feed") << QByteArray(R"(\n)");
+    QTest::newRow("tab") << QByteArray(R"(\t)");
+    QTest::newRow("backspace") << QByteArray(R"(\b)");
+    QTest::newRow("unit escape") << QByteArray(R"(\u00e9)");
+    QTest::newRow("lone high surrogate") << QByteArray(R"(\ud800)");
+    QTest::newRow("lone low surrogate") << QByteArray(R"(\udc00)");
+    QTest::newRow("letter outside the standard set") << QByteArray(R"(\q)");
+    QTest::newRow("capital U") << QByteArray(R"(\U0041)");
+    QTest::newRow("space") << QByteArray("\\ ");
+    QTest::newRow("NUL byte") << QByteArray("\\\0", 2);
+    QTest::newRow("control byte") << QByteArray("\\\x01");
+    QTest::newRow("DEL byte") << QByteArray("\\\x7f");
+    QTest::newRow("byte 0x80") << QByteArray("\\\x80");
+    QTest::newRow("byte 0xff") << QByteArray("\\\xff");
+}
+
+void TestJsonText::escapeBeforeRepeatedKey()
+{
+    QFETCH(QByteArray, escape);
+    const QList<QByteArray> texts{
+        "{\"x" + escape + "y\":1,\"a\":[1],\"a\":[2]}",
+        "{\"o\":{\"" + escape + "\":1},\"a\":[1],\"a\":[2]}",
+        "[{\"" + escape + "\":1},{\"a\":{},\"a\":{}}]",
+    };
+    bool accepted = false;
+    qtReadsOneKey(escape, "b", &accepted);
+    QVERIFY2(accepted, "Qt's parser takes this escape");
+    for (const QByteArray &text : texts) {
+        QString key;
+        QVERIFY2(JsonText::hasRepeatedKey(text, &key), text.constData());
+        QCOMPARE(key, QStringLiteral("a"));
+        QVERIFY(JsonText::parse(text).isNull());
+    }
+}
+
+// Two spellings of a key: where Qt's parser reads one key, the guard must refuse the text. It
+// refuses a little more: Qt compares a key holding escapes with one without through UTF-8, where
+// a lone surrogate reads as U+FFFD, and the guard reads lone surrogates so for every key.
+void TestJsonText::spellingsOfOneKey_data()
+{
+    QTest::addColumn<QByteArray>("first");
+    QTest::addColumn<QByteArray>("second");
+    QTest::addColumn<bool>("qtReadsOne");
+    QTest::addColumn<bool>("refused");
+
+    QTest::newRow("unknown escape is the letter") << QByteArray(R"(\q)") << QByteArray("q") << true << true;
+    QTest::newRow("escaped solidus") << QByteArray(R"(\/)") << QByteArray("/") << true << true;
+    QTest::newRow("escaped space") << QByteArray("\\ ") << QByteArray(R"(\u0020)") << true << true;
+    QTest::newRow("escaped NUL byte") << QByteArray("\\\0", 2) << QByteArray(R"(\u0000)") << true << true;
+    QTest::newRow("escaped DEL byte") << QByteArray("\\\x7f") << QByteArray("\x7f") << true << true;
+    QTest::newRow("capital U is a letter") << QByteArray(R"(\U0041)") << QByteArray("U0041") << true << true;
+    QTest::newRow("escaped byte 0x80 as units")
+        << QByteArray("\\\x80") << QByteArray(R"(\ud7bf\udf80)") << true << true;
+    QTest::newRow("escaped byte 0xff as units")
+        << QByteArray("\\\xff") << QByteArray(R"(\ud7bf\udfff)") << true << true;
+    QTest::newRow("escaped byte 0x80 as raw text")
+        << QByteArray("\\\x80") << QByteArray("\xed\x9e\xbf\xef\xbf\xbd") << true << true;
+    QTest::newRow("escaped bytes 0x80 and 0x81")
+        << QByteArray("\\\x80") << QByteArray("\\\x81") << false << true;
+    QTest::newRow("surrogate pair and raw")
+        << QByteArray(R"(\ud83d\ude00)") << QByteArray("\xf0\x9f\x98\x80") << true << true;
+    QTest::newRow("high surrogate then raw letter")
+        << QByteArray(R"(\ud83dx)") << QByteArray(R"(\ud83d\u0078)") << true << true;
+    QTest::newRow("lone surrogate and raw replacement")
+        << QByteArray(R"(\ud800)") << QByteArray("\xef\xbf\xbd") << true << true;
+    QTest::newRow("lone surrogate and escaped replacement")
+        << QByteArray(R"(\ud800)") << QByteArray(R"(\ufffd)") << false << true;
+    QTest::newRow("two lone surrogates")
+        << QByteArray(R"(\ud800)") << QByteArray(R"(\udc00)") << false << true;
+    QTest::newRow("lone surrogate and question mark")
+        << QByteArray(R"(\ud800)") << QByteArray("?") << false << false;
+    QTest::newRow("surrogates in the wrong order")
+        << QByteArray(R"(\ude00\ud83d)") << QByteArray(R"(\ud83d\ude00)") << false << false;
+    QTest::newRow("different letters") << QByteArray(R"(\q)") << QByteArray(R"(\r)") << false << false;
+}
+
+void TestJsonText::spellingsOfOneKey()
+{
+    QFETCH(QByteArray, first);
+    QFETCH(QByteArray, second);
+    bool accepted = false;
+    QTEST(qtReadsOneKey(first, second, &accepted), "qtReadsOne");
+    QVERIFY(accepted);
+    const QByteArray text = "{\"" + first + "\":[1],\"" + second + "\":[2]}";
+    QTEST(JsonText::hasRepeatedKey(text), "refused");
+}
+
+// Every byte after a backslash: where Qt's parser takes the escape, the guard reads the same
+// key as that key spelled in \uXXXX units; where Qt refuses it, so does the guard's parse.
+void TestJsonText::everyEscapedByte()
+{
+    for (int byte = 0; byte < 256; ++byte) {
+        const QByteArray escape = QByteArray("\\") + char(byte);
+        QJsonParseError error;
+        const QJsonDocument alone = QJsonDocument::fromJson("{\"" + escape + "\":1}", &error);
+        const QByteArray repeated = "{\"" + escape + "\":[1],\"" + escape + "\":[2]}";
+        if (error.error != QJsonParseError::NoError) {
+            QVERIFY2(JsonText::parse(repeated).isNull(), qPrintable(QString::number(byte)));
+            continue;
+        }
+        const QString key = alone.object().keys().value(0);
+        const QByteArray spelled = "{\"" + escape + "\":[1],\"" + unitEscapes(key) + "\":[2]}";
+        QVERIFY2(JsonText::hasRepeatedKey(repeated), qPrintable(QString::number(byte)));
+        QVERIFY2(JsonText::hasRepeatedKey(spelled), qPrintable(QString::number(byte)));
+    }
 }
 
 QTEST_APPLESS_MAIN(TestJsonText)

@@ -18,6 +18,9 @@ private slots:
     void burstReachesTheFile();
     void keepsWorkingWithoutLogsFolder();
     void journalShowsEventsInOrder();
+    void peerTextIsMadePrintable_data();
+    void peerTextIsMadePrintable();
+    void forgedLineStaysOneLine();
     void journalColumnsFitTheirText_data();
     void journalColumnsFitTheirText();
 
@@ -80,6 +83,59 @@ void TestLogger::burstReachesTheFile()
         QVERIFY2(m.hasMatch(), qPrintable(lines[before + i]));
         QCOMPARE(m.captured(1).toInt(), i);
     }
+}
+
+void TestLogger::peerTextIsMadePrintable_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shown");
+    const QString cut = QStringLiteral("\u2026 (%1 bytes)");
+
+    QTest::newRow("plain text unchanged") << "Connected to Demo"
+                                          << "Connected to Demo";
+    QTest::newRow("other scripts unchanged") << QStringLiteral("Bağlandı \u0645\u062a\u0635\u0644")
+                                             << QStringLiteral("Bağlandı \u0645\u062a\u0635\u0644");
+    QTest::newRow("line feed, return and tab") << "a\nb\rc\td"
+                                               << R"(a\nb\rc\td)";
+    QTest::newRow("other control characters")
+        << QString(QString("\x1b[31mred\x01") + QChar(0x85)) << R"(\x1b[31mred\x01\x85)";
+    QTest::newRow("NUL") << QString(QString("a") + QChar(0) + "b") << R"(a\x00b)";
+    QTest::newRow("line and paragraph separators")
+        << QString(QString("a") + QChar(0x2028) + "b" + QChar(0x2029)) << R"(a\u2028b\u2029)";
+    QTest::newRow("exactly the limit") << QString(4096, 'x') << QString(4096, 'x');
+    QTest::newRow("one byte over") << QString(4097, 'x') << QString(QString(4096, 'x') + cut.arg(4097));
+    QTest::newRow("10 MB") << QString(10 << 20, 'x') << QString(QString(4096, 'x') + cut.arg(10 << 20));
+    QTest::newRow("two-byte characters cut whole")
+        << QString(3000, QChar(0x11f)) << QString(QString(2048, QChar(0x11f)) + cut.arg(6000));
+    const QString face = QStringLiteral("\U0001F600");
+    QTest::newRow("surrogate pair never halved")
+        << QString("x" + face.repeated(1024)) << QString("x" + face.repeated(1023) + cut.arg(4097));
+    QTest::newRow("escapes count toward the limit")
+        << QString(3000, '\n') << QString(QStringLiteral(R"(\n)").repeated(2048) + cut.arg(3000));
+}
+
+void TestLogger::peerTextIsMadePrintable()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, shown);
+    QCOMPARE(Logger::printable(text), shown);
+}
+
+// A peer's message holding a line break and a fake event writes one line, and the journal shows
+// what the file holds.
+void TestLogger::forgedLineStaysOneLine()
+{
+    const QString forged =
+        QStringLiteral("Order refused\n2026-01-01 00:00:00.000\tNetwork\tlogin 50001 successfully");
+    QSignalSpy spy(logger(), &Logger::logMessage);
+    const int before = fileLines().size();
+    logger()->log("Trade", forged);
+    QCOMPARE(spy.count(), 1);
+    const QString shown = spy.first().at(2).toString();
+    QCOMPARE(shown,
+             QStringLiteral(R"(Order refused\n2026-01-01 00:00:00.000\tNetwork\tlogin 50001 successfully)"));
+    QTRY_COMPARE_WITH_TIMEOUT(fileLines().size(), before + 1, 3000);
+    QVERIFY(fileLines().constLast().endsWith(QLatin1String("\tTrade\t") + shown));
 }
 
 void TestLogger::keepsWorkingWithoutLogsFolder()

@@ -3,6 +3,7 @@
 #include "ModalAnswerer.h"
 #include "SilentWebSocketPeer.h"
 #include "TemporaryProfile.h"
+#include "WebSocketTestPeer.h"
 
 #include "accounts/LoginDialog.h"
 #include "accounts/LoginFile.h"
@@ -96,6 +97,7 @@ private slots:
     void investorLoginIsReadOnly();
     void disabledGroupShowsAccountDisabled();
     void invalidParametersStartNothing();
+    void serverErrorBoxShowsMarkupAsText();
     void loginTimesOutAgainstSilentPeer();
     void automaticLoginAtStart();
     void accountsFileUpsertAndOnlinePass();
@@ -450,6 +452,26 @@ void TestMainWindow::invalidParametersStartNothing()
     QVERIFY(!t.client->isRunning());
     QCoreApplication::processEvents();
     QVERIFY(!t.window->form()->actionDisconnect->isEnabled());
+}
+
+// The server's words in the login failure box are text: markup shows as written.
+void TestMainWindow::serverErrorBoxShowsMarkupAsText()
+{
+    WebSocketTestPeer peer;
+    peer.setHandler(WebSocketTestPeer::loginHandler(true));
+    ModalAnswerer boxes;
+    Terminal t;
+    t.dialog()->addServer("Peer", peer.url().authority());
+    t.dialog()->setServerName("Peer");
+    t.dialog()->setLogin(50001);
+    t.dialog()->setPassword("Master1");
+    t.window->connectToBroker();
+    QTRY_VERIFY_WITH_TIMEOUT(t.client->isLoggedIn(), 10000);
+    peer.sendTextToAll(R"({"res_code":4,"error":"<b style=\"color:red\">Session</b> expired","array":[]})");
+    QTRY_COMPARE_WITH_TIMEOUT(boxes.count(), 1, 10000);
+    QCOMPARE(boxes.titles().first(), QStringLiteral("Login Failed"));
+    QCOMPARE(boxes.texts().first(), QStringLiteral("<b style=\"color:red\">Session</b> expired"));
+    QCOMPARE(boxes.formats().first(), Qt::PlainText);
 }
 
 void TestMainWindow::loginTimesOutAgainstSilentPeer()

@@ -101,6 +101,7 @@ private slots:
     void answerTexts();
     void badStatusIsAFailureShowingTheMessage_data();
     void badStatusIsAFailureShowingTheMessage();
+    void serverTextShowsAsText();
     void tradeMarkerOnlyOnSuccess();
     void unrelatedResultsAreLeftAlone();
     void timeOutThenLateAnswer();
@@ -534,6 +535,10 @@ void TestOrderDialog::badStatusIsAFailureShowingTheMessage_data()
         << QByteArray(R"({"res_code":7,"status":"10009","msg":"Done?","fail_reason":"text status","type":0,
                           "symbol":"EURUSD","order_type":0,"price":1.1})")
         << "Done? - text status";
+    QTest::newRow("fractional status")
+        << QByteArray(R"({"res_code":7,"status":10009.4,"msg":"Done?","fail_reason":"fraction","type":0,
+                          "symbol":"EURUSD","order_type":0,"price":1.1})")
+        << "Done? - fraction";
 }
 
 void TestOrderDialog::badStatusIsAFailureShowingTheMessage()
@@ -548,6 +553,26 @@ void TestOrderDialog::badStatusIsAFailureShowingTheMessage()
     QTRY_VERIFY_WITH_TIMEOUT(label("responseLabel")->text() != kWait, 5000);
     QTEST(label("responseLabel")->text(), "shown");
     QCOMPARE(marker.count(), 0);
+}
+
+// Names, the symbol and the answer are the server's: markup in them shows as written.
+void TestOrderDialog::serverTextShowsAsText()
+{
+    const QString fake = QStringLiteral("<b style=\"color:red\">FILLED at 0.50000</b>");
+    m_reply = [&](const QJsonObject &) {
+        return QList<QJsonObject>{QJsonObject{
+            {"res_code", 7}, {"status", 10014}, {"msg", fake}, {"type", 0}, {"symbol", "EURUSD"}}};
+    };
+    m_dialog->setAccountLabels("<b>Client</b>", "<i>Server</i>");
+    m_dialog->setSymbolList(m_symbols->allSymbols() << "<b>EURUSD</b>");
+    open("<b>EURUSD</b>", 0, 0);
+    QCOMPARE(label("chartTitleLabel")->text(), QStringLiteral("Tick Chart: <b>EURUSD</b>"));
+    m_dialog->setCurrentSymbol("EURUSD");
+    press("buyButton");
+    QTRY_VERIFY_WITH_TIMEOUT(label("responseLabel")->text() != kWait, 5000);
+    QCOMPARE(label("responseLabel")->text(), fake);
+    for (const char *name : {"responseLabel", "clientNameLabel", "serverNameLabel", "chartTitleLabel"})
+        QVERIFY2(label(name)->textFormat() == Qt::PlainText, name);
 }
 
 void TestOrderDialog::tradeMarkerOnlyOnSuccess()

@@ -188,6 +188,7 @@ void TestSymbolChart::historyIsPlottedWithTheNewestBarsInView()
 
     QCOMPARE(chart->windowTitle(), QString("EURUSD, H1"));
     QCOMPARE(chart->infoLabel()->text(), QString("Chart: EURUSD Time Frame: H1"));
+    QCOMPARE(chart->infoLabel()->textFormat(), Qt::PlainText); // a symbol holding markup shows it
     QCOMPARE(chart->xAxis->range().lower, lower);
     QCOMPARE(chart->xAxis->range().upper, upper);
     QCOMPARE(chart->barSeries().size(), count);

@@ -10,6 +10,7 @@ private slots:
     void keepsTheLast200Seconds_data();
     void keepsTheLast200Seconds();
     void longRunsStayBoundedAndInOrder();
+    void timesFarPastTheServerClockAreIgnored();
 };
 
 void TestTickHistory::keepsTheLast200Seconds_data()
@@ -25,6 +26,12 @@ void TestTickHistory::keepsTheLast200Seconds_data()
         << QVector<double>{1000, 1001, 1002, 5000} << QVector<double>{5000};
     QTest::newRow("times that are not positive are ignored")
         << QVector<double>{0, 1000, -5, 1001} << QVector<double>{1000, 1001};
+    QTest::newRow("a far-future point goes with the next tick")
+        << QVector<double>{1000, 1e10, 1001, 1002} << QVector<double>{1001, 1002};
+    QTest::newRow("after a far-future point the window moves on")
+        << QVector<double>{1000, 1e10, 1001, 1300, 1400} << QVector<double>{1300, 1400};
+    QTest::newRow("a point less than the span ahead stays")
+        << QVector<double>{1000, 1150, 1001} << QVector<double>{1000, 1150, 1001};
 }
 
 void TestTickHistory::keepsTheLast200Seconds()
@@ -58,6 +65,17 @@ void TestTickHistory::longRunsStayBoundedAndInOrder()
     QCOMPARE(history.bids().constFirst(), 33999.0);
     const QVector<double> times = history.times();
     QVERIFY(std::is_sorted(times.cbegin(), times.cend()));
+}
+
+void TestTickHistory::timesFarPastTheServerClockAreIgnored()
+{
+    TickHistory history;
+    const double server = 1.7e9;
+    QVERIFY(history.append(server + TickHistory::maxAheadSeconds, 1, 2, server));
+    QVERIFY(!history.append(server + TickHistory::maxAheadSeconds + 1, 1, 2, server));
+    QVERIFY(!history.append(1e15, 1, 2, server));
+    QCOMPARE(history.aheadOfServerCount(), 2);
+    QCOMPARE(history.times(), QVector<double>{server + TickHistory::maxAheadSeconds});
 }
 
 QTEST_APPLESS_MAIN(TestTickHistory)

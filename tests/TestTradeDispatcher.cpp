@@ -3,7 +3,9 @@
 #include "net/TickData.h"
 #include "net/TradeDispatcher.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -20,6 +22,8 @@ private slots:
     void sessionSignalsComeBeforeTheirResults();
     void loginAcceptedCarriesTheServerZone();
     void priceBecomesTick();
+    void recordsAreBounded_data();
+    void recordsAreBounded();
 
 private:
     QTemporaryDir m_dir;
@@ -109,6 +113,15 @@ void TestTradeDispatcher::routes_data()
     QTest::newRow("login accepted") << QByteArray(R"({"res_code":1,"state":1})")
                                     << QStringList{"accepted", "loginSuccess"};
     QTest::newRow("price") << QByteArray(R"({"res_code":2,"symbol":"EURUSD"})") << QStringList{"price"};
+    const QByteArray longName(65, 'X');
+    QTest::newRow("price of a symbol named at 64 characters")
+        << QByteArray(R"({"res_code":2,"symbol":")" + longName.left(64) + R"("})") << QStringList{"price"};
+    QTest::newRow("price of a symbol named past 64 characters")
+        << QByteArray(R"({"res_code":2,"symbol":")" + longName + R"("})") << QStringList();
+    QTest::newRow("chart answer of a symbol named past 64 characters")
+        << QByteArray(R"({"res_code":3,"array":[],"symbol":")" + longName + R"("})") << QStringList();
+    QTest::newRow("trade result of a symbol named past 64 characters")
+        << QByteArray(R"({"res_code":7,"status":10009,"symbol":")" + longName + R"("})") << QStringList();
 }
 
 void TestTradeDispatcher::routes()
@@ -191,6 +204,62 @@ void TestTradeDispatcher::priceBecomesTick()
     QCOMPARE(ticks[0].symbol, QStringLiteral("EURUSD"));
     QCOMPARE(ticks[0].volume, 1.25);
     QCOMPARE(ticks[1].bid, 0.0);
+}
+
+// What a server may make the window hold: names of at most 64 characters, at most 1000
+// positions or pending orders and 10000 history records of each kind per answer.
+void TestTradeDispatcher::recordsAreBounded_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<int>("records");
+    QTest::addColumn<int>("longNames");
+    QTest::addColumn<int>("kept");
+
+    QTest::newRow("positions cut to 1000") << 4 << "array" << 100000 << 0 << 1000;
+    QTest::newRow("pending orders cut to 1000") << 6 << "array" << 1001 << 0 << 1000;
+    QTest::newRow("1000 positions kept whole") << 4 << "array" << 1000 << 0 << 1000;
+    QTest::newRow("history deals cut to 10000") << 5 << "deals" << 12000 << 0 << 10000;
+    QTest::newRow("history positions cut to 10000") << 5 << "positions" << 10001 << 0 << 10000;
+    QTest::newRow("history orders cut to 10000") << 5 << "orders" << 20000 << 0 << 10000;
+    QTest::newRow("long symbol names dropped") << 4 << "array" << 10 << 3 << 7;
+    QTest::newRow("long names do not count toward the cut") << 6 << "array" << 1003 << 3 << 1000;
+    QTest::newRow("symbol list loses long names") << 8 << "array" << 5000 << 2 << 4998;
+}
+
+void TestTradeDispatcher::recordsAreBounded()
+{
+    QFETCH(int, code);
+    QFETCH(QString, key);
+    QFETCH(int, records);
+    QFETCH(int, longNames);
+    QFETCH(int, kept);
+    QJsonArray array;
+    for (int i = 0; i < records; ++i) {
+        const bool longName = i < longNames;
+        array.append(
+            QJsonObject{{"ticket", i}, {"symbol", longName ? QString(65, 'X') : QStringLiteral("EURUSD")}});
+    }
+    TradeDispatcher dispatcher;
+    QJsonObject received;
+    const auto take = [&received](const QJsonObject &o) { received = o; };
+    connect(&dispatcher, &TradeDispatcher::openPositionsReceived, this, take);
+    connect(&dispatcher, &TradeDispatcher::pendingOrdersReceived, this, take);
+    connect(&dispatcher, &TradeDispatcher::tradeHistoryReceived, this, take);
+    connect(&dispatcher, &TradeDispatcher::symbolListReceived, this, take);
+    if (longNames > 0)
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Dropped \\d+ .* longer than 64 characters"));
+    QSignalSpy journal(logger(), &Logger::logMessage);
+    dispatcher.dispatch(QJsonObject{{"res_code", code}, {key, array}});
+    const QJsonArray result = received.value(key).toArray();
+    QCOMPARE(result.size(), kept);
+    for (const QJsonValue &record : result)
+        QCOMPARE(record.toObject().value("symbol").toString(), QStringLiteral("EURUSD"));
+    QCOMPARE(result.first().toObject().value("ticket").toInt(), longNames);
+    const bool cut = records - longNames > kept;
+    QCOMPARE(journal.count(), cut ? 1 : 0);
+    if (cut)
+        QVERIFY(journal.first().at(2).toString().contains(QStringLiteral("the first %1 are kept").arg(kept)));
 }
 
 QTEST_GUILESS_MAIN(TestTradeDispatcher)

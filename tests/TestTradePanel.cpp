@@ -130,6 +130,7 @@ private slots:
     void badInputStillGivesRows();
     void summaryInTitleBar();
     void missingFiguresKeepKnownValues();
+    void hugeFiguresKeepTheWindowWidth();
     void netTableAndSummaryRow();
     void netTableFollowsPrices();
     void netTableEmptyIgnoresPrices();
@@ -394,6 +395,21 @@ void TestTradePanel::summaryInTitleBar()
     QVERIFY(label->text().startsWith("<font color='red'>"));
     QVERIFY(label->text().endsWith("Free margin: -250.00 (soft margin call)</font>"));
     QCOMPARE(panel()->netProfit(), -1200.0);
+}
+
+// A balance of 1e308 written out in full made the window about 10,000 pixels wide.
+void TestTradePanel::hugeFiguresKeepTheWindowWidth()
+{
+    window->onPosition(positionsMessage(QJsonArray(), 1000, 20, 50));
+    QCoreApplication::processEvents();
+    const int width = window->width();
+    const int minimum = window->minimumSizeHint().width();
+    window->onPosition(positionsMessage(QJsonArray(), 1e308, -1e300, 1e15));
+    QCoreApplication::processEvents();
+    QVERIFY2(titleBar()->text().startsWith(" Balance: 1.00e+308 USD"), qPrintable(titleBar()->text()));
+    QCOMPARE(window->width(), width);
+    QVERIFY2(window->minimumSizeHint().width() <= minimum + 100,
+             qPrintable(QString::number(window->minimumSizeHint().width())));
 }
 
 void TestTradePanel::missingFiguresKeepKnownValues()

@@ -77,6 +77,10 @@ void TestTradePanelRules::summary_data()
         << 100.0 << 0.0 << 100.0 << 0.0 << 0.0
         << " Balance: 100.00 USD, Net profit: 0.00, Equity: 100.00 USD, Used margin: 100.00, Free margin: "
            "0.00";
+    QTest::newRow("amounts from 1e12 in exponent form")
+        << 1e308 << 0.0 << 999999999999.0 << -1e12 << 0.0
+        << " Balance: 1.00e+308 USD, Net profit: -1.00e+12, Equity: 1.00e+308 USD, Used margin: "
+           "999999999999.00, Free margin: 1.00e+308";
     QTest::newRow("a tiny loss reads 0.00, not -0.00")
         << 10.0 << 0.0 << 0.0 << -0.001 << 0.0
         << " Balance: 10.00 USD, Net profit: 0.00, Equity: 10.00 USD, Used margin: 0.00, Free margin: 10.00";
@@ -254,6 +258,9 @@ void TestTradePanelRules::cellTexts()
     QCOMPARE(TradePanel::optionalPriceText(1.2345, 4), QStringLiteral("1.2345"));
     QCOMPARE(TradePanel::amountText(-0.004), QStringLiteral("0.00"));
     QCOMPARE(TradePanel::amountText(-0.005), QStringLiteral("-0.01"));
+    QCOMPARE(TradePanel::amountText(-1e300), QStringLiteral("-1.00e+300"));
+    QCOMPARE(TradePanel::priceText(1e308, 5), QStringLiteral("1.00000e+308"));
+    QCOMPARE(TradePanel::priceText(999999999999.5, 1), QStringLiteral("999999999999.5"));
 }
 
 void TestTradePanelRules::netVolumeLabelsOnCharts()

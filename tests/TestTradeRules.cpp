@@ -147,6 +147,10 @@ void TestTradeRules::resultText_data()
     QTest::newRow("status of the wrong type is a failure")
         << QByteArray(R"({"status":"10009","msg":"Done?","fail_reason":"text status"})")
         << "Done? - text status";
+    QTest::newRow("fractional status is a failure")
+        << QByteArray(R"({"status":10009.4,"msg":"Done?","fail_reason":"fraction"})") << "Done? - fraction";
+    QTest::newRow("status beyond 64 bits is a failure")
+        << QByteArray(R"({"status":1e300,"msg":"Done?","fail_reason":"huge"})") << "Done? - huge";
 }
 
 void TestTradeRules::resultText()
@@ -204,33 +208,34 @@ void TestTradeRules::readOnlyRefusal()
 
 void TestTradeRules::availabilityAfter_data()
 {
-    QTest::addColumn<int>("status");
+    QTest::addColumn<double>("status");
     QTest::addColumn<QString>("reason");
     QTest::addColumn<bool>("says");
     QTest::addColumn<bool>("buy");
     QTest::addColumn<bool>("sell");
 
-    QTest::newRow("10017 stops both sides") << 10017 << "" << true << false << false;
+    QTest::newRow("10017 stops both sides") << 10017.0 << "" << true << false << false;
     QTest::newRow("10017 wins over a reason")
-        << 10017 << "Sell orders disabled by group settings" << true << false << false;
-    QTest::newRow("sell disabled") << 10042 << "Sell orders disabled by group settings" << true << true
+        << 10017.0 << "Sell orders disabled by group settings" << true << false << false;
+    QTest::newRow("sell disabled") << 10042.0 << "Sell orders disabled by group settings" << true << true
                                    << false;
     QTest::newRow("buy disabled, other letter case")
-        << 10043 << "BUY ORDERS DISABLED BY GROUP SETTINGS" << true << false << true;
-    QTest::newRow("close-only") << 10044 << "Close-only mode by group settings" << true << false << false;
+        << 10043.0 << "BUY ORDERS DISABLED BY GROUP SETTINGS" << true << false << true;
+    QTest::newRow("close-only") << 10044.0 << "Close-only mode by group settings" << true << false << false;
     QTest::newRow("trading disabled")
-        << 10013 << "Trading disabled by group settings" << true << false << false;
+        << 10013.0 << "Trading disabled by group settings" << true << false << false;
     QTest::newRow("a reason wins over 10009")
-        << 10009 << "Close-only mode by group settings" << true << false << false;
-    QTest::newRow("10009 restores both") << 10009 << "" << true << true << true;
-    QTest::newRow("10008 says nothing") << 10008 << "" << false << true << true;
-    QTest::newRow("no money says nothing") << 10019 << "" << false << true << true;
-    QTest::newRow("no status") << -1 << "" << false << true << true;
+        << 10009.0 << "Close-only mode by group settings" << true << false << false;
+    QTest::newRow("10009 restores both") << 10009.0 << "" << true << true << true;
+    QTest::newRow("10008 says nothing") << 10008.0 << "" << false << true << true;
+    QTest::newRow("no money says nothing") << 10019.0 << "" << false << true << true;
+    QTest::newRow("no status") << -1.0 << "" << false << true << true;
+    QTest::newRow("fractional 10009 says nothing") << 10009.4 << "" << false << true << true;
 }
 
 void TestTradeRules::availabilityAfter()
 {
-    QFETCH(int, status);
+    QFETCH(double, status);
     QFETCH(QString, reason);
     QJsonObject result{{"res_code", 7}, {"symbol", "GBPUSD"}, {"fail_reason", reason}};
     if (status >= 0)

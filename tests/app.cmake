@@ -1,6 +1,7 @@
 # The main window, its frame and the connection and login flow, against the demo server.
 terminal_test(TestMainWindow
   SOURCES TestMainWindow.cpp ModalAnswerer.cpp ModalAnswerer.h SilentWebSocketPeer.cpp SilentWebSocketPeer.h
+    WebSocketTestPeer.cpp WebSocketTestPeer.h
           DemoServerProcess.cpp DemoServerProcess.h DemoServerControl.cpp DemoServerControl.h
           DemoServerHttp.cpp DemoServerHttp.h TemporaryProfile.cpp TemporaryProfile.h
   LIBS terminal_app terminal_resources

@@ -132,6 +132,9 @@ void New_Order::setupForm()
     m_ui.chartTitleLabel = new QLabel(m_ui.headerFrame);
     named(m_ui.chartTitleLabel, "chartTitleLabel");
     m_ui.chartTitleLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    // Names, the symbol and the server's answer come from the server: markup in them stays text.
+    for (QLabel *label : {m_ui.clientNameLabel, m_ui.serverNameLabel, m_ui.chartTitleLabel})
+        label->setTextFormat(Qt::PlainText);
 
     auto *names = new QVBoxLayout;
     names->setSpacing(0);
@@ -206,6 +209,7 @@ void New_Order::setupForm()
     named(m_ui.responseLabel, "responseLabel");
     m_ui.responseLabel->setAlignment(Qt::AlignCenter);
     m_ui.responseLabel->setWordWrap(true);
+    m_ui.responseLabel->setTextFormat(Qt::PlainText);
 
     m_ui.sellButton = new QPushButton(this);
     named(m_ui.sellButton, "sellButton");
@@ -1021,10 +1025,8 @@ void New_Order::onTradeResponse(const QJsonObject &response)
     m_expected = Expected();
     m_answerTimer->stop();
 
-    // A status that is missing or not a number is a failure.
-    const QJsonValue statusValue = response.value(QLatin1String("status"));
-    const bool success =
-        statusValue.isDouble() && TradeRules::isSuccessStatus(JsonRead::toInt64(statusValue));
+    // A status that is missing or no integer is a failure.
+    const bool success = TradeRules::isSuccessStatus(TradeRules::resultStatus(response));
     const QJsonValue typeValue = response.value(QLatin1String("type"));
     const qint64 resultType = typeValue.isDouble() ? JsonRead::toInt64(typeValue) : -1;
     if (success && TradeRules::closesPositions(resultType) && m_connection)
@@ -1079,7 +1081,14 @@ void New_Order::appendTickGraph(const TickData &tick)
     if (tick.symbol.isEmpty())
         return;
     m_tickDigits.insert(tick.symbol, tick.digits);
-    m_tickHistory[tick.symbol].append(double(tick.tm_ms) / 1000.0, tick.bid, tick.ask);
+    TickHistory &history = m_tickHistory[tick.symbol];
+    if (!history.append(double(tick.tm_ms) / 1000.0, tick.bid, tick.ask, double(tick.server_time))) {
+        if (history.aheadOfServerCount() == 1)
+            logger()->log(QStringLiteral("Terminal"),
+                          QStringLiteral("Ticks of %1 more than a day ahead of the server clock are ignored")
+                              .arg(tick.symbol));
+        return;
+    }
     if (tick.symbol == m_drawnSymbol)
         m_graphStale = true;
 }

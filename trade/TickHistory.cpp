@@ -2,10 +2,19 @@
 
 #include <cmath>
 
-void TickHistory::append(double t, double bid, double ask)
+bool TickHistory::append(double t, double bid, double ask, double serverTime)
 {
     if (!std::isfinite(t) || t <= 0)
-        return;
+        return false;
+    if (serverTime > 0 && t - serverTime > maxAheadSeconds) {
+        ++m_aheadOfServer;
+        return false;
+    }
+    while (m_times.size() > m_first && m_times.constLast() - t > spanSeconds) {
+        m_times.removeLast();
+        m_bids.removeLast();
+        m_asks.removeLast();
+    }
     const int end = m_times.size();
     while (m_first < end && t - m_times.at(m_first) > spanSeconds)
         ++m_first;
@@ -19,4 +28,5 @@ void TickHistory::append(double t, double bid, double ask)
     m_times.append(t);
     m_bids.append(bid);
     m_asks.append(ask);
+    return true;
 }
