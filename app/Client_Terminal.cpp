@@ -394,7 +394,8 @@ void Client_Terminal::updateComponents(bool isLogin)
 
 void Client_Terminal::updateDisconnectAction()
 {
-    ui->actionDisconnect->setEnabled(m_sessionActive || m_connectionRuns > 0);
+    // A worker already stopped (a logout waits for it) counts at once, before its signal arrives.
+    ui->actionDisconnect->setEnabled(m_sessionActive || (m_connectionRuns > 0 && tradeClient->isRunning()));
 }
 
 void Client_Terminal::clearUI()

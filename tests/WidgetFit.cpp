@@ -111,7 +111,8 @@ std::optional<QString> checkLineEdit(const QLineEdit *edit)
     const QMargins margins = edit->textMargins();
     const int room = contents.width() - margins.left() - margins.right() - 4;
     const int needed = edit->fontMetrics().horizontalAdvance(text);
-    if (needed <= room && contents.height() >= edit->fontMetrics().height())
+    // Down, the ink of the text itself: a field a pixel lower than the font's line still shows "0.00000".
+    if (needed <= room && contents.height() >= edit->fontMetrics().tightBoundingRect(text).height())
         return std::nullopt;
     return describe(edit, text, QSize(needed + contents.width() - room, edit->fontMetrics().height()));
 }

@@ -300,14 +300,22 @@ void New_Order::setGridText(QLabel *label, const QString &text)
 {
     // Small rich text keeps its size when the window sets every font to 10 pt.
     label->setText(QStringLiteral("<span style=\"font-size:7pt;\">%1</span>").arg(text.toHtmlEscaped()));
-    // Wrapping breaks between words only: a longer single word widens the column instead of being cut.
+    // Wrapping breaks between words only: a longer single word widens the column instead of being cut,
+    // and so does a text that would need more than the two lines a row has room for.
     QFont font = label->font();
     font.setPointSizeF(7);
     const QFontMetrics metrics(font);
+    const QStringList words = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     int widest = 0;
-    for (const QString &word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+    for (const QString &word : words)
         widest = std::max(widest, metrics.horizontalAdvance(word));
-    label->setMaximumWidth(std::max(gridLabelWidth, widest + 2 * label->margin() +
+    // The narrowest break into two lines.
+    int twoLines = metrics.horizontalAdvance(text);
+    for (int i = 1; i < words.size(); ++i)
+        twoLines =
+            std::min(twoLines, std::max(metrics.horizontalAdvance(words.mid(0, i).join(QLatin1Char(' '))),
+                                        metrics.horizontalAdvance(words.mid(i).join(QLatin1Char(' ')))));
+    label->setMaximumWidth(std::max(gridLabelWidth, std::max(widest, twoLines) + 2 * label->margin() +
                                                         label->contentsMargins().left() +
                                                         label->contentsMargins().right() + 2));
 }
@@ -353,30 +361,20 @@ void New_Order::retranslateUi()
     fitToTexts();
 }
 
-bool New_Order::event(QEvent *event)
-{
-    if (event->type() == QEvent::LayoutRequest)
-        fitToTexts();
-    return QDialog::event(event);
-}
-
 void New_Order::fitToTexts()
 {
     // Longer words than the English ones may need a wider form; English never
-    // does. The tick chart takes half the width, the form the rest. The rows
-    // share the height; a pending order's rows with two-line labels may need more.
+    // does. The tick chart takes half the width, the form the rest. The height
+    // stays: the rows share it as they always did.
     QLayout *form = layout();
     if (!form || !m_grid)
         return;
     const QMargins margins = form->contentsMargins();
     const int width = std::max(formSize.width(), 2 * (m_grid->minimumSize().width() + bodySpacing +
                                                       std::max(margins.left(), margins.right())));
-    const int height =
-        std::max(formSize.height(), form->hasHeightForWidth() ? form->minimumHeightForWidth(width)
-                                                              : form->minimumSize().height());
-    if (size() == QSize(width, height))
+    if (this->width() == width)
         return;
-    setFixedSize(width, height);
+    setFixedSize(width, formSize.height());
     m_ui.tickGraphWidget->setFixedWidth(width / 2);
 }
 

@@ -98,8 +98,6 @@ public slots:
 
 protected:
     void changeEvent(QEvent *event) override;
-    // Rows come and go with the mode and the order type: the form grows to hold them.
-    bool event(QEvent *event) override;
 
 signals:
     // A request of this dialog was filled: a chart of the symbol may mark it
