@@ -105,8 +105,8 @@
         <translation>لا يمكن أن تكون كلمة المرور الجديدة فارغة!</translation>
     </message>
     <message>
-        <source>New password can not contain &quot;;&quot; or line breaks!</source>
-        <translation>لا يمكن أن تحتوي كلمة المرور الجديدة على &quot;;&quot; أو فواصل أسطر!</translation>
+        <source>New password can not contain ";" or line breaks!</source>
+        <translation>لا يمكن أن تحتوي كلمة المرور الجديدة على ";" أو فواصل أسطر!</translation>
     </message>
     <message>
         <source>Demo Account</source>
@@ -310,7 +310,7 @@
         <translation>الحساب معطّل</translation>
     </message>
     <message>
-        <source>This trading account&apos;s group is disabled. Trading is not allowed.</source>
+        <source>This trading account's group is disabled. Trading is not allowed.</source>
         <translation>مجموعة حساب التداول هذا معطّلة. التداول غير مسموح.</translation>
     </message>
     <message>
@@ -475,10 +475,6 @@
         <translation>التعليق</translation>
     </message>
     <message>
-        <source>Proft: </source>
-        <translation>الربح: </translation>
-    </message>
-    <message>
         <source>, Credit: </source>
         <translation>، الائتمان: </translation>
     </message>
@@ -517,6 +513,22 @@
     <message>
         <source>Placed</source>
         <translation>مُدرَج</translation>
+    </message>
+    <message>
+        <source>open price</source>
+        <translation>سعر الفتح</translation>
+    </message>
+    <message>
+        <source>close price</source>
+        <translation>سعر الإغلاق</translation>
+    </message>
+    <message>
+        <source>stop limit price</source>
+        <translation>سعر الإيقاف المحدد</translation>
+    </message>
+    <message>
+        <source>Profit: </source>
+        <translation>الربح: </translation>
     </message>
 </context>
 <context>
@@ -617,6 +629,22 @@
         <source>CSV Files(*.csv)</source>
         <translation>ملفات CSV (*.csv)</translation>
     </message>
+    <message>
+        <source>Not connected: the period was not changed.</source>
+        <translation>غير متصل: لم تتغير الفترة.</translation>
+    </message>
+    <message>
+        <source>Too many history requests: the period was not changed. Try again in a few seconds.</source>
+        <translation>طلبات سجل كثيرة جدًا: لم تتغير الفترة. حاول مرة أخرى بعد بضع ثوانٍ.</translation>
+    </message>
+    <message>
+        <source>all history</source>
+        <translation>كل السجل</translation>
+    </message>
+    <message>
+        <source>%1 to %2</source>
+        <translation>من %1 إلى %2</translation>
+    </message>
 </context>
 <context>
     <name>IndicatorCatalog</name>
@@ -669,7 +697,7 @@
         <translation>مؤشر القوة</translation>
     </message>
     <message>
-        <source>Williams&apos; Percent Range</source>
+        <source>Williams' Percent Range</source>
         <translation>نطاق ويليامز المئوي</translation>
     </message>
     <message>
@@ -1803,6 +1831,98 @@ Value: %2</source>
         <extracomment>The language code of the account statement page (en, tr, ar).</extracomment>
         <translation>ar</translation>
     </message>
+    <message>
+        <source>Server: %1</source>
+        <translation>الخادم: %1</translation>
+    </message>
+    <message>
+        <source>Currency: %1</source>
+        <translation>العملة: %1</translation>
+    </message>
+    <message>
+        <source>Period: %1</source>
+        <translation>الفترة: %1</translation>
+    </message>
+    <message>
+        <source>Pending Orders</source>
+        <translation>الأوامر المعلقة</translation>
+    </message>
+    <message>
+        <source>Stop Limit Price</source>
+        <translation>سعر الإيقاف المحدد</translation>
+    </message>
+    <message>
+        <source>State</source>
+        <translation>الحالة</translation>
+    </message>
+    <message>
+        <source>Results</source>
+        <translation>النتائج</translation>
+    </message>
+    <message>
+        <source>Gross Profit</source>
+        <translation>إجمالي الربح</translation>
+    </message>
+    <message>
+        <source>Gross Loss</source>
+        <translation>إجمالي الخسارة</translation>
+    </message>
+    <message>
+        <source>Profit Factor</source>
+        <translation>معامل الربح</translation>
+    </message>
+    <message>
+        <source>Total Trades</source>
+        <translation>إجمالي الصفقات</translation>
+    </message>
+    <message>
+        <source>Winning Trades</source>
+        <translation>الصفقات الرابحة</translation>
+    </message>
+    <message>
+        <source>Losing Trades</source>
+        <translation>الصفقات الخاسرة</translation>
+    </message>
+    <message>
+        <source>Largest Win</source>
+        <translation>أكبر ربح</translation>
+    </message>
+    <message>
+        <source>Largest Loss</source>
+        <translation>أكبر خسارة</translation>
+    </message>
+    <message>
+        <source>Average Win</source>
+        <translation>متوسط الربح</translation>
+    </message>
+    <message>
+        <source>Average Loss</source>
+        <translation>متوسط الخسارة</translation>
+    </message>
+    <message>
+        <source>Maximal Drawdown</source>
+        <translation>أقصى تراجع</translation>
+    </message>
+    <message>
+        <source>By Symbol</source>
+        <translation>حسب الرمز</translation>
+    </message>
+    <message>
+        <source>Trades</source>
+        <translation>الصفقات</translation>
+    </message>
+    <message>
+        <source>Balance and Equity</source>
+        <translation>الرصيد وحقوق الملكية</translation>
+    </message>
+    <message>
+        <source>Blue: balance after each deal. Green, dashed: the equity now.</source>
+        <translation>الأزرق: الرصيد بعد كل صفقة. الأخضر المتقطع: حقوق الملكية الآن.</translation>
+    </message>
+    <message>
+        <source>The statement could not be composed.</source>
+        <translation>تعذر إنشاء كشف الحساب.</translation>
+    </message>
 </context>
 <context>
     <name>SymbolChartWidget</name>
@@ -1941,16 +2061,8 @@ Value: %2</source>
 <context>
     <name>TradePanel</name>
     <message>
-        <source> Balance: %1 USD</source>
-        <translation> الرصيد: %1 USD</translation>
-    </message>
-    <message>
         <source>, Net profit: %1</source>
         <translation>، صافي الربح: %1</translation>
-    </message>
-    <message>
-        <source>, Equity: %1 USD</source>
-        <translation>، حقوق الملكية: %1 USD</translation>
     </message>
     <message>
         <source>, Credit: %1</source>
@@ -2015,6 +2127,14 @@ Value: %2</source>
     <message>
         <source>Auto Arrange</source>
         <translation>ترتيب تلقائي</translation>
+    </message>
+    <message>
+        <source> Balance: %1 %2</source>
+        <translation> الرصيد: %1 %2</translation>
+    </message>
+    <message>
+        <source>, Equity: %1 %2</source>
+        <translation>، حقوق الملكية: %1 %2</translation>
     </message>
 </context>
 <context>

@@ -105,8 +105,8 @@
         <translation>Yeni şifre boş olamaz!</translation>
     </message>
     <message>
-        <source>New password can not contain &quot;;&quot; or line breaks!</source>
-        <translation>Yeni şifre &quot;;&quot; veya satır sonu içeremez!</translation>
+        <source>New password can not contain ";" or line breaks!</source>
+        <translation>Yeni şifre ";" veya satır sonu içeremez!</translation>
     </message>
     <message>
         <source>Demo Account</source>
@@ -310,7 +310,7 @@
         <translation>Hesap Devre Dışı</translation>
     </message>
     <message>
-        <source>This trading account&apos;s group is disabled. Trading is not allowed.</source>
+        <source>This trading account's group is disabled. Trading is not allowed.</source>
         <translation>Bu işlem hesabının grubu devre dışı. İşlem yapılmasına izin verilmiyor.</translation>
     </message>
     <message>
@@ -475,10 +475,6 @@
         <translation>yorum</translation>
     </message>
     <message>
-        <source>Proft: </source>
-        <translation>Kâr: </translation>
-    </message>
-    <message>
         <source>, Credit: </source>
         <translation>, Kredi: </translation>
     </message>
@@ -517,6 +513,22 @@
     <message>
         <source>Placed</source>
         <translation>Verildi</translation>
+    </message>
+    <message>
+        <source>open price</source>
+        <translation>açılış fiyatı</translation>
+    </message>
+    <message>
+        <source>close price</source>
+        <translation>kapanış fiyatı</translation>
+    </message>
+    <message>
+        <source>stop limit price</source>
+        <translation>stop limit fiyatı</translation>
+    </message>
+    <message>
+        <source>Profit: </source>
+        <translation>Kâr: </translation>
     </message>
 </context>
 <context>
@@ -617,6 +629,22 @@
         <source>CSV Files(*.csv)</source>
         <translation>CSV Dosyaları (*.csv)</translation>
     </message>
+    <message>
+        <source>Not connected: the period was not changed.</source>
+        <translation>Bağlı değil: dönem değiştirilmedi.</translation>
+    </message>
+    <message>
+        <source>Too many history requests: the period was not changed. Try again in a few seconds.</source>
+        <translation>Çok fazla geçmiş isteği: dönem değiştirilmedi. Birkaç saniye sonra yeniden deneyin.</translation>
+    </message>
+    <message>
+        <source>all history</source>
+        <translation>tüm geçmiş</translation>
+    </message>
+    <message>
+        <source>%1 to %2</source>
+        <translation>%1 - %2</translation>
+    </message>
 </context>
 <context>
     <name>IndicatorCatalog</name>
@@ -669,7 +697,7 @@
         <translation>Kuvvet Endeksi</translation>
     </message>
     <message>
-        <source>Williams&apos; Percent Range</source>
+        <source>Williams' Percent Range</source>
         <translation>Williams Yüzde Aralığı</translation>
     </message>
     <message>
@@ -1803,6 +1831,98 @@ Değer: %2</translation>
         <extracomment>The language code of the account statement page (en, tr, ar).</extracomment>
         <translation>tr</translation>
     </message>
+    <message>
+        <source>Server: %1</source>
+        <translation>Sunucu: %1</translation>
+    </message>
+    <message>
+        <source>Currency: %1</source>
+        <translation>Para birimi: %1</translation>
+    </message>
+    <message>
+        <source>Period: %1</source>
+        <translation>Dönem: %1</translation>
+    </message>
+    <message>
+        <source>Pending Orders</source>
+        <translation>Bekleyen Emirler</translation>
+    </message>
+    <message>
+        <source>Stop Limit Price</source>
+        <translation>Stop Limit Fiyatı</translation>
+    </message>
+    <message>
+        <source>State</source>
+        <translation>Durum</translation>
+    </message>
+    <message>
+        <source>Results</source>
+        <translation>Sonuçlar</translation>
+    </message>
+    <message>
+        <source>Gross Profit</source>
+        <translation>Brüt Kâr</translation>
+    </message>
+    <message>
+        <source>Gross Loss</source>
+        <translation>Brüt Zarar</translation>
+    </message>
+    <message>
+        <source>Profit Factor</source>
+        <translation>Kâr Faktörü</translation>
+    </message>
+    <message>
+        <source>Total Trades</source>
+        <translation>Toplam İşlem</translation>
+    </message>
+    <message>
+        <source>Winning Trades</source>
+        <translation>Kazançlı İşlemler</translation>
+    </message>
+    <message>
+        <source>Losing Trades</source>
+        <translation>Zararlı İşlemler</translation>
+    </message>
+    <message>
+        <source>Largest Win</source>
+        <translation>En Büyük Kazanç</translation>
+    </message>
+    <message>
+        <source>Largest Loss</source>
+        <translation>En Büyük Zarar</translation>
+    </message>
+    <message>
+        <source>Average Win</source>
+        <translation>Ortalama Kazanç</translation>
+    </message>
+    <message>
+        <source>Average Loss</source>
+        <translation>Ortalama Zarar</translation>
+    </message>
+    <message>
+        <source>Maximal Drawdown</source>
+        <translation>En Büyük Düşüş</translation>
+    </message>
+    <message>
+        <source>By Symbol</source>
+        <translation>Sembole Göre</translation>
+    </message>
+    <message>
+        <source>Trades</source>
+        <translation>İşlemler</translation>
+    </message>
+    <message>
+        <source>Balance and Equity</source>
+        <translation>Bakiye ve Varlık</translation>
+    </message>
+    <message>
+        <source>Blue: balance after each deal. Green, dashed: the equity now.</source>
+        <translation>Mavi: her işlemden sonraki bakiye. Yeşil, kesikli: şu anki varlık.</translation>
+    </message>
+    <message>
+        <source>The statement could not be composed.</source>
+        <translation>Hesap özeti oluşturulamadı.</translation>
+    </message>
 </context>
 <context>
     <name>SymbolChartWidget</name>
@@ -1941,16 +2061,8 @@ Değer: %2</translation>
 <context>
     <name>TradePanel</name>
     <message>
-        <source> Balance: %1 USD</source>
-        <translation> Bakiye: %1 USD</translation>
-    </message>
-    <message>
         <source>, Net profit: %1</source>
         <translation>, Net kâr: %1</translation>
-    </message>
-    <message>
-        <source>, Equity: %1 USD</source>
-        <translation>, Varlık: %1 USD</translation>
     </message>
     <message>
         <source>, Credit: %1</source>
@@ -2015,6 +2127,14 @@ Değer: %2</translation>
     <message>
         <source>Auto Arrange</source>
         <translation>Otomatik Düzenle</translation>
+    </message>
+    <message>
+        <source> Balance: %1 %2</source>
+        <translation> Bakiye: %1 %2</translation>
+    </message>
+    <message>
+        <source>, Equity: %1 %2</source>
+        <translation>, Varlık: %1 %2</translation>
     </message>
 </context>
 <context>
