@@ -10,12 +10,14 @@
 #include "support/CompactTableStyle.h"
 #include "support/FooterItem.h"
 
+#include <QDateEdit>
 #include <QDesktopServices>
+#include <QDialogButtonBox>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QFormLayout>
 #include <QHash>
 #include <QIcon>
-#include <QInputDialog>
 #include <QLabel>
 #include <QLayout>
 #include <QMenu>
@@ -68,24 +70,34 @@ void appendSummaryRow(QTableWidget *table, int span, const QString &text, const 
     table->setSpan(row, 0, 1, qMin(span, table->columnCount()));
 }
 
-// An input dialog of one size: its own layout, made when it is first shown,
-// would size it to its contents.
-class FixedSizeInputDialog : public QInputDialog
+// The custom period: two days picked from calendars, so no date has to be typed.
+class RangeDialog : public QDialog
 {
 public:
-    FixedSizeInputDialog(const QSize &size, QWidget *parent) : QInputDialog(parent), m_size(size) {}
-
-protected:
-    void showEvent(QShowEvent *event) override
+    RangeDialog(const QDate &today, QWidget *parent) : QDialog(parent)
     {
-        if (layout())
-            layout()->setSizeConstraint(QLayout::SetNoConstraint);
-        setFixedSize(m_size);
-        QInputDialog::showEvent(event);
+        setObjectName(QStringLiteral("customRangeDialog"));
+        auto *layout = new QFormLayout(this);
+        for (QDateEdit **edit : {&m_first, &m_last}) {
+            *edit = new QDateEdit(today, this);
+            (*edit)->setCalendarPopup(true);
+            (*edit)->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        }
+        m_first->setObjectName(QStringLiteral("fromDateEdit"));
+        m_last->setObjectName(QStringLiteral("toDateEdit"));
+        layout->addRow(HistoryPanel::tr("From:"), m_first);
+        layout->addRow(HistoryPanel::tr("To:"), m_last);
+        auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+        connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+        connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+        layout->addRow(buttons);
     }
+    QDate first() const { return m_first->date(); }
+    QDate last() const { return m_last->date(); }
 
 private:
-    QSize m_size;
+    QDateEdit *m_first = nullptr;
+    QDateEdit *m_last = nullptr;
 };
 
 } // namespace
@@ -533,19 +545,11 @@ void HistoryPanel::requestPeriod(Period period)
 bool HistoryPanel::showCustomRangeDialog()
 {
     const QTimeZone zone = m_parts.tradeClient ? m_parts.tradeClient->serverZone() : QTimeZone();
-    const QString today = HistoryPeriod::serverDate(QDateTime::currentSecsSinceEpoch(), zone)
-                              .toString(QStringLiteral("yyyy-MM-dd"));
-    FixedSizeInputDialog dialog(QSize(400, 150), m_parts.window);
+    RangeDialog dialog(HistoryPeriod::serverDate(QDateTime::currentSecsSinceEpoch(), zone), m_parts.window);
     dialog.setWindowTitle(tr("Select Custom Date Range"));
-    dialog.setLabelText(tr("Enter the start and the end date:"));
-    dialog.setInputMode(QInputDialog::TextInput);
-    dialog.setTextValue(QStringLiteral("%1 to %2").arg(today, today));
     if (dialog.exec() != QDialog::Accepted)
         return false;
-    const QString text = dialog.textValue();
-    if (text.isEmpty())
-        return false;
-    return requestCustomRange(text);
+    return requestRange(dialog.first(), dialog.last());
 }
 
 bool HistoryPanel::requestCustomRange(const QString &text)
@@ -559,11 +563,19 @@ bool HistoryPanel::requestCustomRange(const QString &text)
         warn(tr("Invalid Date Format"), tr("Please enter valid dates in the format YYYY-MM-DD."));
         return false;
     case CustomRange::Order:
-        warn(tr("Invalid Dates"), tr("The start date must be before or equal to the end date."));
-        return false;
     case CustomRange::None:
         break;
     }
+    return requestRange(range.start, range.end);
+}
+
+bool HistoryPanel::requestRange(const QDate &first, const QDate &last)
+{
+    if (last < first) {
+        warn(tr("Invalid Dates"), tr("The start date must be before or equal to the end date."));
+        return false;
+    }
+    const CustomRange range{CustomRange::None, first, last};
     if (!choose(HistoryPeriod::custom(range.start, range.end), false))
         return false;
     logger()->log(QStringLiteral("History Request"),

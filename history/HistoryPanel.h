@@ -115,10 +115,12 @@ public:
     void refresh();
     // Why the last choice changed nothing; empty when it went out.
     QString statusText() const;
-    // The range dialog; true when a request was sent.
+    // The range dialog (two date pickers); true when a request was sent.
     bool showCustomRangeDialog();
     // The typed range: a warning box for bad input, else the request.
     bool requestCustomRange(const QString &text);
+    // The picked range: a warning box when it ends before it starts, else the request.
+    bool requestRange(const QDate &first, const QDate &last);
 
     void writeHtmlReport();
     void writeCsvReport();

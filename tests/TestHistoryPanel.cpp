@@ -18,9 +18,9 @@
 #include "net/TradeClient.h"
 #include "support/FooterItem.h"
 
+#include <QDateEdit>
 #include <QDockWidget>
 #include <QHeaderView>
-#include <QInputDialog>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
@@ -738,41 +738,46 @@ void TestHistoryPanel::noSessionKeepsThePeriod()
 void TestHistoryPanel::customDate_data()
 {
     QTest::addColumn<QString>("input");
+    QTest::addColumn<bool>("picked"); // in the dialog's calendars, else typed
     QTest::addColumn<QString>("box"); // title|text, empty when a request goes out
-    QTest::newRow("30 February") << "2024-02-30 to 2024-03-01"
-                                 << "Invalid Date Format|Please enter valid dates in the format YYYY-MM-DD.";
-    QTest::newRow("no blanks around to") << "2024-03-01to2024-03-02"
-                                         << "Input Error|Please use the format: YYYY-MM-DD to YYYY-MM-DD.";
+    QTest::newRow("typed 30 February")
+        << "2024-02-30 to 2024-03-01" << false
+        << "Invalid Date Format|Please enter valid dates in the format YYYY-MM-DD.";
+    QTest::newRow("typed without blanks around to")
+        << "2024-03-01to2024-03-02" << false
+        << "Input Error|Please use the format: YYYY-MM-DD to YYYY-MM-DD.";
     QTest::newRow("end before start")
-        << "2024-03-02 to 2024-03-01"
+        << "2024-03-02 to 2024-03-01" << true
         << "Invalid Dates|The start date must be before or equal to the end date.";
-    QTest::newRow("a single day") << "2024-03-01 to 2024-03-01"
-                                  << "";
+    QTest::newRow("a single day") << "2024-03-01 to 2024-03-01" << true << "";
 }
 
 void TestHistoryPanel::customDate()
 {
     QFETCH(QString, input);
+    QFETCH(bool, picked);
     QFETCH(QString, box);
     const int before = peer->received().size();
-    const QString today =
-        HistoryPeriod::serverDate(QDateTime::currentSecsSinceEpoch(), kZone).toString("yyyy-MM-dd");
+    const QDate today = HistoryPeriod::serverDate(QDateTime::currentSecsSinceEpoch(), kZone);
     QString dialogSeen, boxSeen;
     UiScript script;
-    script.chooseMenuEntry("Period").chooseMenuEntry("Custom date").onModal([&](QWidget *widget) {
-        auto *dialog = qobject_cast<QInputDialog *>(widget);
-        if (!dialog)
-            return false;
-        dialogSeen = QStringList{dialog->windowTitle(), dialog->labelText(), dialog->textValue(),
-                                 QString("%1x%2%3")
-                                     .arg(dialog->width())
-                                     .arg(dialog->height())
-                                     .arg(dialog->minimumSize() == dialog->maximumSize() ? "" : " not fixed")}
-                         .join('|');
-        dialog->setTextValue(input);
-        dialog->accept();
-        return true;
-    });
+    if (picked) {
+        script.chooseMenuEntry("Period").chooseMenuEntry("Custom date").onModal([&](QWidget *widget) {
+            if (widget->objectName() != QLatin1String("customRangeDialog"))
+                return false;
+            auto *from = widget->findChild<QDateEdit *>("fromDateEdit");
+            auto *to = widget->findChild<QDateEdit *>("toDateEdit");
+            // Both start on the server's today, each with its calendar.
+            dialogSeen = QStringList{widget->windowTitle(), from->date().toString(Qt::ISODate),
+                                     to->date().toString(Qt::ISODate),
+                                     from->calendarPopup() && to->calendarPopup() ? "calendars" : "typed"}
+                             .join('|');
+            from->setDate(QDate::fromString(input.section(" to ", 0, 0), Qt::ISODate));
+            to->setDate(QDate::fromString(input.section(" to ", 1, 1), Qt::ISODate));
+            static_cast<QDialog *>(widget)->accept();
+            return true;
+        });
+    }
     if (!box.isEmpty()) {
         script.onModal([&](QWidget *widget) {
             auto *message = qobject_cast<QMessageBox *>(widget);
@@ -785,11 +790,15 @@ void TestHistoryPanel::customDate()
             return true;
         });
     }
-    rightClick();
-    QTRY_VERIFY(script.finished());
-    QCOMPARE(dialogSeen,
-             QStringLiteral("Select Custom Date Range|Enter the start and the end date:|%1 to %1|400x150")
-                 .arg(today));
+    if (picked) {
+        rightClick();
+        QTRY_VERIFY(script.finished());
+        QCOMPARE(dialogSeen,
+                 QStringLiteral("Select Custom Date Range|%1|%1|calendars").arg(today.toString(Qt::ISODate)));
+    } else {
+        panel()->requestCustomRange(input);
+        QTRY_VERIFY(script.finished());
+    }
     QCOMPARE(boxSeen, box);
     if (!box.isEmpty()) {
         // Nothing is sent, and the period stays.
@@ -812,22 +821,15 @@ void TestHistoryPanel::customDate()
 void TestHistoryPanel::customDateCancelled()
 {
     const int before = peer->received().size();
-    for (bool cancel : {true, false}) {
-        UiScript script;
-        script.chooseMenuEntry("Period").chooseMenuEntry("Custom date").onModal([cancel](QWidget *widget) {
-            auto *dialog = qobject_cast<QInputDialog *>(widget);
-            if (!dialog)
-                return false;
-            dialog->setTextValue(QString()); // OK with an empty text does nothing either
-            if (cancel)
-                dialog->reject();
-            else
-                dialog->accept();
-            return true;
-        });
-        rightClick();
-        QTRY_VERIFY(script.finished());
-    }
+    UiScript script;
+    script.chooseMenuEntry("Period").chooseMenuEntry("Custom date").onModal([](QWidget *widget) {
+        if (widget->objectName() != QLatin1String("customRangeDialog"))
+            return false;
+        static_cast<QDialog *>(widget)->reject();
+        return true;
+    });
+    rightClick();
+    QTRY_VERIFY(script.finished());
     QVERIFY(QApplication::activeModalWidget() == nullptr);
     QCOMPARE(panel()->historyPeriod(), int(HistoryPanel::Today));
     expectOnlyAMarkerRequest(before);

@@ -586,10 +586,6 @@
         <translation>تحديد نطاق تاريخ مخصص</translation>
     </message>
     <message>
-        <source>Enter the start and the end date:</source>
-        <translation>أدخل تاريخ البداية وتاريخ النهاية:</translation>
-    </message>
-    <message>
         <source>Input Error</source>
         <translation>خطأ في الإدخال</translation>
     </message>
@@ -644,6 +640,14 @@
     <message>
         <source>%1 to %2</source>
         <translation>من %1 إلى %2</translation>
+    </message>
+    <message>
+        <source>From:</source>
+        <translation>من:</translation>
+    </message>
+    <message>
+        <source>To:</source>
+        <translation>إلى:</translation>
     </message>
 </context>
 <context>

@@ -586,10 +586,6 @@
         <translation>Özel Tarih Aralığı Seçin</translation>
     </message>
     <message>
-        <source>Enter the start and the end date:</source>
-        <translation>Başlangıç ve bitiş tarihini girin:</translation>
-    </message>
-    <message>
         <source>Input Error</source>
         <translation>Giriş Hatası</translation>
     </message>
@@ -644,6 +640,14 @@
     <message>
         <source>%1 to %2</source>
         <translation>%1 - %2</translation>
+    </message>
+    <message>
+        <source>From:</source>
+        <translation>Başlangıç:</translation>
+    </message>
+    <message>
+        <source>To:</source>
+        <translation>Bitiş:</translation>
     </message>
 </context>
 <context>
