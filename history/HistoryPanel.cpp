@@ -345,7 +345,8 @@ void HistoryPanel::continueFill()
                              m_parts.boldFont);
             m_fillStage = FillDone;
             fitColumns();
-            drawCurve();
+            // A turn of its own: fitting the columns of a large answer is a block already.
+            QTimer::singleShot(0, this, &HistoryPanel::drawCurve);
             emit historyLoaded();
             break;
         }

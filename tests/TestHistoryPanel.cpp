@@ -334,7 +334,7 @@ void TestHistoryPanel::tablesFromAnAnswer()
     // Positions: the cells of the values, in the server's zone, with icons.
     // The curve above the tables: the balance after each deal of the period.
     QCustomPlot *curve = window->form()->historyCurvePlot;
-    QCOMPARE(curve->graph(0)->dataCount(), history.deals.size());
+    QTRY_COMPARE(curve->graphCount() > 0 ? curve->graph(0)->dataCount() : -1, history.deals.size());
     QCOMPARE(curve->graph(0)->data()->at(curve->graph(0)->dataCount() - 1)->value, 10199.85);
 
     QCOMPARE(positions()->rowCount(), 3);
