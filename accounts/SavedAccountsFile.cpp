@@ -175,6 +175,27 @@ bool SavedAccountsFile::replacePassword(qint64 login, const QString &serverName,
     return changed && write(array);
 }
 
+bool SavedAccountsFile::forgetPasswords(qint64 login, const QString &serverName) const
+{
+    QJsonArray array;
+    if (readArray(&array) != ReadResult::Ok)
+        return false;
+    const QString wanted = identity(QString::number(login), serverName);
+    bool changed = false;
+    for (int i = 0; i < array.size(); ++i) {
+        QJsonObject element = array.at(i).toObject();
+        if (!array.at(i).isObject() || identityOf(element) != wanted)
+            continue;
+        if (!element.contains(masterKey) && !element.contains(investorKey))
+            continue;
+        element.remove(masterKey);
+        element.remove(investorKey);
+        array.replace(i, element);
+        changed = true;
+    }
+    return !changed || write(array);
+}
+
 bool SavedAccountsFile::markOnline(qint64 login, const QString &serverName) const
 {
     QJsonArray array;
@@ -233,6 +254,18 @@ std::optional<SavedAccountsFile::OnlineAccount> SavedAccountsFile::firstOnline()
         return account;
     }
     return std::nullopt;
+}
+
+QString SavedAccountsFile::password(qint64 login, const QString &serverName, bool investor) const
+{
+    const QString wanted = identity(QString::number(login), serverName);
+    const QJsonArray array = read();
+    for (const QJsonValue &value : array) {
+        const QJsonObject element = value.toObject();
+        if (value.isObject() && identityOf(element) == wanted)
+            return element.value(investor ? investorKey : masterKey).toString();
+    }
+    return QString();
 }
 
 QMap<QString, QString> SavedAccountsFile::namesByIdentity() const

@@ -52,6 +52,10 @@ public:
     bool replacePassword(qint64 login, const QString &serverName, bool investor,
                          const QString &password) const;
 
+    // Removes both passwords of login@serverName, for a trader who logged in
+    // without "Save password". True when nothing was left to remove.
+    bool forgetPasswords(qint64 login, const QString &serverName) const;
+
     // Drops every element of login@serverName. False when the file could not be
     // read as an array (it is left alone) or not be written.
     bool remove(qint64 login, const QString &serverName) const;
@@ -63,6 +67,9 @@ public:
     // The first element whose status is "online", when its login is a non-zero
     // number and it has a server address.
     std::optional<OnlineAccount> firstOnline() const;
+
+    // The saved main (or read-only) password of login@serverName; empty for none.
+    QString password(qint64 login, const QString &serverName, bool investor) const;
 
     // identity -> "name" of every element; a later element wins.
     QMap<QString, QString> namesByIdentity() const;

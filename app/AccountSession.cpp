@@ -36,22 +36,30 @@ QByteArray readWhole(const QString &path, bool *ok)
 
 void AccountSession::save(QMainWindow *window, quint64 login, const QString &password,
                           const QString &serverName, const QString &serverAddress,
-                          const QStringList &symbolNames)
+                          const std::optional<QStringList> &symbolOrder)
 {
     const QString folder = AccountPaths::accountFolder(serverName, login);
     if (folder.isEmpty() || !QDir().mkpath(folder))
         return;
     const QDir dir(folder);
-    if (!password.isEmpty())
-        LoginFile::write(folder, qint64(login), password, serverAddress);
-    QByteArray symbols;
-    for (const QString &name : symbolNames)
-        symbols += name.toUtf8() + '\n';
-    writeWhole(dir.filePath(QStringLiteral("symbols")), symbols);
+    LoginFile::write(folder, qint64(login), password, serverAddress);
+    if (symbolOrder)
+        saveSymbols(login, serverName, *symbolOrder);
     if (window) {
         writeWhole(dir.filePath(QStringLiteral("layout")), window->saveGeometry());
         writeWhole(dir.filePath(QStringLiteral("windowState")), window->saveState(0));
     }
+}
+
+bool AccountSession::saveSymbols(quint64 login, const QString &serverName, const QStringList &symbolOrder)
+{
+    const QString folder = AccountPaths::accountFolder(serverName, login);
+    if (folder.isEmpty() || !QDir().mkpath(folder))
+        return false;
+    QByteArray symbols;
+    for (const QString &name : symbolOrder)
+        symbols += name.toUtf8() + '\n';
+    return writeWhole(QDir(folder).filePath(QStringLiteral("symbols")), symbols);
 }
 
 void AccountSession::restore(QMainWindow *window, SymbolDataStorage *symbols, quint64 login,

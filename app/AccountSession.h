@@ -4,6 +4,8 @@
 #include <QRect>
 #include <QStringList>
 
+#include <optional>
+
 class QMainWindow;
 class SymbolDataStorage;
 
@@ -22,10 +24,15 @@ public:
         int period = 60;
     };
 
-    // Writes every file it can; "login" only when password is not empty.
+    // Writes every file it can. "login" holds an empty password when the trader
+    // did not ask to save it; "symbols" is written only with a known order, so a
+    // session without its symbol list never empties it.
     static void save(QMainWindow *window, quint64 login, const QString &password, const QString &serverName,
-                     const QString &serverAddress, const QStringList &symbolNames);
-    // Restores the market watch order and the window layout; nothing when the folder is missing.
+                     const QString &serverAddress, const std::optional<QStringList> &symbolOrder);
+    // "symbols" alone: the market watch order, one name a line.
+    static bool saveSymbols(quint64 login, const QString &serverName, const QStringList &symbolOrder);
+    // Restores the market watch order (kept when the symbol list arrives) and the
+    // window layout; nothing when the folder is missing.
     static void restore(QMainWindow *window, SymbolDataStorage *symbols, quint64 login,
                         const QString &serverName);
 

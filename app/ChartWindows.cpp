@@ -483,7 +483,11 @@ void ChartWindows::openDefaultCharts()
 {
     if (!m_parts.symbols)
         return;
-    const QStringList shown = m_parts.symbols->shownSymbols();
+    // The market watch's order holds only the account's shown symbols once they are applied.
+    QStringList shown;
+    for (const QString &symbol : m_parts.symbols->symbolList())
+        if (m_parts.symbols->setting(symbol).shown)
+            shown.append(symbol);
     for (int i = 0; i < shown.size() && i < defaultChartCount; ++i)
         createNewChart(shown.at(i), Timeframe::H1);
     tile();

@@ -165,8 +165,6 @@ Client_Terminal::Client_Terminal(TradeClient *tradeClient, QWidget *parent)
     connect(&positions, &PositionDataStore::openPositionChanged, m_chartWindows,
             &ChartWindows::updateTradeLines);
     connect(tradeClient, &TradeClient::tradeResponseReceived, m_chartWindows, &ChartWindows::onTradeResponse);
-    connect(&symbols, &SymbolDataStorage::symbolListChanged, m_chartWindows,
-            &ChartWindows::openDefaultChartsIfPending);
 
     connect(loginDialog, &QDialog::accepted, this, &Client_Terminal::connectToBroker);
     connect(priceBuffer, &PriceDataBuffer::tickUpdated, &symbols, &SymbolDataStorage::onUpdatedTicks);
@@ -468,6 +466,7 @@ void Client_Terminal::onOrder(const QJsonObject &obj)
 void Client_Terminal::onOpenPositionChanged()
 {
     m_trade->onOpenPositionChanged();
+    m_history->refresh();
 }
 
 void Client_Terminal::tradeTableLoad()
@@ -525,10 +524,16 @@ void Client_Terminal::buildHistoryPanel()
     parts.symbols = &symbols;
     parts.positions = &positions;
     parts.boldFont = m_boldFont;
+    parts.statusLabel = ui->historyStatusLabel;
+    parts.curvePlot = ui->historyCurvePlot;
     m_history = new HistoryPanel(parts, this);
+    // Every refresh asks for the period the menu shows.
+    connect(flow, &ConnectionFlow::loggedIn, m_history, &HistoryPanel::refresh);
+    connect(flow, &ConnectionFlow::loggedIn, m_trade,
+            [this](const SessionAccount &account) { m_trade->setCurrency(account.currency); });
     m_history->setAccountProvider([this] {
         const SessionAccount account = flow->account();
-        return StatementAccount{account.login, account.name, account.group, account.server};
+        return StatementAccount{account.login, account.name, account.group, account.server, account.currency};
     });
     m_history->setFiguresProvider([this] { return m_trade->accountFigures(); });
     connect(tradeClient, &TradeClient::tradeHistoryReceived, this, &Client_Terminal::historyTableLoad);
@@ -756,9 +761,9 @@ void Client_Terminal::on_symbolTableWidget_itemSelectionChanged()
 
 void Client_Terminal::closeEvent(QCloseEvent *event)
 {
-    if (flow->login() > 0 && !flow->serverName().isEmpty()) {
-        AccountSession::save(this, quint64(flow->login()), flow->savedPassword(), flow->serverName(),
-                             tradeClient->url().toString(), symbols.shownSymbols());
+    // Before any login there is no session of this run to keep.
+    if (flow->hasLoggedIn()) {
+        flow->saveSession();
         m_chartWindows->saveCharts();
     }
     QMainWindow::closeEvent(event);

@@ -19,6 +19,7 @@
 
 #include <QMainWindow>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QUrl>
 
@@ -60,7 +61,21 @@ void ConnectionFlow::setSessionActive(bool active)
 
 void ConnectionFlow::clearSession()
 {
+    // The order goes to disk before the store forgets it.
+    if (hasLoggedIn() && !m_parts.symbols->allSymbols().isEmpty())
+        AccountSession::saveSymbols(quint64(m_sessionLogin), m_sessionServer, m_parts.symbols->symbolList());
     emit sessionCleared();
+}
+
+void ConnectionFlow::saveSession()
+{
+    if (!hasLoggedIn())
+        return;
+    std::optional<QStringList> order;
+    if (!m_parts.symbols->allSymbols().isEmpty())
+        order = m_parts.symbols->symbolList();
+    AccountSession::save(m_parts.window, quint64(m_sessionLogin), m_savedPassword, m_sessionServer,
+                         m_sessionAddress, order);
 }
 
 SessionAccount ConnectionFlow::account() const
@@ -71,6 +86,7 @@ SessionAccount ConnectionFlow::account() const
     account.server = m_serverName;
     account.group = m_accountGroup;
     account.investor = SessionFlags::investor();
+    account.currency = m_accountCurrency;
     return account;
 }
 
@@ -167,11 +183,16 @@ void ConnectionFlow::loginSavedAccount(const QString &serverName, qint64 login)
         setStatus(State::AccountNotFound);
         return;
     }
-    if (found->password.isEmpty()) {
+    // The login file holds the password of the last session, which may have been
+    // read-only; a saved main password keeps the account a trading one.
+    QString password = SavedAccountsFile().password(login, serverName, false);
+    if (password.isEmpty())
+        password = found->password;
+    if (password.isEmpty()) {
         setStatus(State::NoPassword);
         return;
     }
-    dialog->setPassword(found->password);
+    dialog->setPassword(password);
     if (found->serverAddress.isEmpty()) {
         setStatus(State::NoServerAddress);
         return;
@@ -285,11 +306,13 @@ void ConnectionFlow::onPasswordChanged(bool mainPassword, const QString &newPass
         return;
     TradeClient *client = m_parts.tradeClient;
     client->setPassword(newPassword);
-    if (!m_savedPassword.isEmpty())
+    // A password the trader did not save stays off the disk, the new one too.
+    if (!m_savedPassword.isEmpty()) {
         m_savedPassword = newPassword;
-    const QString folder = AccountPaths::accountFolder(m_serverName, quint64(m_login));
-    if (!folder.isEmpty() && LoginFile::read(folder))
-        LoginFile::write(folder, m_login, newPassword, client->url().toString());
+        const QString folder = AccountPaths::accountFolder(m_serverName, quint64(m_login));
+        if (!folder.isEmpty() && LoginFile::read(folder))
+            LoginFile::write(folder, m_login, newPassword, client->url().toString());
+    }
     LoginDialog *dialog = m_parts.loginDialog;
     dialog->reload();
     if (dialog->currentLogin() == m_login && dialog->serverNameText() == m_serverName)
@@ -317,7 +340,6 @@ void ConnectionFlow::onLogin(const QJsonObject &obj)
     setStatus(State::Connected);
     m_parts.status->setLoggedIn(true);
     m_parts.sounds->play(SoundEffects::Login);
-    client->requestHistory(-1);
 
     emit loginStarting();
     m_accountShownSymbols.clear();
@@ -333,6 +355,10 @@ void ConnectionFlow::onLogin(const QJsonObject &obj)
     m_login = login;
     m_accountName = obj.value(QLatin1String("name")).toString();
     m_accountGroup = obj.value(QLatin1String("group")).toString();
+    // A currency is a short code; anything else is not shown as one.
+    const QString currency = obj.value(QLatin1String("currency")).toString();
+    static const QRegularExpression code(QStringLiteral("^[A-Za-z]{1,8}$"));
+    m_accountCurrency = code.match(currency).hasMatch() ? currency : QString();
     m_serverName = serverName;
     m_parts.chartManager->setAccount(quint64(m_login), m_serverName);
 
@@ -342,20 +368,23 @@ void ConnectionFlow::onLogin(const QJsonObject &obj)
     entry.insert(QStringLiteral("server_name"), m_serverName);
     entry.insert(QStringLiteral("name"), m_accountName);
     const bool investor = SessionFlags::investor();
-    if (m_parts.loginDialog->currentLogin() == m_login && m_parts.loginDialog->isSavePassword()) {
+    const bool savePassword =
+        m_parts.loginDialog->currentLogin() == m_login && m_parts.loginDialog->isSavePassword();
+    m_savedPassword = savePassword ? client->password() : QString();
+    if (savePassword)
         entry.insert(investor ? QStringLiteral("investor_password") : QStringLiteral("master_password"),
                      client->password());
-        m_savedPassword = client->password();
-    } else {
-        m_savedPassword.clear();
-    }
     entry.insert(QStringLiteral("status"), QStringLiteral("online"));
     const SavedAccountsFile accountsFile;
     accountsFile.upsert(entry, investor);
+    // Unchecked now means forgotten, whatever was saved before.
+    if (!savePassword)
+        accountsFile.forgetPasswords(m_login, m_serverName);
 
-    if (!client->password().isEmpty())
-        AccountSession::save(m_parts.window, quint64(m_login), client->password(), m_serverName,
-                             client->url().toString(), m_parts.symbols->shownSymbols());
+    m_sessionLogin = m_login;
+    m_sessionServer = m_serverName;
+    m_sessionAddress = client->url().toString();
+    saveSession();
     accountsFile.markOnline(m_login, m_serverName);
 
     QJsonObject refresh;
@@ -367,10 +396,7 @@ void ConnectionFlow::onLogin(const QJsonObject &obj)
 
     setSessionActive(true);
     loadAccountTree();
-    QTimer::singleShot(500, this, [this] {
-        applyShownSymbols();
-        emit shownSymbolsApplied();
-    });
+    QTimer::singleShot(500, this, [this] { applyShownSymbols(); });
     emit loggedIn(account());
 }
 
@@ -412,12 +438,17 @@ void ConnectionFlow::onLoginFailed()
 void ConnectionFlow::applyShownSymbols()
 {
     m_accountShownSymbols = m_parts.loginDialog->readShownSymbols();
+    const QStringList all = m_parts.symbols->allSymbols();
+    // Before the symbol list arrives there is nothing to apply, and nothing to write.
+    if (all.isEmpty())
+        return;
     if (m_accountShownSymbols.isEmpty()) {
-        m_accountShownSymbols = m_parts.symbols->allSymbols();
+        m_accountShownSymbols = all;
         m_parts.loginDialog->writeShownSymbols(m_accountShownSymbols);
     }
-    for (const QString &symbol : m_parts.symbols->allSymbols())
+    for (const QString &symbol : all)
         m_parts.symbols->setSymbolShown(symbol, m_accountShownSymbols.contains(symbol));
+    emit shownSymbolsApplied();
 }
 
 void ConnectionFlow::loadAccountTree()

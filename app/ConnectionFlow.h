@@ -91,6 +91,11 @@ public:
     QString accountGroup() const { return m_accountGroup; }
     QString serverName() const { return m_serverName; }
     QString savedPassword() const { return m_savedPassword; }
+    // True once a login has succeeded in this run.
+    bool hasLoggedIn() const { return m_sessionLogin > 0; }
+    // The session files of the last account logged in to: nothing before any
+    // login, and the market watch order only while its symbol list is known.
+    void saveSession();
     QString pingTarget() const { return m_pingTarget; }
     QStringList accountShownSymbols() const { return m_accountShownSymbols; }
     void setAccountShownSymbols(const QStringList &symbols) { m_accountShownSymbols = symbols; }
@@ -106,7 +111,7 @@ signals:
     void loginStarting();
     // The accepted login has been fully handled.
     void loggedIn(const SessionAccount &account);
-    // The account's shown symbols were applied again, half a second after login.
+    // The account's shown symbols were applied to an arrived symbol list.
     void shownSymbolsApplied();
     // Everything shown of a session goes: a new attempt begins, an attempt
     // failed or timed out, or the session was ended.
@@ -136,8 +141,13 @@ private:
     qint64 m_login = 0;
     QString m_accountName;
     QString m_accountGroup;
+    QString m_accountCurrency;
     QString m_serverName;
     QString m_savedPassword;
+    // The last account that logged in, whose session files are kept.
+    qint64 m_sessionLogin = 0;
+    QString m_sessionServer;
+    QString m_sessionAddress;
     QString m_pingTarget;
     QStringList m_accountShownSymbols;
     bool m_reconnectNoticeShown = false;

@@ -20,6 +20,7 @@
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <qcustomplot.h>
 
 namespace {
 
@@ -234,9 +235,22 @@ void MainWindowForm::setupUi(QMainWindow *window)
 
     historyTab = new QWidget;
     historyTab->setObjectName(QStringLiteral("historyTab"));
-    auto *historyLayout = new QHBoxLayout(historyTab);
+    auto *historyColumn = new QVBoxLayout(historyTab);
+    historyColumn->setContentsMargins(0, 0, 0, 0);
+    historyColumn->setSpacing(2);
+    auto *historyLayout = new QHBoxLayout;
     historyLayout->setContentsMargins(0, 0, 0, 0);
     historyLayout->setSpacing(2);
+    // The balance over the chosen period, above the tables.
+    historyCurvePlot = new QCustomPlot(historyTab);
+    historyCurvePlot->setObjectName(QStringLiteral("historyCurvePlot"));
+    historyCurvePlot->setFixedHeight(110);
+    historyColumn->addWidget(historyCurvePlot);
+    historyColumn->addLayout(historyLayout, 1);
+    historyStatusLabel = new QLabel(historyTab);
+    historyStatusLabel->setObjectName(QStringLiteral("historyStatusLabel"));
+    historyStatusLabel->setContentsMargins(4, 0, 4, 2);
+    historyColumn->addWidget(historyStatusLabel);
     positionTableWidget = makeTable(historyTab, "positionTableWidget");
     orderTableWidget = makeTable(historyTab, "orderTableWidget");
     dealTableWidget = makeTable(historyTab, "dealTableWidget");

@@ -6,6 +6,7 @@
 class QAction;
 class QActionGroup;
 class QDockWidget;
+class QCustomPlot;
 class QLabel;
 class QLineEdit;
 class QMainWindow;
@@ -43,6 +44,8 @@ public:
     QTableWidget *positionTableWidget = nullptr;
     QTableWidget *orderTableWidget = nullptr;
     QTableWidget *dealTableWidget = nullptr;
+    QLabel *historyStatusLabel = nullptr;    // why the chosen period did not change
+    QCustomPlot *historyCurvePlot = nullptr; // the balance over the chosen period
     QTableWidget *netTableWidget = nullptr;
 
     QDockWidget *marketDockWidget = nullptr;

@@ -11,6 +11,7 @@ struct SessionAccount
     QString server;
     QString group;
     bool investor = false;
+    QString currency; // the login answer's; empty when it names none
 
     bool isKnown() const { return login > 0 && !server.isEmpty(); }
 };

@@ -160,14 +160,15 @@ QColor TradePanel::typeColour(const QString &text)
 }
 
 QString TradePanel::summaryText(double balance, double credit, double margin, double netProfit,
-                                double swapTotal)
+                                double swapTotal, const QString &currency)
 {
+    const QString unit = currency.isEmpty() ? QStringLiteral("USD") : currency;
     const AccountFigures figures = AccountFigures::compute(balance, credit, margin, netProfit, swapTotal);
     const double equity = figures.equity;
     const double freeMargin = figures.freeMargin;
-    QString text = tr(" Balance: %1 USD").arg(fixed(balance, 2)) +
+    QString text = tr(" Balance: %1 %2").arg(fixed(balance, 2), unit) +
                    tr(", Net profit: %1").arg(fixed(netProfit, 2)) +
-                   tr(", Equity: %1 USD").arg(fixed(equity, 2));
+                   tr(", Equity: %1 %2").arg(fixed(equity, 2), unit);
     if (credit != 0.0)
         text += tr(", Credit: %1").arg(fixed(credit, 2));
     text += tr(", Used margin: %1").arg(fixed(margin, 2)) + tr(", Free margin: %1").arg(fixed(freeMargin, 2));
@@ -308,9 +309,18 @@ void TradePanel::showNetProfit(double netProfit)
     updateAccountSummary(netProfit);
 }
 
+void TradePanel::setCurrency(const QString &currency)
+{
+    if (currency == m_currency)
+        return;
+    m_currency = currency;
+    if (!m_summary.isEmpty())
+        updateAccountSummary(m_netProfit);
+}
+
 void TradePanel::updateAccountSummary(double netProfit)
 {
-    const QString text = summaryText(m_balance, m_credit, m_margin, netProfit, m_swapTotal);
+    const QString text = summaryText(m_balance, m_credit, m_margin, netProfit, m_swapTotal, m_currency);
     if (text == m_summary)
         return;
     m_summary = text;
@@ -336,8 +346,6 @@ void TradePanel::onOrder(const QJsonObject &obj)
 void TradePanel::onOpenPositionChanged()
 {
     tradeTableLoad();
-    if (m_parts.tradeClient)
-        m_parts.tradeClient->requestHistory(-1);
 }
 
 QTimeZone TradePanel::serverZone() const

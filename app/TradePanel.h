@@ -148,8 +148,11 @@ public:
     // Blue for "buy", red for "sell" (any letter case), black for the rest.
     static QColor typeColour(const QString &text);
     // The summary line; red with " (soft margin call)" once free margin is below 0.
+    // Balance and equity carry the account's currency, USD when none is known.
     static QString summaryText(double balance, double credit, double margin, double netProfit,
-                               double swapTotal);
+                               double swapTotal, const QString &currency = QString());
+    // The currency the login answer named; empty for none.
+    void setCurrency(const QString &currency);
     static NetRow netRowFor(const QList<Position> &positions);
     // Buy volume minus sell volume.
     static double netVolume(const QList<Position> &positions);
@@ -251,6 +254,7 @@ private:
     double m_margin = 0.0;
     double m_credit = 0.0;
     double m_swapTotal = 0.0;
+    QString m_currency;
     double m_netProfit = 0.0;
     bool m_balanceKnown = false;
     bool m_marginKnown = false;

@@ -5,6 +5,7 @@
 #include "app/TableSetup.h"
 #include "history/HistoryFormat.h"
 #include "history/HistoryPanel.h"
+#include "history/StatementFigures.h"
 #include "history/StatementReport.h"
 #include "history/TradeHistory.h"
 #include "history/TradeHistoryReader.h"
@@ -204,6 +205,27 @@ void BM_WriteStatement(benchmark::State &state)
         benchmark::DoNotOptimize(StatementReport::html(input));
 }
 BENCHMARK(BM_WriteStatement)->Arg(5000)->Unit(benchmark::kMillisecond);
+
+// The statement of a history of many deals: its results and its balance curve.
+void BM_StatementOfDeals(benchmark::State &state)
+{
+    StatementInput input;
+    input.history = TradeHistoryReader::fromJson(largeAnswer(int(state.range(0)), 5000, 5000));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(StatementReport::html(input));
+}
+BENCHMARK(BM_StatementOfDeals)->Arg(50000)->Unit(benchmark::kMillisecond);
+
+// The balance curve alone, from the records to the drawing's points.
+void BM_BalanceCurve(benchmark::State &state)
+{
+    const TradeHistory history = TradeHistoryReader::fromJson(largeAnswer(int(state.range(0)), 0, 0));
+    for (auto _ : state) {
+        const StatementFigures figures = StatementFigures::compute(history);
+        benchmark::DoNotOptimize(StatementFigures::curvePoints(figures.balanceCurve, 0, 900, 220));
+    }
+}
+BENCHMARK(BM_BalanceCurve)->Arg(50000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

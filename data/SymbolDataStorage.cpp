@@ -74,12 +74,26 @@ void SymbolDataStorage::onSymbolList(const QJsonObject &symbols)
         return;
 
     // The settings were read afresh, so every symbol is shown again.
+    const bool first = m_settings.isEmpty();
     m_settings = settings;
+    // The first list of a session keeps the market watch order restored from
+    // the account's files for the names it lists; the others follow in the
+    // default order.
+    QStringList kept;
+    QSet<QString> placed;
+    for (const QString &name : first ? m_symbolList : QStringList()) {
+        if (m_settings.contains(name) && !placed.contains(name)) {
+            kept.append(name);
+            placed.insert(name);
+        }
+    }
     QStringList leading;
     QStringList others;
-    for (auto it = m_settings.constBegin(); it != m_settings.constEnd(); ++it)
-        (isLeadingSymbol(it.key()) ? leading : others).append(it.key());
-    m_symbolList = leading + others;
+    for (auto it = m_settings.constBegin(); it != m_settings.constEnd(); ++it) {
+        if (!placed.contains(it.key()))
+            (isLeadingSymbol(it.key()) ? leading : others).append(it.key());
+    }
+    m_symbolList = kept + leading + others;
 
     emit symbolListChanged(m_symbolList);
     emit symbolSettingChanged();

@@ -4,6 +4,25 @@
 
 namespace {
 
+// A signed amount as the tables write it ("-12.50", "+3"): a spreadsheet reads
+// it as the number it is. Anything else after a sign ("-inf", "+INF", "-1e9",
+// "-2+3") it may read as a formula or a special value.
+bool isPlainSignedNumber(const QString &text)
+{
+    int digits = 0;
+    bool point = false;
+    for (int i = 1; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            ++digits;
+        else if (c == QLatin1Char('.') && !point && digits > 0)
+            point = true;
+        else
+            return false;
+    }
+    return digits > 0 && text.back() != QLatin1Char('.');
+}
+
 bool looksLikeFormula(const QString &text)
 {
     if (text.isEmpty())
@@ -12,11 +31,8 @@ bool looksLikeFormula(const QString &text)
     if (first == QLatin1Char('=') || first == QLatin1Char('@') || first == QLatin1Char('\t') ||
         first == QLatin1Char('\r'))
         return true;
-    if (first == QLatin1Char('+') || first == QLatin1Char('-')) {
-        bool number = false;
-        text.toDouble(&number);
-        return !number;
-    }
+    if (first == QLatin1Char('+') || first == QLatin1Char('-'))
+        return !isPlainSignedNumber(text);
     return false;
 }
 
@@ -47,7 +63,9 @@ QByteArray HistoryCsv::encode(const QStringList &header, const QVector<QStringLi
     record(header);
     for (const QStringList &row : rows)
         record(row);
-    return out.toUtf8();
+    // The byte-order mark tells spreadsheet programs the text is UTF-8, or
+    // Turkish and Arabic letters come out garbled.
+    return QByteArray("\xEF\xBB\xBF") + out.toUtf8();
 }
 
 bool HistoryCsv::save(const QString &fileName, const QByteArray &bytes, QString *error)

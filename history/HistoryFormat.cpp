@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -40,6 +41,21 @@ QStringList HistoryFormat::dealHeaders()
 {
     return {tr("symbol"), tr("ticket"), tr("order"),      tr("time"),   tr("type"),   tr("volume"),
             tr("price"),  tr("swap"),   tr("commission"), tr("profit"), tr("comment")};
+}
+
+QStringList HistoryFormat::positionExportHeaders()
+{
+    QStringList headers = positionHeaders();
+    headers[7] = tr("open price");
+    headers[8] = tr("close price");
+    return headers;
+}
+
+QStringList HistoryFormat::orderExportHeaders()
+{
+    QStringList headers = orderHeaders();
+    headers[8] = tr("stop limit price");
+    return headers;
 }
 
 QStringList HistoryFormat::positionCells(const HistoryPosition &p, const QTimeZone &zone)
@@ -121,10 +137,9 @@ QColor HistoryFormat::dealRowColour(const QString &comment)
 
 QString HistoryFormat::positionsSummary(const HistoryTotals &t)
 {
-    // The commission in the general format ("0", "-3.5") is how this row has always read.
-    return tr("Proft: ") + amount(t.profit) + tr(", Credit: ") + amount(t.credit) + tr(", Deposit: ") +
-           amount(t.deposit) + tr(", Withdraw: ") + amount(t.withdraw) + tr(", Commission: ") +
-           QString::number(t.commission, 'g', 6);
+    return tr("Profit: ") + amount(t.profit) + tr(", Credit: ") + amount(t.credit) + tr(", Deposit: ") +
+           amount(t.deposit) + tr(", Withdraw: ") + amount(t.withdraw) + tr(", Swap: ") + amount(t.swap) +
+           tr(", Commission: ") + amount(t.commission);
 }
 
 QString HistoryFormat::ordersSummary(const HistoryTotals &t)
@@ -135,9 +150,9 @@ QString HistoryFormat::ordersSummary(const HistoryTotals &t)
 
 QString HistoryFormat::dealsSummary(const HistoryTotals &t)
 {
-    return tr("Proft: ") + amount(t.profit) + tr(", Credit: ") + amount(t.credit) + tr(", Deposit: ") +
-           amount(t.deposit) + tr(", Withdraw: ") + amount(t.withdraw) + tr(", Swap: ") + amount(t.swap) +
-           tr(", Commission: ") + amount(t.commission) + tr(", Balance: ") + amount(t.balance());
+    return tr("Profit: ") + amount(t.dealProfit) + tr(", Credit: ") + amount(t.credit) + tr(", Deposit: ") +
+           amount(t.deposit) + tr(", Withdraw: ") + amount(t.withdraw) + tr(", Swap: ") + amount(t.dealSwap) +
+           tr(", Commission: ") + amount(t.dealCommission) + tr(", Balance: ") + amount(t.balance());
 }
 
 QStringList HistoryFormat::tradeRowCells(const Position &p, const QTimeZone &zone)
@@ -172,10 +187,26 @@ QStringList HistoryFormat::tradeRowCells(const PendingOrder &o, const QTimeZone 
 
 QString HistoryFormat::amount(double value)
 {
-    QString text = QString::number(value, 'f', 2);
-    if (text == QLatin1String("-0.00"))
-        text.remove(0, 1);
-    return text;
+    return amount(cents(value));
+}
+
+QString HistoryFormat::amount(Cents cents)
+{
+    // Written from the integer: a double's text of a large sum would not end in its cents.
+    const quint64 magnitude = cents < 0 ? quint64(-(cents + 1)) + 1 : quint64(cents);
+    char text[32];
+    std::snprintf(text, sizeof text, "%s%llu.%02llu", cents < 0 ? "-" : "",
+                  static_cast<unsigned long long>(magnitude / 100),
+                  static_cast<unsigned long long>(magnitude % 100));
+    return QString::fromLatin1(text);
+}
+
+Cents HistoryFormat::cents(double value)
+{
+    constexpr double limit = 1e15;
+    if (!std::isfinite(value) || value > limit || value < -limit)
+        return 0;
+    return Cents(std::llround(value * 100.0));
 }
 
 QString HistoryFormat::price(double value, int digits)

@@ -29,6 +29,10 @@ public:
     static QStringList positionHeaders();
     static QStringList orderHeaders();
     static QStringList dealHeaders();
+    // The same for an export, where a column is known by its header alone:
+    // the two price columns get names of their own.
+    static QStringList positionExportHeaders();
+    static QStringList orderExportHeaders();
 
     static QStringList positionCells(const HistoryPosition &position, const QTimeZone &zone);
     static QStringList orderCells(const HistoryOrder &order, const QTimeZone &zone);
@@ -51,8 +55,12 @@ public:
     static QStringList tradeRowCells(const Position &position, const QTimeZone &zone);
     static QStringList tradeRowCells(const PendingOrder &order, const QTimeZone &zone);
 
-    // Money and lots: fixed, 2 decimals, never "-0.00".
+    // Money and lots: fixed, 2 decimals, never "-0.00" nor an exponent.
     static QString amount(double value);
+    static QString amount(Cents cents);
+    // A server's amount in whole cents, half away from zero; what no account
+    // can hold (not finite, beyond 10^15) counts as 0.
+    static Cents cents(double value);
     static QString price(double value, int digits);
     // Empty for 0 (no stop loss, no take profit, no stop-limit price).
     static QString priceOrEmpty(double value, int digits);

@@ -5,21 +5,26 @@
 #include "data/SymbolDataStorage.h"
 #include "history/HistoryCsv.h"
 #include "history/HistoryFormat.h"
+#include "history/StatementFigures.h"
 #include "net/TradeClient.h"
 #include "support/CompactTableStyle.h"
 #include "support/FooterItem.h"
 
+#include <QDateEdit>
 #include <QDesktopServices>
+#include <QDialogButtonBox>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QFormLayout>
 #include <QHash>
 #include <QIcon>
-#include <QInputDialog>
+#include <QLabel>
 #include <QLayout>
 #include <QMenu>
 #include <QMessageBox>
 #include <QTableWidget>
 #include <QTimer>
+#include <qcustomplot.h>
 
 namespace {
 
@@ -65,36 +70,47 @@ void appendSummaryRow(QTableWidget *table, int span, const QString &text, const 
     table->setSpan(row, 0, 1, qMin(span, table->columnCount()));
 }
 
-// An input dialog of one size: its own layout, made when it is first shown,
-// would size it to its contents.
-class FixedSizeInputDialog : public QInputDialog
+// The custom period: two days picked from calendars, so no date has to be typed.
+class RangeDialog : public QDialog
 {
 public:
-    FixedSizeInputDialog(const QSize &size, QWidget *parent) : QInputDialog(parent), m_size(size) {}
-
-protected:
-    void showEvent(QShowEvent *event) override
+    RangeDialog(const QDate &today, QWidget *parent) : QDialog(parent)
     {
-        if (layout())
-            layout()->setSizeConstraint(QLayout::SetNoConstraint);
-        setFixedSize(m_size);
-        QInputDialog::showEvent(event);
+        setObjectName(QStringLiteral("customRangeDialog"));
+        auto *layout = new QFormLayout(this);
+        for (QDateEdit **edit : {&m_first, &m_last}) {
+            *edit = new QDateEdit(today, this);
+            (*edit)->setCalendarPopup(true);
+            (*edit)->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        }
+        m_first->setObjectName(QStringLiteral("fromDateEdit"));
+        m_last->setObjectName(QStringLiteral("toDateEdit"));
+        layout->addRow(HistoryPanel::tr("From:"), m_first);
+        layout->addRow(HistoryPanel::tr("To:"), m_last);
+        auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+        connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+        connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+        layout->addRow(buttons);
     }
+    QDate first() const { return m_first->date(); }
+    QDate last() const { return m_last->date(); }
 
 private:
-    QSize m_size;
+    QDateEdit *m_first = nullptr;
+    QDateEdit *m_last = nullptr;
 };
-
-QDateTime localMidnight(const QDate &date)
-{
-    return QDateTime(date, QTime(0, 0));
-}
 
 } // namespace
 
 HistoryPanel::HistoryPanel(const Parts &parts, QObject *parent)
-    : QObject(parent), m_parts(parts), m_fillTimer(new QTimer(this))
+    : QObject(parent), m_parts(parts), m_refreshTimer(new QTimer(this)), m_fillTimer(new QTimer(this))
 {
+    m_refreshTimer->setSingleShot(true);
+    connect(m_refreshTimer, &QTimer::timeout, this, &HistoryPanel::refresh);
+    if (m_parts.statusLabel) {
+        m_parts.statusLabel->setTextFormat(Qt::PlainText);
+        m_parts.statusLabel->hide();
+    }
     m_fillTimer->setSingleShot(true);
     m_fillTimer->setInterval(0);
     connect(m_fillTimer, &QTimer::timeout, this, &HistoryPanel::continueFill);
@@ -120,6 +136,38 @@ void HistoryPanel::fitColumns()
         fitColumnsToContents(table);
 }
 
+void HistoryPanel::drawCurve()
+{
+    QCustomPlot *plot = m_parts.curvePlot;
+    if (!plot)
+        return;
+    if (plot->graphCount() == 0) {
+        plot->addGraph();
+        plot->graph(0)->setPen(QPen(QColor(0x1E, 0x6F, 0xD9), 1.5));
+        plot->graph(0)->setLineStyle(QCPGraph::lsStepLeft);
+        QSharedPointer<QCPAxisTickerDateTime> ticker(new QCPAxisTickerDateTime);
+        ticker->setDateTimeFormat(QStringLiteral("yyyy-MM-dd\nHH:mm"));
+        ticker->setDateTimeSpec(Qt::UTC);
+        plot->xAxis->setTicker(ticker);
+        for (QCPAxis *axis : {plot->xAxis, plot->yAxis})
+            axis->setTickLabelFont(QFont(plot->font().family(), 7));
+    }
+    // Times on the axis are the server's, like every time in the tables.
+    const qint64 offset =
+        m_fillZone.isValid() ? m_fillZone.offsetFromUtc(QDateTime::currentDateTimeUtc()) : 0;
+    const QVector<StatementFigures::Point> curve = StatementFigures::compute(m_history).balanceCurve;
+    QVector<double> keys, values;
+    keys.reserve(curve.size());
+    values.reserve(curve.size());
+    for (const StatementFigures::Point &point : curve) {
+        keys.append(double(point.time + offset));
+        values.append(double(point.balance) / 100.0);
+    }
+    plot->graph(0)->setData(keys, values, true);
+    plot->rescaleAxes();
+    plot->replot(QCustomPlot::rpQueuedReplot);
+}
+
 void HistoryPanel::labelHeaders()
 {
     // The owner gives the tables their columns; only their captions are set here.
@@ -131,6 +179,7 @@ void HistoryPanel::labelHeaders()
 void HistoryPanel::retranslate()
 {
     labelHeaders();
+    setStatus(m_status);
     // An answer still being read goes into the tables in the new language anyway.
     if (m_fillStage == FillRead)
         return;
@@ -172,13 +221,6 @@ HistoryPanel::CustomRange HistoryPanel::parseCustomRange(const QString &text)
     else if (range.end < range.start)
         range.error = CustomRange::Order;
     return range;
-}
-
-QJsonObject HistoryPanel::customRangeRequest(const QDate &start, const QDate &end)
-{
-    return QJsonObject{{QStringLiteral("from"), localMidnight(start).toSecsSinceEpoch()},
-                       {QStringLiteral("to"), localMidnight(end.addDays(1)).toSecsSinceEpoch()},
-                       {QStringLiteral("req_code"), 5}};
 }
 
 // ---- tables ----
@@ -303,6 +345,8 @@ void HistoryPanel::continueFill()
                              m_parts.boldFont);
             m_fillStage = FillDone;
             fitColumns();
+            // A turn of its own: fitting the columns of a large answer is a block already.
+            QTimer::singleShot(0, this, &HistoryPanel::drawCurve);
             emit historyLoaded();
             break;
         }
@@ -315,9 +359,15 @@ void HistoryPanel::continueFill()
 void HistoryPanel::clear()
 {
     m_fillTimer->stop();
+    m_refreshTimer->stop();
+    setStatus(Status::None);
     m_fillStage = FillDone;
     m_reader = TradeHistoryReader();
     m_history = TradeHistory();
+    if (m_parts.curvePlot && m_parts.curvePlot->graphCount() > 0) {
+        m_parts.curvePlot->graph(0)->data()->clear();
+        m_parts.curvePlot->replot(QCustomPlot::rpQueuedReplot);
+    }
     for (QTableWidget *table : {m_parts.positionTable, m_parts.orderTable, m_parts.dealTable}) {
         table->clearSpans();
         table->setRowCount(0);
@@ -369,7 +419,7 @@ void HistoryPanel::historyTableContext(const QPoint &pos)
                                                 {CustomDate, tr("Custom date")}};
     for (const auto &entry : entries) {
         QAction *action = periodMenu->addAction(entry.second);
-        if (entry.first == m_historyPeriod && entry.first != CustomDate)
+        if (entry.first == historyPeriod() && entry.first != CustomDate)
             action->setIcon(check);
         periods.insert(action, entry.first);
     }
@@ -397,37 +447,95 @@ void HistoryPanel::historyTableContext(const QPoint &pos)
 
 // ---- periods ----
 
-void HistoryPanel::sendHistoryRequest(const QJsonObject &request)
+bool HistoryPanel::isOnline() const
 {
-    if (m_parts.tradeClient)
-        m_parts.tradeClient->sendRequest(request);
+    return m_parts.tradeClient && m_parts.tradeClient->isLoggedIn();
+}
+
+void HistoryPanel::send(const HistoryPeriod &period)
+{
+    // The server's day, not the computer's: every time in the tables is the server's.
+    const QTimeZone zone = m_parts.tradeClient->serverZone();
+    const QDate today = HistoryPeriod::serverDate(QDateTime::currentSecsSinceEpoch(), zone);
+    m_parts.tradeClient->sendRequest(period.request(today, zone));
+}
+
+bool HistoryPanel::choose(const HistoryPeriod &period, bool gated)
+{
+    if (!isOnline()) {
+        setStatus(Status::NotConnected);
+        return false;
+    }
+    if (gated) {
+        switch (m_gate.pass(QDateTime::currentMSecsSinceEpoch())) {
+        case HistoryRequestGate::Closed:
+            // One line for a burst of clicks; the tab's status says it for each.
+            logger()->log(QStringLiteral("Network"),
+                          QStringLiteral("History request rate limited - skipping"));
+            setStatus(Status::RateLimited);
+            return false;
+        case HistoryRequestGate::ClosedAgain:
+            setStatus(Status::RateLimited);
+            return false;
+        case HistoryRequestGate::Open:
+            break;
+        }
+    }
+    send(period);
+    m_period = period;
+    setStatus(Status::None);
+    return true;
+}
+
+void HistoryPanel::refresh()
+{
+    m_refreshTimer->stop();
+    if (!isOnline())
+        return;
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    const qint64 wait = m_gate.waitMs(now);
+    if (wait > 0) {
+        // Late, not lost: the change it follows must reach the tables.
+        m_refreshTimer->start(int(wait));
+        return;
+    }
+    m_gate.pass(now);
+    send(m_period);
+}
+
+void HistoryPanel::setStatus(Status status)
+{
+    m_status = status;
+    if (!m_parts.statusLabel)
+        return;
+    const QString text = statusText();
+    m_parts.statusLabel->setText(text);
+    m_parts.statusLabel->setVisible(!text.isEmpty());
+}
+
+QString HistoryPanel::statusText() const
+{
+    switch (m_status) {
+    case Status::NotConnected:
+        return tr("Not connected: the period was not changed.");
+    case Status::RateLimited:
+        return tr("Too many history requests: the period was not changed. Try again in a few seconds.");
+    case Status::None:
+        break;
+    }
+    return QString();
 }
 
 void HistoryPanel::requestPeriod(Period period)
 {
-    TradeClient *client = m_parts.tradeClient;
-    const QDate today = QDate::currentDate();
     switch (period) {
     case Today:
-        sendHistoryRequest({{QStringLiteral("from"), localMidnight(today.addDays(-1)).toSecsSinceEpoch()},
-                            {QStringLiteral("to"), localMidnight(today.addDays(1)).toSecsSinceEpoch()},
-                            {QStringLiteral("req_code"), 5}});
-        m_historyPeriod = Today;
+    case All:
+        choose(HistoryPeriod(HistoryPeriod::Kind(period)), false);
         break;
     case ThisWeek:
-        if (client)
-            client->requestHistory(-7);
-        m_historyPeriod = ThisWeek;
-        break;
     case ThisMonth:
-        if (client)
-            client->requestHistory(-30);
-        m_historyPeriod = ThisMonth;
-        break;
-    case All:
-        sendHistoryRequest(
-            {{QStringLiteral("from"), 0}, {QStringLiteral("to"), -1}, {QStringLiteral("req_code"), 5}});
-        m_historyPeriod = All;
+        choose(HistoryPeriod(HistoryPeriod::Kind(period)), true);
         break;
     case CustomDate:
         showCustomRangeDialog();
@@ -437,18 +545,12 @@ void HistoryPanel::requestPeriod(Period period)
 
 bool HistoryPanel::showCustomRangeDialog()
 {
-    const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
-    FixedSizeInputDialog dialog(QSize(400, 150), m_parts.window);
+    const QTimeZone zone = m_parts.tradeClient ? m_parts.tradeClient->serverZone() : QTimeZone();
+    RangeDialog dialog(HistoryPeriod::serverDate(QDateTime::currentSecsSinceEpoch(), zone), m_parts.window);
     dialog.setWindowTitle(tr("Select Custom Date Range"));
-    dialog.setLabelText(tr("Enter the start and the end date:"));
-    dialog.setInputMode(QInputDialog::TextInput);
-    dialog.setTextValue(QStringLiteral("%1 to %2").arg(today, today));
     if (dialog.exec() != QDialog::Accepted)
         return false;
-    const QString text = dialog.textValue();
-    if (text.isEmpty())
-        return false;
-    return requestCustomRange(text);
+    return requestRange(dialog.first(), dialog.last());
 }
 
 bool HistoryPanel::requestCustomRange(const QString &text)
@@ -462,13 +564,21 @@ bool HistoryPanel::requestCustomRange(const QString &text)
         warn(tr("Invalid Date Format"), tr("Please enter valid dates in the format YYYY-MM-DD."));
         return false;
     case CustomRange::Order:
-        warn(tr("Invalid Dates"), tr("The start date must be before or equal to the end date."));
-        return false;
     case CustomRange::None:
         break;
     }
-    sendHistoryRequest(customRangeRequest(range.start, range.end));
-    m_historyPeriod = CustomDate;
+    return requestRange(range.start, range.end);
+}
+
+bool HistoryPanel::requestRange(const QDate &first, const QDate &last)
+{
+    if (last < first) {
+        warn(tr("Invalid Dates"), tr("The start date must be before or equal to the end date."));
+        return false;
+    }
+    const CustomRange range{CustomRange::None, first, last};
+    if (!choose(HistoryPeriod::custom(range.start, range.end), false))
+        return false;
     logger()->log(QStringLiteral("History Request"),
                   QStringLiteral("Requested period: Custom date from %1 to %2")
                       .arg(range.start.toString(), range.end.toString()));
@@ -481,6 +591,22 @@ void HistoryPanel::warn(const QString &title, const QString &text)
 }
 
 // ---- reports ----
+
+QString HistoryPanel::periodText() const
+{
+    if (m_period.kind() == HistoryPeriod::All)
+        return tr("all history");
+    const QTimeZone zone = m_parts.tradeClient ? m_parts.tradeClient->serverZone() : QTimeZone();
+    const QDate today = HistoryPeriod::serverDate(QDateTime::currentSecsSinceEpoch(), zone);
+    const qint64 from = m_period.from(today, zone);
+    const qint64 to = m_period.to(today, zone) - 1; // the last second in it
+    const QString pattern = QStringLiteral("yyyy-MM-dd");
+    const auto date = [&zone, &pattern](qint64 seconds) {
+        const QDateTime utc = QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC);
+        return (zone.isValid() ? utc.toTimeZone(zone) : utc).date().toString(pattern);
+    };
+    return tr("%1 to %2").arg(date(from), date(to));
+}
 
 StatementInput HistoryPanel::statementInput() const
 {
@@ -496,6 +622,8 @@ StatementInput HistoryPanel::statementInput() const
         input.figures = m_figures();
     input.zone = m_parts.tradeClient ? m_parts.tradeClient->serverZone() : QTimeZone();
     input.dated = QDate::currentDate();
+    if (m_history.received)
+        input.period = periodText();
     return input;
 }
 
@@ -542,7 +670,7 @@ QVector<QStringList> HistoryPanel::visibleRows(QStringList *header) const
     switch (visibleIndex()) {
     case 1:
         if (header)
-            *header = HistoryFormat::orderHeaders();
+            *header = HistoryFormat::orderExportHeaders();
         for (const HistoryOrder &order : m_history.orders)
             rows.append(HistoryFormat::orderCells(order, zone));
         break;
@@ -554,7 +682,7 @@ QVector<QStringList> HistoryPanel::visibleRows(QStringList *header) const
         break;
     default:
         if (header)
-            *header = HistoryFormat::positionHeaders();
+            *header = HistoryFormat::positionExportHeaders();
         for (const HistoryPosition &position : m_history.positions)
             rows.append(HistoryFormat::positionCells(position, zone));
         break;

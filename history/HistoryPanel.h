@@ -1,6 +1,8 @@
 #pragma once
 
 #include "data/AccountFigures.h"
+#include "history/HistoryPeriod.h"
+#include "history/HistoryRequestGate.h"
 #include "history/StatementReport.h"
 #include "history/TradeHistory.h"
 #include "history/TradeHistoryReader.h"
@@ -17,6 +19,8 @@
 #include <functional>
 
 class PositionDataStore;
+class QCustomPlot;
+class QLabel;
 class QMenu;
 class QPoint;
 class QTableWidget;
@@ -43,15 +47,18 @@ public:
         SymbolDataStorage *symbols = nullptr;   // digits of orders and deals
         PositionDataStore *positions = nullptr; // open positions for the statement
         QFont boldFont;                         // summary rows
+        QLabel *statusLabel = nullptr;          // why a period was not changed
+        QCustomPlot *curvePlot = nullptr;       // the balance over the period
     };
 
+    // The values of HistoryPeriod::Kind.
     enum Period
     {
-        Today,
-        ThisWeek,
-        ThisMonth,
-        All,
-        CustomDate
+        Today = HistoryPeriod::Today,
+        ThisWeek = HistoryPeriod::ThisWeek,
+        ThisMonth = HistoryPeriod::ThisMonth,
+        All = HistoryPeriod::All,
+        CustomDate = HistoryPeriod::CustomDate
     };
 
     // A custom range typed as "yyyy-MM-dd to yyyy-MM-dd".
@@ -69,8 +76,6 @@ public:
         QDate end;
     };
     static CustomRange parseCustomRange(const QString &text);
-    // "from": local midnight at the start; "to": local midnight after the end.
-    static QJsonObject customRangeRequest(const QDate &start, const QDate &end);
 
     // Hooks, so nothing real pops up in tests.
     using FileNameHook =
@@ -101,19 +106,31 @@ public:
     // values held, so their words (types, states, summaries) follow.
     void retranslate();
 
-    // The period entries of the menu; CustomDate opens the range dialog.
+    // The period entries of the menu; CustomDate opens the range dialog. A period
+    // that could not be requested (no session, too soon after the last request)
+    // leaves the chosen one and the tables as they are and says why.
     void requestPeriod(Period period);
-    // The range dialog; true when a request was sent.
+    // The chosen period again, after a login or a change of the positions; one
+    // that comes too soon is sent as soon as the gap allows.
+    void refresh();
+    // Why the last choice changed nothing; empty when it went out.
+    QString statusText() const;
+    // The range dialog (two date pickers); true when a request was sent.
     bool showCustomRangeDialog();
     // The typed range: a warning box for bad input, else the request.
     bool requestCustomRange(const QString &text);
+    // The picked range: a warning box when it ends before it starts, else the request.
+    bool requestRange(const QDate &first, const QDate &last);
 
     void writeHtmlReport();
     void writeCsvReport();
 
-    int historyPeriod() const { return m_historyPeriod; }
+    int historyPeriod() const { return m_period.kind(); }
+    HistoryPeriod period() const { return m_period; }
     const TradeHistory &history() const { return m_history; }
     StatementInput statementInput() const;
+    // "2024-03-01 to 2024-03-31" in the server's days, or "all history".
+    QString periodText() const;
     QTableWidget *visibleTable() const;
     int visibleIndex() const;
     // The visible table's rows without its summary row, as the CSV holds them.
@@ -132,6 +149,7 @@ signals:
 
 private:
     void fitColumns();
+    void drawCurve();
 
     enum FillStage
     {
@@ -150,13 +168,25 @@ private:
     QIcon iconFor(const QString &resource);
     QString askFileName(const QString &proposedName, const QString &filter) const;
     void openFile(const QString &fileName) const;
-    void sendHistoryRequest(const QJsonObject &request);
+    enum class Status
+    {
+        None,
+        NotConnected,
+        RateLimited
+    };
+    bool isOnline() const;
+    bool choose(const HistoryPeriod &period, bool gated);
+    void send(const HistoryPeriod &period);
+    void setStatus(Status status);
     void warn(const QString &title, const QString &text);
 
     Parts m_parts;
     TradeHistory m_history; // the last answer read whole
     TradeHistoryReader m_reader;
-    int m_historyPeriod = Today;
+    HistoryPeriod m_period; // the period chosen and asked for
+    HistoryRequestGate m_gate;
+    QTimer *m_refreshTimer; // a refresh that came too soon
+    Status m_status = Status::None;
     FillStage m_fillStage = FillDone;
     int m_fillRow = 0;
     QTimeZone m_fillZone;

@@ -1,6 +1,8 @@
 #include "history/StatementReport.h"
 
+#include "base/ProgramInfo.h"
 #include "history/HistoryFormat.h"
+#include "history/StatementFigures.h"
 
 #include <QGuiApplication>
 #include <QSaveFile>
@@ -40,18 +42,27 @@ const QString kPageStyle = QStringLiteral(
     "img[src='Pentaro.png'] { max-height: 48px; }"
     "@media print { body { margin: 0; } }");
 
+// Every text goes through StatementReport::xmlSafe: escaping alone cannot carry
+// what XML has no character for, and one such character would spoil the page.
 class Page
 {
 public:
     explicit Page(QByteArray *out) : w(out) {}
 
+    bool hasError() const { return w.hasError(); }
     void start(const char *element) { w.writeStartElement(QLatin1String(element)); }
     void end() { w.writeEndElement(); }
-    void attribute(const char *name, const QString &value) { w.writeAttribute(QLatin1String(name), value); }
+    void attribute(const char *name, const QString &value)
+    {
+        w.writeAttribute(QLatin1String(name), StatementReport::xmlSafe(value));
+    }
     void empty(const char *element) { w.writeEmptyElement(QLatin1String(element)); }
     // An element with text content (escaped), never in the short form.
-    void text(const char *element, const QString &text) { w.writeTextElement(QLatin1String(element), text); }
-    void characters(const QString &text) { w.writeCharacters(text); }
+    void text(const char *element, const QString &text)
+    {
+        w.writeTextElement(QLatin1String(element), StatementReport::xmlSafe(text));
+    }
+    void characters(const QString &text) { w.writeCharacters(StatementReport::xmlSafe(text)); }
     void doctype() { w.writeDTD(QStringLiteral("<!DOCTYPE html>")); }
 
     // tr align="right" bgcolor="#FFFFFF" with one td per text, and empty ones up to cells.
@@ -98,7 +109,7 @@ public:
         attribute("height", QStringLiteral("30px"));
     }
 
-    void box(const QString &caption, double value, const QString &valueStyle = QString())
+    void box(const QString &caption, Cents value, const QString &valueStyle = QString())
     {
         start("td");
         attribute("colspan", QStringLiteral("5"));
@@ -172,10 +183,14 @@ QByteArray StatementReport::html(const StatementInput &input)
     page.end();
 
     // Who and where.
-    const QStringList information{
-        tr("Client Name: %1").arg(input.account.name),
-        tr("Account Number: %1, %2").arg(input.account.login).arg(input.account.group),
-        tr("Broker Name: %1").arg(input.account.server)};
+    QStringList information{tr("Client Name: %1").arg(input.account.name),
+                            tr("Account Number: %1, %2").arg(input.account.login).arg(input.account.group),
+                            tr("Broker Name: %1").arg(ProgramInfo::brokerDisplayName()),
+                            tr("Server: %1").arg(input.account.server)};
+    if (!input.account.currency.isEmpty())
+        information.append(tr("Currency: %1").arg(input.account.currency));
+    if (!input.period.isEmpty())
+        information.append(tr("Period: %1").arg(input.period));
     for (const QString &line : information) {
         page.start("tr");
         page.attribute("align", QStringLiteral("left"));
@@ -216,44 +231,164 @@ QByteArray StatementReport::html(const StatementInput &input)
     constexpr int openCells = 12;
     for (const Position &position : input.openPositions)
         page.row(HistoryFormat::tradeRowCells(position, input.zone), openCells);
+
+    // Pending orders are no positions: a section of their own.
+    page.sectionTitle(QStringLiteral("14"), tr("Pending Orders"));
+    const QStringList orderCaptions{tr("Symbol"),           tr("Ticket"), tr("Time"),  tr("Type"),
+                                    tr("Volume"),           tr("Price"),  tr("S / L"), tr("T / P"),
+                                    tr("Stop Limit Price"), tr("State")};
+    page.headerRow(orderCaptions, QStringLiteral("height: 30px; width: 100px;"));
     for (const PendingOrder &order : input.pendingOrders)
-        page.row(HistoryFormat::tradeRowCells(order, input.zone), openCells);
+        page.row(HistoryFormat::tradeRowCells(order, input.zone), orderCaptions.size());
 
     // The figures.
-    const double profit = totals.profit;
+    // The deals' figures, as the history's deals summary shows them: what was booked, once.
+    const Cents profit = totals.dealProfit;
     page.spacerRow();
     page.start("tr");
     page.attribute("align", QStringLiteral("left"));
-    page.box(tr("Balance"), input.figures.balance);
+    page.box(tr("Balance"), HistoryFormat::cents(input.figures.balance));
     page.box(tr("Deposit"), totals.deposit);
     page.box(tr("Withdraw"), totals.withdraw);
     page.end();
     page.spacerRow();
     page.start("tr");
     page.attribute("align", QStringLiteral("left"));
-    page.box(tr("Equity"), input.figures.equity);
-    page.box(tr("Profit"), profit >= 0 ? profit : 0.0, QStringLiteral("color: #0FA045;"));
-    page.box(tr("Loss"), profit < 0 ? profit : 0.0, QStringLiteral("color: #EE4343;"));
+    page.box(tr("Equity"), HistoryFormat::cents(input.figures.equity));
+    page.box(tr("Profit"), profit >= 0 ? profit : 0, QStringLiteral("color: #0FA045;"));
+    page.box(tr("Loss"), profit < 0 ? profit : 0, QStringLiteral("color: #EE4343;"));
     page.end();
     page.spacerRow();
     page.start("tr");
     page.attribute("align", QStringLiteral("left"));
-    page.box(tr("Swap"), totals.swap, QStringLiteral("color: #7C7C7C;"));
+    page.box(tr("Swap"), totals.dealSwap, QStringLiteral("color: #7C7C7C;"));
     page.end();
     page.spacerRow();
     page.spacerRow();
+
+    // The trades in figures, by symbol, and the balance over the period.
+    const StatementFigures figures = StatementFigures::compute(input.history);
+    const auto money = [](Cents value) { return HistoryFormat::amount(value); };
+    page.sectionTitle(QStringLiteral("14"), tr("Results"));
+    const QList<QStringList> figureRows{
+        {tr("Gross Profit"), money(figures.grossProfit), tr("Gross Loss"), money(figures.grossLoss)},
+        {tr("Profit Factor"), figures.profitFactorText(), tr("Total Trades"),
+         QString::number(figures.trades)},
+        {tr("Winning Trades"), figures.shareText(figures.wins), tr("Losing Trades"),
+         figures.shareText(figures.losses)},
+        {tr("Largest Win"), money(figures.largestWin), tr("Largest Loss"), money(figures.largestLoss)},
+        {tr("Average Win"), money(figures.averageWin()), tr("Average Loss"), money(figures.averageLoss())},
+        {tr("Maximal Drawdown"),
+         QStringLiteral("%1 (%2 %)")
+             .arg(money(figures.maxDrawdown), QString::number(figures.maxDrawdownPercent, 'f', 2)),
+         QString(), QString()}};
+    for (const QStringList &cells : figureRows)
+        page.row(cells, cells.size());
+
+    page.sectionTitle(QStringLiteral("14"), tr("By Symbol"));
+    page.headerRow({tr("Symbol"), tr("Trades"), tr("Volume"), tr("Profit")}, QStringLiteral("height: 30px"));
+    for (const StatementFigures::SymbolLine &line : figures.symbols)
+        page.row(
+            {line.symbol, QString::number(line.trades), HistoryFormat::lots(line.volume), money(line.profit)},
+            4);
+
+    if (!figures.balanceCurve.isEmpty()) {
+        constexpr int width = 900;
+        constexpr int height = 220;
+        QString equityPoints;
+        const QString balancePoints = StatementFigures::curvePoints(
+            figures.balanceCurve,
+            figures.balanceCurve.last().balance +
+                (HistoryFormat::cents(input.figures.equity) - HistoryFormat::cents(input.figures.balance)),
+            width, height, &equityPoints);
+        page.sectionTitle(QStringLiteral("14"), tr("Balance and Equity"));
+        page.start("tr");
+        page.start("td");
+        page.attribute("colspan", QStringLiteral("14"));
+        // Drawn in the page itself: no script and no other file.
+        page.start("svg");
+        page.attribute("xmlns", QStringLiteral("http://www.w3.org/2000/svg"));
+        page.attribute("width", QString::number(width));
+        page.attribute("height", QString::number(height));
+        page.attribute("viewBox", QStringLiteral("0 0 %1 %2").arg(width).arg(height));
+        page.empty("rect");
+        page.attribute("width", QString::number(width));
+        page.attribute("height", QString::number(height));
+        page.attribute("fill", QStringLiteral("#FAFAFA"));
+        page.attribute("stroke", QStringLiteral("#D0D0D0"));
+        page.empty("polyline");
+        page.attribute("fill", QStringLiteral("none"));
+        page.attribute("stroke", QStringLiteral("#1E6FD9"));
+        page.attribute("stroke-width", QStringLiteral("1.5"));
+        page.attribute("points", balancePoints);
+        page.empty("polyline");
+        page.attribute("fill", QStringLiteral("none"));
+        page.attribute("stroke", QStringLiteral("#0FA045"));
+        page.attribute("stroke-width", QStringLiteral("1.5"));
+        page.attribute("stroke-dasharray", QStringLiteral("4 3"));
+        page.attribute("points", equityPoints);
+        page.end(); // svg
+        page.start("div");
+        page.attribute("style", QStringLiteral("font-size: 10px; color: #7C7C7C;"));
+        page.characters(tr("Blue: balance after each deal. Green, dashed: the equity now."));
+        page.end();
+        page.end(); // td
+        page.end(); // tr
+    }
 
     page.end(); // table
     page.end(); // div
     page.end(); // body
     page.end(); // html
+    if (page.hasError())
+        return QByteArray();
     return out;
+}
+
+QString StatementReport::xmlSafe(const QString &text)
+{
+    const auto allowed = [](char16_t c) {
+        return c == u'\t' || c == u'\n' || c == u'\r' || (c >= 0x20 && c != 0xFFFE && c != 0xFFFF);
+    };
+    QString safe;
+    bool changed = false;
+    const int size = text.size();
+    for (int i = 0; i < size; ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < size && QChar::isLowSurrogate(text.at(i + 1).unicode())) {
+            if (changed)
+                safe.append(text.midRef(i, 2));
+            ++i;
+            continue;
+        }
+        const bool lone = QChar::isSurrogate(c);
+        if (!lone && allowed(c)) {
+            if (changed)
+                safe.append(QChar(c));
+            continue;
+        }
+        // The first character to go: keep what came before it.
+        if (!changed) {
+            changed = true;
+            safe.reserve(size);
+            safe.append(text.leftRef(i));
+        }
+        // A broken pair shows that something was there; a control character just goes.
+        if (lone)
+            safe.append(QChar(QChar::ReplacementCharacter));
+    }
+    return changed ? safe : text;
 }
 
 bool StatementReport::save(const QString &fileName, const StatementInput &input, QString *error)
 {
     QSaveFile file(fileName);
     const QByteArray bytes = html(input);
+    if (bytes.isEmpty()) {
+        if (error)
+            *error = tr("The statement could not be composed.");
+        return false;
+    }
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
         if (error)
             *error = file.errorString();

@@ -19,6 +19,7 @@ struct StatementAccount
     QString name;
     QString group;
     QString server;
+    QString currency; // empty when the server named none
 };
 
 // Everything the statement shows, as values.
@@ -26,11 +27,12 @@ struct StatementInput
 {
     StatementAccount account;
     TradeHistory history;              // closed positions and the history's sums
-    QList<Position> openPositions;     // the trade table's positions ...
-    QList<PendingOrder> pendingOrders; // ... and its pending orders after them
+    QList<Position> openPositions;     // the trade table's positions
+    QList<PendingOrder> pendingOrders; // and its pending orders
     AccountFigures figures;
     QTimeZone zone; // the trade server's, for every time shown
     QDate dated;    // the day the statement is made
+    QString period; // the span the history covers, as the trader chose it; empty when unknown
 };
 
 // The account statement: an XHTML page of the account, its closed and open
@@ -40,7 +42,13 @@ class StatementReport
 {
     Q_DECLARE_TR_FUNCTIONS(StatementReport)
 public:
+    // Empty when the page could not be composed.
     static QByteArray html(const StatementInput &input);
+
+    // The text with what XML cannot hold taken out: a lone surrogate becomes
+    // U+FFFD, control characters other than tab and line ends and the
+    // non-characters U+FFFE and U+FFFF are dropped.
+    static QString xmlSafe(const QString &text);
 
     // Writes the page as a whole (an old file is never left half rewritten).
     // False with the reason in error when the file cannot be written.

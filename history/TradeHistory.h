@@ -63,21 +63,37 @@ struct HistoryDeal
     bool isTrade() const { return type == 0 || type == 1; }
 };
 
-// The sums the history's summary rows and the statement show.
+// Money held exactly: whole cents, so tens of thousands of rows add up to the
+// cent a trader can check by hand.
+using Cents = qint64;
+
+// The sums the history's summary rows and the statement show. A closed
+// position repeats what its deals booked, so the positions' sums are shown
+// beside the positions and only the deals make up the balance: each profit,
+// swap and commission is counted once.
 struct HistoryTotals
 {
-    double profit = 0.0;     // closed positions
-    double commission = 0.0; // closed positions
-    double swap = 0.0;       // closed positions and deals
-    double fee = 0.0;        // deals
-    double deposit = 0.0;    // balance deals above 0
-    double withdraw = 0.0;   // balance deals of 0 and below
-    double credit = 0.0;     // credit deals
+    // Closed positions.
+    Cents profit = 0;
+    Cents swap = 0;
+    Cents commission = 0;
+    // Deals.
+    Cents dealProfit = 0; // buys and sells
+    Cents dealSwap = 0;
+    Cents dealCommission = 0;
+    Cents fee = 0;
+    Cents deposit = 0;  // balance deals above 0
+    Cents withdraw = 0; // balance deals of 0 and below
+    Cents credit = 0;   // credit deals
+    Cents charge = 0;   // charge deals
     int orders = 0;
     int filled = 0;
     int canceled = 0;
 
-    double balance() const { return deposit + profit + withdraw + credit + swap + commission + fee; }
+    Cents balance() const
+    {
+        return deposit + withdraw + credit + charge + dealProfit + dealSwap + dealCommission + fee;
+    }
 };
 
 // A history answer (closed positions, orders and deals of a period) as values;

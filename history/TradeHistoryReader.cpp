@@ -1,5 +1,6 @@
 #include "history/TradeHistoryReader.h"
 
+#include "history/HistoryFormat.h"
 #include "net/JsonRead.h"
 
 #include <cmath>
@@ -99,9 +100,9 @@ void TradeHistoryReader::readPosition(const QJsonObject &o)
     p.commission = toDouble(o, key("commission"));
     p.profit = toDouble(o, key("profit"));
     HistoryTotals &totals = m_history.totals;
-    totals.profit += p.profit;
-    totals.swap += p.swap;
-    totals.commission += p.commission;
+    totals.profit += HistoryFormat::cents(p.profit);
+    totals.swap += HistoryFormat::cents(p.swap);
+    totals.commission += HistoryFormat::cents(p.commission);
     m_history.positions.append(p);
 }
 
@@ -123,16 +124,18 @@ void TradeHistoryReader::readDeal(const QJsonObject &o)
     d.fee = toDouble(o, key("fee"));
     d.commission = toDouble(o, key("commission"));
     HistoryTotals &totals = m_history.totals;
-    totals.swap += d.swap;
-    totals.fee += d.fee;
-    if (d.type == 2) {
-        if (d.profit > 0)
-            totals.deposit += d.profit;
-        else
-            totals.withdraw += d.profit;
-    } else if (d.type == 3) {
-        totals.credit += d.profit;
-    }
+    const Cents profit = HistoryFormat::cents(d.profit);
+    totals.dealSwap += HistoryFormat::cents(d.swap);
+    totals.dealCommission += HistoryFormat::cents(d.commission);
+    totals.fee += HistoryFormat::cents(d.fee);
+    if (d.isTrade())
+        totals.dealProfit += profit;
+    else if (d.type == 2)
+        (profit > 0 ? totals.deposit : totals.withdraw) += profit;
+    else if (d.type == 3)
+        totals.credit += profit;
+    else if (d.type == 4)
+        totals.charge += profit;
     m_history.deals.append(d);
 }
 

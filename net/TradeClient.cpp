@@ -19,10 +19,6 @@ constexpr int kPongWaitMs = 1500;
 constexpr int kReconnectDelayMs = 3000;
 constexpr int kSendPeriodMs = 5;
 constexpr int kMessagesPerRound = 5;
-constexpr qint64 kHistoryMinGapSecs = 5;
-
-// Shared by every caller of requestHistory; main thread only.
-qint64 g_lastHistoryRequest = 0;
 
 QString compact(const QJsonObject &object)
 {
@@ -173,23 +169,6 @@ void TradeClient::sendMessage(const QString &text)
         logger()->log(QStringLiteral("Network"),
                       QStringLiteral("Attempted to send message when WebSocket not connected"));
     }
-}
-
-void TradeClient::requestHistory(int dayOffset)
-{
-    const QDateTime now = QDateTime::currentDateTime();
-    if (now.toSecsSinceEpoch() - g_lastHistoryRequest < kHistoryMinGapSecs) {
-        logger()->log(QStringLiteral("Network"), QStringLiteral("History request rate limited - skipping"));
-        return;
-    }
-    g_lastHistoryRequest = now.toSecsSinceEpoch();
-    const QDate today = QDate::currentDate();
-    QJsonObject request;
-    request.insert(QStringLiteral("req_code"), 5);
-    request.insert(QStringLiteral("from"),
-                   QDateTime(today.addDays(dayOffset), QTime(0, 0)).toSecsSinceEpoch());
-    request.insert(QStringLiteral("to"), QDateTime(today.addDays(1), QTime(0, 0)).toSecsSinceEpoch());
-    sendRequest(request);
 }
 
 QTimeZone TradeClient::serverZone() const

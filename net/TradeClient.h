@@ -39,10 +39,6 @@ public:
     // Adds "login" unless present and queues the object as compact JSON.
     void sendRequest(const QJsonObject &object);
     void sendMessage(const QString &text);
-    // History from local midnight of today + dayOffset to tomorrow's midnight,
-    // at most one request per 5 s across all callers.
-    void requestHistory(int dayOffset);
-
     QTimeZone serverZone() const;
     quint64 login() const { return m_login; }
     QString password() const { return m_password; }

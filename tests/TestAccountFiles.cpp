@@ -63,6 +63,7 @@ private slots:
     void upsertKeepsACorruptFileAside();
     void upsertLeavesAnUnreadableFileAlone();
     void replacePasswordOnlyWhereOneWasSaved();
+    void forgetPasswordsOfOneAccount();
     void markOnlineRewritesEveryStatus();
     void markOnlineSkipsFilesItCannotRead_data();
     void markOnlineSkipsFilesItCannotRead();
@@ -263,6 +264,23 @@ void TestAccountFiles::replacePasswordOnlyWhereOneWasSaved()
     updated.insert("master_password", "new");
     QCOMPARE(SavedAccountsFile().read(), (QJsonArray{updated, withoutPassword, otherServer, "stray"}));
     QVERIFY(ownerOnly(accountsPath()));
+}
+
+void TestAccountFiles::forgetPasswordsOfOneAccount()
+{
+    const QJsonObject both =
+        account("100", "Demo", "online", {{"master_password", "m"}, {"investor_password", "i"}});
+    const QJsonObject otherServer = account("100", "Live", "offline", {{"master_password", "m"}});
+    QVERIFY(SavedAccountsFile().write(QJsonArray{both, otherServer, "stray"}));
+
+    QVERIFY(SavedAccountsFile().forgetPasswords(100, "Demo"));
+    QJsonObject forgotten = both;
+    forgotten.remove("master_password");
+    forgotten.remove("investor_password");
+    QCOMPARE(SavedAccountsFile().read(), (QJsonArray{forgotten, otherServer, "stray"}));
+    QVERIFY(ownerOnly(accountsPath()));
+    // Nothing left to forget is no failure.
+    QVERIFY(SavedAccountsFile().forgetPasswords(100, "Demo"));
 }
 
 void TestAccountFiles::markOnlineRewritesEveryStatus()

@@ -7,6 +7,7 @@
 #include "TemporaryProfile.h"
 
 #include "accounts/LoginDialog.h"
+#include "accounts/ShownSymbolsFile.h"
 #include "app/AccountSession.h"
 #include "app/ChartWindows.h"
 #include "app/Client_Terminal.h"
@@ -128,6 +129,7 @@ private slots:
     void oneClickBuyOpensAPositionAndDrawsItsLine();
     void refusedSidesGreyOutOnEveryChartOfTheSymbol();
     void defaultChartsAfterALoginWithNoneOpen();
+    void defaultChartsAreOfTheShownSymbols();
     void chartsFileIsRestored();
     void showChartActivatesOrOpens();
     void toolbarCommandsReachTheCharts();
@@ -440,7 +442,7 @@ void TestChartWindows::defaultChartsAfterALoginWithNoneOpen()
         Terminal t;
         login(t, 50001, "Master1");
         QTRY_COMPARE_WITH_TIMEOUT(t.charts()->charts().size(), 4, 5000);
-        const QStringList shown = t.window->symbolStore()->shownSymbols();
+        const QStringList shown = t.window->symbolStore()->symbolList();
         QVERIFY(shown.size() > 4);
         QStringList symbols;
         for (SymbolChartWidget *chart : t.charts()->charts()) {
@@ -475,6 +477,21 @@ void TestChartWindows::defaultChartsAfterALoginWithNoneOpen()
     QTest::qWait(700); // past the shown symbols' second pass
     QCOMPARE(t.charts()->charts().size(), 4);
     QVERIFY(t.charts()->charts().first()->isOneClickVisible());
+}
+
+void TestChartWindows::defaultChartsAreOfTheShownSymbols()
+{
+    // The account shows two symbols: two charts, not the first four of the list.
+    QVERIFY(ShownSymbolsFile::write(accountFolder(50001), {"XAUUSD", "USDJPY"}));
+    Terminal t;
+    login(t, 50001, "Master1");
+    QTRY_COMPARE_WITH_TIMEOUT(t.charts()->charts().size(), 2, 5000);
+    QTest::qWait(700); // past the shown symbols' second pass
+    QStringList symbols;
+    for (SymbolChartWidget *chart : t.charts()->charts())
+        symbols << chart->symbol();
+    QCOMPARE(symbols, t.window->symbolStore()->symbolList());
+    QCOMPARE(QSet<QString>(symbols.begin(), symbols.end()), (QSet<QString>{"XAUUSD", "USDJPY"}));
 }
 
 void TestChartWindows::chartsFileIsRestored()

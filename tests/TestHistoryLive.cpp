@@ -47,7 +47,7 @@ QList<int> rowsWith(const QTableWidget *table, int column, const QString &text)
     return rows;
 }
 
-// "Proft: 1.00, Credit: ..." as caption -> number.
+// "Profit: 1.00, Credit: ..." as caption -> number.
 QMap<QString, double> summaryFigures(const QString &text)
 {
     QMap<QString, double> figures;
@@ -222,9 +222,9 @@ void TestHistoryLive::tradesShowAfterAll()
     // The summary figures match the deals, and the balance the server's.
     const QMap<QString, double> summary = summaryFigures(deals->item(6, 0)->text());
     QCOMPARE(summary.keys(),
-             (QStringList{"Balance", "Commission", "Credit", "Deposit", "Proft", "Swap", "Withdraw"}));
-    QCOMPARE(summary.value("Proft"), 30.0);
-    QCOMPARE(summary.value("Proft"), dealProfit);
+             (QStringList{"Balance", "Commission", "Credit", "Deposit", "Profit", "Swap", "Withdraw"}));
+    QCOMPARE(summary.value("Profit"), 30.0);
+    QCOMPARE(summary.value("Profit"), dealProfit);
     QCOMPARE(summary.value("Deposit"), 5000.0);
     QCOMPARE(summary.value("Withdraw"), 0.0);
     QCOMPARE(summary.value("Swap"), dealSwap);
@@ -244,9 +244,10 @@ void TestHistoryLive::tradesShowAfterAll()
     QVERIFY2(page.error.isEmpty(), qPrintable(page.error));
     const QList<Node> rows = tableRows(page);
     QCOMPARE(rows.at(2).text, QStringLiteral("Account Number: %1, demo").arg(account.login));
+    QCOMPARE(rows.at(5).text, QStringLiteral("Currency: USD")); // as the login answer names it
     for (int r = 0; r < positions->rowCount(); ++r)
-        QCOMPARE(rows.at(6 + r).cellTexts(), rowTexts(positions, r));
-    const QStringList openRow = rows.at(6 + positions->rowCount() + 3).cellTexts();
+        QCOMPARE(rows.at(9 + r).cellTexts(), rowTexts(positions, r));
+    const QStringList openRow = rows.at(9 + positions->rowCount() + 3).cellTexts();
     QCOMPARE(openRow.mid(0, 5), (QStringList{"USDJPY", open.value("order").toVariant().toString(),
                                              openRow.at(2), "buy", "0.20"}));
     const QList<Box> boxes = boxesOf(rows);

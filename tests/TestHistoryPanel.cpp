@@ -14,19 +14,23 @@
 #include "data/AccountPaths.h"
 #include "history/HistoryFormat.h"
 #include "history/HistoryPanel.h"
+#include "history/HistoryPeriod.h"
 #include "net/TradeClient.h"
 #include "support/FooterItem.h"
 
+#include <QDateEdit>
+#include <QDockWidget>
 #include <QHeaderView>
-#include <QInputDialog>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QtTest>
+#include <qcustomplot.h>
 
 using namespace StatementPage;
 
@@ -183,6 +187,8 @@ private slots:
     void menuEntriesAndCheckedPeriod();
     void periodRequests();
     void weekAndMonthThroughTheRateLimit();
+    void refreshesAskForTheChosenPeriod();
+    void noSessionKeepsThePeriod();
     void customDate_data();
     void customDate();
     void customDateCancelled();
@@ -230,7 +236,8 @@ void TestHistoryPanel::initTestCase()
     QVERIFY(reportDir.isValid());
     peer = new WebSocketTestPeer(this);
     peer->setHandler(WebSocketTestPeer::loginHandler(
-        true, QJsonObject{{"name", kHolder}, {"group", kGroup}, {"timezone", "+03:00"}}));
+        true,
+        QJsonObject{{"name", kHolder}, {"group", kGroup}, {"timezone", "+03:00"}, {"currency", "EUR"}}));
     client = new TradeClient;
     log = new LogCollector;
 }
@@ -325,6 +332,11 @@ void TestHistoryPanel::tablesFromAnAnswer()
     const TradeHistory &history = panel()->history();
 
     // Positions: the cells of the values, in the server's zone, with icons.
+    // The curve above the tables: the balance after each deal of the period.
+    QCustomPlot *curve = window->form()->historyCurvePlot;
+    QTRY_COMPARE(curve->graphCount() > 0 ? curve->graph(0)->dataCount() : -1, history.deals.size());
+    QCOMPARE(curve->graph(0)->data()->at(curve->graph(0)->dataCount() - 1)->value, 10199.85);
+
     QCOMPARE(positions()->rowCount(), 3);
     QCOMPARE(rowTexts(positions(), 0),
              (QStringList{"EURUSD", "11", "2023-11-15 01:13:20", "buy", "1.00", "1.08000", "", "1.08500",
@@ -356,21 +368,21 @@ void TestHistoryPanel::tablesFromAnAnswer()
         QCOMPARE(deals()->item(5, c)->background().color(), QColor(255, 182, 193));
     }
 
-    // Summary rows: bold, spanning, last; -100 and 0 are withdrawals; one swap figure.
+    // Summary rows: bold, spanning, last; -100 and 0 are withdrawals; the balance counts the deals once.
     struct Summary
     {
         QTableWidget *table;
         int span;
         QString text;
     };
-    const QList<Summary> summaries{
-        {positions(), 11,
-         "Proft: 170.25, Credit: 50.00, Deposit: 10000.00, Withdraw: -100.00, Commission: -5.25"},
-        {orders(), 10, "Filled: 1, Canceled: 1, Total: 2"},
-        {deals(), 8,
-         "Proft: 170.25, Credit: 50.00, Deposit: 10000.00, Withdraw: -100.00, Swap: -2.00, Commission: "
-         "-5.25, "
-         "Balance: 10112.75"}};
+    const QList<Summary> summaries{{positions(), 11,
+                                    "Profit: 170.25, Credit: 50.00, Deposit: 10000.00, Withdraw: -100.00, "
+                                    "Swap: -1.70, Commission: -5.25"},
+                                   {orders(), 10, "Filled: 1, Canceled: 1, Total: 2"},
+                                   {deals(), 8,
+                                    "Profit: 250.40, Credit: 50.00, Deposit: 10000.00, Withdraw: -100.00, "
+                                    "Swap: -0.30, Commission: 0.00, "
+                                    "Balance: 10199.85"}};
     for (const Summary &summary : summaries) {
         const int row = summary.table->rowCount() - 1;
         const auto *item = static_cast<const FooterItem *>(summary.table->item(row, 0));
@@ -471,7 +483,8 @@ void TestHistoryPanel::badAnswers()
     }
     if (positionRows == 1) {
         QCOMPARE(positions()->item(0, 0)->text(),
-                 QStringLiteral("Proft: 0.00, Credit: 0.00, Deposit: 0.00, Withdraw: 0.00, Commission: 0"));
+                 QStringLiteral("Profit: 0.00, Credit: 0.00, Deposit: 0.00, Withdraw: 0.00, Swap: 0.00, "
+                                "Commission: 0.00"));
         QCOMPARE(orders()->item(0, 0)->text(), QStringLiteral("Filled: 0, Canceled: 0, Total: 0"));
         QVERIFY(deals()->item(0, 0)->text().endsWith("Balance: 0.00"));
     }
@@ -619,7 +632,8 @@ void TestHistoryPanel::menuEntriesAndCheckedPeriod()
 
 void TestHistoryPanel::periodRequests()
 {
-    const QDate today = QDate::currentDate();
+    // Midnights of the server's day (+03:00), whatever the computer's zone.
+    const QDate today = HistoryPeriod::serverDate(QDateTime::currentSecsSinceEpoch(), kZone);
     struct Case
     {
         QString entry;
@@ -628,8 +642,8 @@ void TestHistoryPanel::periodRequests()
         int period;
     };
     const QList<Case> cases{{"All", 0, -1, HistoryPanel::All},
-                            {"Today", QDateTime(today.addDays(-1), QTime(0, 0)).toSecsSinceEpoch(),
-                             QDateTime(today.addDays(1), QTime(0, 0)).toSecsSinceEpoch(),
+                            {"Today", QDateTime(today, QTime(0, 0), kZone).toSecsSinceEpoch(),
+                             QDateTime(today.addDays(1), QTime(0, 0), kZone).toSecsSinceEpoch(),
                              HistoryPanel::Today}};
     for (const Case &c : cases) {
         const int before = peer->received().size();
@@ -653,74 +667,117 @@ void TestHistoryPanel::periodRequests()
 
 void TestHistoryPanel::weekAndMonthThroughTheRateLimit()
 {
-    // Five whole seconds after any earlier request (the login sends one),
-    // "This week" goes out: from 7 days ago to tomorrow.
-    const qint64 start = QDateTime::currentSecsSinceEpoch();
-    QTRY_VERIFY_WITH_TIMEOUT(QDateTime::currentSecsSinceEpoch() >= start + 5, 7000);
+    // Five seconds after any earlier request (the login sends one), "This
+    // week" goes out: from the server's Monday to the end of its today.
+    const qint64 start = QDateTime::currentMSecsSinceEpoch();
+    QTRY_VERIFY_WITH_TIMEOUT(QDateTime::currentMSecsSinceEpoch() >= start + 5000, 7000);
     const int before = peer->received().size();
     panel()->requestPeriod(HistoryPanel::ThisWeek);
     QCOMPARE(panel()->historyPeriod(), int(HistoryPanel::ThisWeek));
     QTRY_COMPARE_WITH_TIMEOUT(historyRequests(before).size(), 1, 5000);
-    const QDate today = QDate::currentDate();
+    const QDate today = HistoryPeriod::serverDate(QDateTime::currentSecsSinceEpoch(), kZone);
     QCOMPARE(historyRequests(before).at(0).value("from").toVariant().toLongLong(),
-             QDateTime(today.addDays(-7), QTime(0, 0)).toSecsSinceEpoch());
+             QDateTime(today.addDays(1 - today.dayOfWeek()), QTime(0, 0), kZone).toSecsSinceEpoch());
     QCOMPARE(historyRequests(before).at(0).value("to").toVariant().toLongLong(),
-             QDateTime(today.addDays(1), QTime(0, 0)).toSecsSinceEpoch());
+             QDateTime(today.addDays(1), QTime(0, 0), kZone).toSecsSinceEpoch());
+    QLabel *status = window->form()->historyStatusLabel;
+    QVERIFY(status->isHidden());
 
-    // "This month" at once after it is dropped, yet chosen.
+    // "This month" clicked three times at once is dropped: the tick stays on
+    // the week, the tab says why, and the journal says it once.
     const int afterWeek = peer->received().size();
-    panel()->requestPeriod(HistoryPanel::ThisMonth);
-    QCOMPARE(panel()->historyPeriod(), int(HistoryPanel::ThisMonth));
-    QVERIFY(log->lines().contains("Network|History request rate limited - skipping"));
+    for (int click = 0; click < 3; ++click)
+        panel()->requestPeriod(HistoryPanel::ThisMonth);
+    QCOMPARE(panel()->historyPeriod(), int(HistoryPanel::ThisWeek));
+    QCOMPARE(log->lines().count("Network|History request rate limited - skipping"), 1);
+    QVERIFY(!status->isHidden());
+    QCOMPARE(
+        status->text(),
+        QStringLiteral("Too many history requests: the period was not changed. Try again in a few seconds."));
     expectOnlyAMarkerRequest(afterWeek);
+    QVERIFY(status->isHidden());
 
     // Five seconds on, it goes out: from 30 days ago.
-    const qint64 weekSent = QDateTime::currentSecsSinceEpoch();
-    QTRY_VERIFY_WITH_TIMEOUT(QDateTime::currentSecsSinceEpoch() >= weekSent + 5, 7000);
+    const qint64 weekSent = QDateTime::currentMSecsSinceEpoch();
+    QTRY_VERIFY_WITH_TIMEOUT(QDateTime::currentMSecsSinceEpoch() >= weekSent + 5000, 7000);
     const int beforeMonth = peer->received().size();
     panel()->requestPeriod(HistoryPanel::ThisMonth);
     QTRY_COMPARE_WITH_TIMEOUT(historyRequests(beforeMonth).size(), 1, 5000);
     QCOMPARE(historyRequests(beforeMonth).at(0).value("from").toVariant().toLongLong(),
-             QDateTime(today.addDays(-30), QTime(0, 0)).toSecsSinceEpoch());
+             QDateTime(QDate(today.year(), today.month(), 1), QTime(0, 0), kZone).toSecsSinceEpoch());
+    QCOMPARE(panel()->historyPeriod(), int(HistoryPanel::ThisMonth));
+}
+
+void TestHistoryPanel::refreshesAskForTheChosenPeriod()
+{
+    // A change of the positions refreshes the history: the chosen period, not one day.
+    panel()->requestPeriod(HistoryPanel::All);
+    const int before = peer->received().size();
+    peer->sendToAll(parse(R"({"res_code": 4, "balance": 1000, "is_last": 1, "array": [
+        {"ticket": 41, "symbol": "EURUSD", "type": "buy", "volume": 100, "price": 1.1, "time": 1700020000,
+         "digits": 5}]})"));
+    // Within the gap after the login's refresh it goes out late, not never.
+    QTRY_COMPARE_WITH_TIMEOUT(historyRequests(before).size(), 1, 7000);
+    const QJsonObject request = historyRequests(before).at(0);
+    QCOMPARE(request.value("from").toVariant().toLongLong(), qint64(0));
+    QCOMPARE(request.value("to").toVariant().toLongLong(), qint64(-1));
+    QCOMPARE(panel()->historyPeriod(), int(HistoryPanel::All));
+}
+
+void TestHistoryPanel::noSessionKeepsThePeriod()
+{
+    QVERIFY(loadHistory(sampleHistory()));
+    window->disconnectToBroker();
+    panel()->requestPeriod(HistoryPanel::All);
+    QCOMPARE(panel()->historyPeriod(), int(HistoryPanel::Today));
+    QCOMPARE(window->form()->historyStatusLabel->text(),
+             QStringLiteral("Not connected: the period was not changed."));
+    QVERIFY(!window->form()->historyStatusLabel->isHidden());
 }
 
 void TestHistoryPanel::customDate_data()
 {
     QTest::addColumn<QString>("input");
+    QTest::addColumn<bool>("picked"); // in the dialog's calendars, else typed
     QTest::addColumn<QString>("box"); // title|text, empty when a request goes out
-    QTest::newRow("30 February") << "2024-02-30 to 2024-03-01"
-                                 << "Invalid Date Format|Please enter valid dates in the format YYYY-MM-DD.";
-    QTest::newRow("no blanks around to") << "2024-03-01to2024-03-02"
-                                         << "Input Error|Please use the format: YYYY-MM-DD to YYYY-MM-DD.";
+    QTest::newRow("typed 30 February")
+        << "2024-02-30 to 2024-03-01" << false
+        << "Invalid Date Format|Please enter valid dates in the format YYYY-MM-DD.";
+    QTest::newRow("typed without blanks around to")
+        << "2024-03-01to2024-03-02" << false
+        << "Input Error|Please use the format: YYYY-MM-DD to YYYY-MM-DD.";
     QTest::newRow("end before start")
-        << "2024-03-02 to 2024-03-01"
+        << "2024-03-02 to 2024-03-01" << true
         << "Invalid Dates|The start date must be before or equal to the end date.";
-    QTest::newRow("a single day") << "2024-03-01 to 2024-03-01"
-                                  << "";
+    QTest::newRow("a single day") << "2024-03-01 to 2024-03-01" << true << "";
 }
 
 void TestHistoryPanel::customDate()
 {
     QFETCH(QString, input);
+    QFETCH(bool, picked);
     QFETCH(QString, box);
     const int before = peer->received().size();
-    const QString today = QDate::currentDate().toString("yyyy-MM-dd");
+    const QDate today = HistoryPeriod::serverDate(QDateTime::currentSecsSinceEpoch(), kZone);
     QString dialogSeen, boxSeen;
     UiScript script;
-    script.chooseMenuEntry("Period").chooseMenuEntry("Custom date").onModal([&](QWidget *widget) {
-        auto *dialog = qobject_cast<QInputDialog *>(widget);
-        if (!dialog)
-            return false;
-        dialogSeen = QStringList{dialog->windowTitle(), dialog->labelText(), dialog->textValue(),
-                                 QString("%1x%2%3")
-                                     .arg(dialog->width())
-                                     .arg(dialog->height())
-                                     .arg(dialog->minimumSize() == dialog->maximumSize() ? "" : " not fixed")}
-                         .join('|');
-        dialog->setTextValue(input);
-        dialog->accept();
-        return true;
-    });
+    if (picked) {
+        script.chooseMenuEntry("Period").chooseMenuEntry("Custom date").onModal([&](QWidget *widget) {
+            if (widget->objectName() != QLatin1String("customRangeDialog"))
+                return false;
+            auto *from = widget->findChild<QDateEdit *>("fromDateEdit");
+            auto *to = widget->findChild<QDateEdit *>("toDateEdit");
+            // Both start on the server's today, each with its calendar.
+            dialogSeen = QStringList{widget->windowTitle(), from->date().toString(Qt::ISODate),
+                                     to->date().toString(Qt::ISODate),
+                                     from->calendarPopup() && to->calendarPopup() ? "calendars" : "typed"}
+                             .join('|');
+            from->setDate(QDate::fromString(input.section(" to ", 0, 0), Qt::ISODate));
+            to->setDate(QDate::fromString(input.section(" to ", 1, 1), Qt::ISODate));
+            static_cast<QDialog *>(widget)->accept();
+            return true;
+        });
+    }
     if (!box.isEmpty()) {
         script.onModal([&](QWidget *widget) {
             auto *message = qobject_cast<QMessageBox *>(widget);
@@ -733,11 +790,15 @@ void TestHistoryPanel::customDate()
             return true;
         });
     }
-    rightClick();
-    QTRY_VERIFY(script.finished());
-    QCOMPARE(dialogSeen,
-             QStringLiteral("Select Custom Date Range|Enter the start and the end date:|%1 to %1|400x150")
-                 .arg(today));
+    if (picked) {
+        rightClick();
+        QTRY_VERIFY(script.finished());
+        QCOMPARE(dialogSeen,
+                 QStringLiteral("Select Custom Date Range|%1|%1|calendars").arg(today.toString(Qt::ISODate)));
+    } else {
+        panel()->requestCustomRange(input);
+        QTRY_VERIFY(script.finished());
+    }
     QCOMPARE(boxSeen, box);
     if (!box.isEmpty()) {
         // Nothing is sent, and the period stays.
@@ -748,9 +809,9 @@ void TestHistoryPanel::customDate()
     QTRY_COMPARE_WITH_TIMEOUT(historyRequests(before).size(), 1, 5000);
     const QJsonObject request = historyRequests(before).at(0);
     QCOMPARE(request.value("from").toVariant().toLongLong(),
-             QDateTime(QDate(2024, 3, 1), QTime(0, 0)).toSecsSinceEpoch());
+             QDateTime(QDate(2024, 3, 1), QTime(0, 0), kZone).toSecsSinceEpoch());
     QCOMPARE(request.value("to").toVariant().toLongLong(),
-             QDateTime(QDate(2024, 3, 2), QTime(0, 0)).toSecsSinceEpoch());
+             QDateTime(QDate(2024, 3, 2), QTime(0, 0), kZone).toSecsSinceEpoch());
     QCOMPARE(panel()->historyPeriod(), int(HistoryPanel::CustomDate));
     QVERIFY2(log->lines().contains(
                  "History Request|Requested period: Custom date from Fri Mar 1 2024 to Fri Mar 1 2024"),
@@ -760,22 +821,15 @@ void TestHistoryPanel::customDate()
 void TestHistoryPanel::customDateCancelled()
 {
     const int before = peer->received().size();
-    for (bool cancel : {true, false}) {
-        UiScript script;
-        script.chooseMenuEntry("Period").chooseMenuEntry("Custom date").onModal([cancel](QWidget *widget) {
-            auto *dialog = qobject_cast<QInputDialog *>(widget);
-            if (!dialog)
-                return false;
-            dialog->setTextValue(QString()); // OK with an empty text does nothing either
-            if (cancel)
-                dialog->reject();
-            else
-                dialog->accept();
-            return true;
-        });
-        rightClick();
-        QTRY_VERIFY(script.finished());
-    }
+    UiScript script;
+    script.chooseMenuEntry("Period").chooseMenuEntry("Custom date").onModal([](QWidget *widget) {
+        if (widget->objectName() != QLatin1String("customRangeDialog"))
+            return false;
+        static_cast<QDialog *>(widget)->reject();
+        return true;
+    });
+    rightClick();
+    QTRY_VERIFY(script.finished());
     QVERIFY(QApplication::activeModalWidget() == nullptr);
     QCOMPARE(panel()->historyPeriod(), int(HistoryPanel::Today));
     expectOnlyAMarkerRequest(before);
@@ -814,10 +868,20 @@ void TestHistoryPanel::htmlReport()
     QVERIFY(!bytes.contains("<b>GBPUSD</b>"));
     QCOMPARE(rows.at(1).text, "Client Name: " + kHolder);
     QCOMPARE(rows.at(2).text, "Account Number: 1001, " + kGroup);
-    QCOMPARE(rows.at(3).text, "Broker Name: " + kServerName);
+    QCOMPARE(rows.at(3).text, QStringLiteral("Broker Name: Corvane DERUVUR"));
+    QCOMPARE(rows.at(4).text, "Server: " + kServerName);
+    // The login answer's currency, in the statement and the account summary.
+    QCOMPARE(rows.at(5).text, QStringLiteral("Currency: EUR"));
+    // The period the tables show, in the server's days.
+    const QString today =
+        HistoryPeriod::serverDate(QDateTime::currentSecsSinceEpoch(), kZone).toString("yyyy-MM-dd");
+    QCOMPARE(rows.at(6).text, QStringLiteral("Period: %1 to %1").arg(today));
+    auto *summary = qobject_cast<QLabel *>(window->form()->toolboxDockWidget->titleBarWidget());
+    QVERIFY(summary->text().startsWith(" Balance: 1234567.89 EUR, "));
+    QVERIFY(summary->text().contains(", Equity: 1234641.19 EUR, "));
 
     // Closed positions: the positions table, row by row, its summary row included.
-    int row = 6;
+    int row = 9;
     for (int r = 0; r < positions()->rowCount(); ++r, ++row)
         QCOMPARE(rows.at(row).cellTexts(), rowTexts(positions(), r));
     QCOMPARE(rows.at(row - 1).cellTexts().at(0), positions()->item(positions()->rowCount() - 1, 0)->text());
@@ -835,17 +899,17 @@ void TestHistoryPanel::htmlReport()
              QStringLiteral("1234641.19")); // + 50 credit + 24.80 profit - 1.50 swap
     QCOMPARE(boxValue(boxes, "Deposit"), QStringLiteral("10000.00"));
     QCOMPARE(boxValue(boxes, "Withdraw"), QStringLiteral("-100.00"));
-    QCOMPARE(boxValue(boxes, "Profit"), QStringLiteral("170.25"));
+    QCOMPARE(boxValue(boxes, "Profit"), QStringLiteral("250.40"));
     QCOMPARE(boxValue(boxes, "Loss"), QStringLiteral("0.00"));
-    QCOMPARE(boxValue(boxes, "Swap"), QStringLiteral("-2.00"));
+    QCOMPARE(boxValue(boxes, "Swap"), QStringLiteral("-0.30"));
     // The same figures the deals summary row shows.
     const QString dealsSummary = deals()->item(deals()->rowCount() - 1, 0)->text();
-    for (const QString &caption : QStringList{"Deposit", "Withdraw", "Swap"})
+    for (const QString &caption : QStringList{"Deposit", "Withdraw", "Swap", "Profit"})
         QVERIFY(dealsSummary.contains(caption + QStringLiteral(": ") + boxValue(boxes, caption)));
 
     // A negative profit shows under "Loss".
     QJsonObject losing = sampleHistory();
-    losing.insert("positions", QJsonArray{QJsonObject{{"ticket", 1}, {"profit", -42.5}}});
+    losing.insert("deals", QJsonArray{QJsonObject{{"ticket", 1}, {"type", 1}, {"profit", -42.5}}});
     QVERIFY(loadHistory(losing));
     QVERIFY(QFile::remove(nextFileName));
     panel()->writeHtmlReport();
@@ -905,7 +969,9 @@ void TestHistoryPanel::csvOfTheVisibleTable()
 
     QFile file(nextFileName);
     QVERIFY(file.open(QIODevice::ReadOnly));
-    const QList<QStringList> records = readCsv(QString::fromUtf8(file.readAll()));
+    const QByteArray bytes = file.readAll();
+    QVERIFY(bytes.startsWith("\xEF\xBB\xBF")); // UTF-8, said so for spreadsheets
+    const QList<QStringList> records = readCsv(QString::fromUtf8(bytes.mid(3)));
     // The header, then the deals as the table shows them; the summary row stays out.
     QCOMPARE(records.size(), deals()->rowCount());
     QCOMPARE(records.at(0), HistoryFormat::dealHeaders());
@@ -913,6 +979,18 @@ void TestHistoryPanel::csvOfTheVisibleTable()
         QCOMPARE(records.at(r + 1), rowTexts(deals(), r));
     QCOMPARE(records.at(7).at(10), QStringLiteral("bonus, \"welcome\"\nsecond line"));
     QVERIFY(log->lines().contains("Report Request|Requested CSV report saved as: " + nextFileName));
+
+    // Every table's export names each column once.
+    for (int table : {0, 1, 2}) {
+        window->historySwitch(table);
+        QStringList header;
+        panel()->visibleRows(&header);
+        QCOMPARE(header.size(), QSet<QString>(header.begin(), header.end()).size());
+    }
+    window->historySwitch(0);
+    QStringList positionsHeader;
+    panel()->visibleRows(&positionsHeader);
+    QCOMPARE(positionsHeader.mid(7, 2), (QStringList{"open price", "close price"}));
 }
 
 void TestHistoryPanel::endedSessionEmptiesTheTables()

@@ -2,6 +2,8 @@
 // and the custom period's input rules.
 #include "history/HistoryFormat.h"
 #include "history/HistoryPanel.h"
+#include "history/HistoryPeriod.h"
+#include "history/HistoryRequestGate.h"
 #include "history/TradeHistory.h"
 #include "history/TradeHistoryReader.h"
 
@@ -21,6 +23,7 @@ const QTimeZone kPlusTwo(2 * 3600);
 } // namespace
 
 Q_DECLARE_METATYPE(QTimeZone)
+Q_DECLARE_METATYPE(HistoryPeriod)
 
 class TestHistoryRules : public QObject
 {
@@ -44,10 +47,14 @@ private slots:
     void dealRowColour_data();
     void dealRowColour();
     void summaryTexts();
+    void exactMoney_data();
+    void exactMoney();
     void tradeRowCells();
     void customRange_data();
     void customRange();
-    void customRangeRequest();
+    void periodBounds_data();
+    void periodBounds();
+    void requestGate();
 };
 
 void TestHistoryRules::initTestCase()
@@ -73,11 +80,12 @@ void TestHistoryRules::emptyAnswers()
     QVERIFY(history.orders.isEmpty());
     QVERIFY(history.deals.isEmpty());
     QCOMPARE(HistoryFormat::positionsSummary(history.totals),
-             QStringLiteral("Proft: 0.00, Credit: 0.00, Deposit: 0.00, Withdraw: 0.00, Commission: 0"));
+             QStringLiteral("Profit: 0.00, Credit: 0.00, Deposit: 0.00, Withdraw: 0.00, Swap: 0.00, "
+                            "Commission: 0.00"));
     QCOMPARE(HistoryFormat::ordersSummary(history.totals),
              QStringLiteral("Filled: 0, Canceled: 0, Total: 0"));
     QCOMPARE(HistoryFormat::dealsSummary(history.totals),
-             QStringLiteral("Proft: 0.00, Credit: 0.00, Deposit: 0.00, Withdraw: 0.00, Swap: 0.00, "
+             QStringLiteral("Profit: 0.00, Credit: 0.00, Deposit: 0.00, Withdraw: 0.00, Swap: 0.00, "
                             "Commission: 0.00, Balance: 0.00"));
 }
 
@@ -93,8 +101,8 @@ void TestHistoryRules::elementsThatAreNotObjects()
     QCOMPARE(history.totals.orders, 1);
     QCOMPARE(history.totals.filled, 1);
     QCOMPARE(history.deals.size(), 1);
-    QCOMPARE(history.totals.deposit, 100.0);
-    QCOMPARE(history.totals.profit, 2.5);
+    QCOMPARE(history.totals.deposit, Cents(10000));
+    QCOMPARE(history.totals.profit, Cents(250));
 }
 
 void TestHistoryRules::lenientNumbers()
@@ -127,23 +135,31 @@ void TestHistoryRules::balanceCreditAndSwapSums()
                       {"profit": -20.25, "swap": -0.5, "commission": -1}],
         "deals": [{"type": 2, "profit": 1000}, {"type": 2, "profit": -100}, {"type": 2, "profit": 0},
                   {"type": 3, "profit": 50}, {"type": 3, "profit": -10},
-                  {"type": 0, "profit": 99, "swap": -2, "fee": -0.75},
+                  {"type": 0, "profit": 0, "commission": -2.5},
+                  {"type": 1, "profit": 99, "swap": -2, "fee": -0.75, "commission": -2.5},
                   {"type": 4, "profit": -7, "fee": -1}]})"));
     const HistoryTotals &t = history.totals;
-    QCOMPARE(t.deposit, 1000.0);
-    QCOMPARE(t.withdraw, -100.0); // -100 and 0 both withdraw
-    QCOMPARE(t.credit, 40.0);
-    QCOMPARE(t.swap, -3.75); // positions' and deals' swap in one figure
-    QCOMPARE(t.fee, -1.75);
-    QCOMPARE(t.profit, 100.25);   // closed positions only
-    QCOMPARE(t.commission, -4.5); // closed positions only
-    QCOMPARE(t.balance(), 1000.0 + 100.25 - 100.0 + 40.0 - 3.75 - 4.5 - 1.75);
-    QCOMPARE(HistoryFormat::positionsSummary(t),
-             QStringLiteral(
-                 "Proft: 100.25, Credit: 40.00, Deposit: 1000.00, Withdraw: -100.00, Commission: -4.5"));
+    QCOMPARE(t.deposit, Cents(100000));
+    QCOMPARE(t.withdraw, Cents(-10000)); // -100 and 0 both withdraw
+    QCOMPARE(t.credit, Cents(4000));
+    QCOMPARE(t.charge, Cents(-700));
+    QCOMPARE(t.fee, Cents(-175));
+    // The closed positions' own figures ...
+    QCOMPARE(t.profit, Cents(10025));
+    QCOMPARE(t.swap, Cents(-175));
+    QCOMPARE(t.commission, Cents(-450));
+    // ... repeat what their deals booked: the balance counts the deals' once.
+    QCOMPARE(t.dealProfit, Cents(9900));
+    QCOMPARE(t.dealSwap, Cents(-200));
+    QCOMPARE(t.dealCommission, Cents(-500));
+    QCOMPARE(t.balance(), Cents(100000 - 10000 + 4000 - 700 + 9900 - 200 - 500 - 175));
+    QCOMPARE(
+        HistoryFormat::positionsSummary(t),
+        QStringLiteral("Profit: 100.25, Credit: 40.00, Deposit: 1000.00, Withdraw: -100.00, Swap: -1.75, "
+                       "Commission: -4.50"));
     QCOMPARE(HistoryFormat::dealsSummary(t),
-             QStringLiteral("Proft: 100.25, Credit: 40.00, Deposit: 1000.00, Withdraw: -100.00, Swap: -3.75, "
-                            "Commission: -4.50, Balance: 1030.25"));
+             QStringLiteral("Profit: 99.00, Credit: 40.00, Deposit: 1000.00, Withdraw: -100.00, Swap: -2.00, "
+                            "Commission: -5.00, Balance: 1023.25"));
 }
 
 void TestHistoryRules::digitsOfOrdersAndDeals()
@@ -317,17 +333,46 @@ void TestHistoryRules::dealRowColour()
 void TestHistoryRules::summaryTexts()
 {
     HistoryTotals t;
-    t.commission = 1234.567;
+    t.commission = HistoryFormat::cents(-1234567.89); // once "-1.23457e+06"
     t.filled = 3;
     t.canceled = 1;
     t.orders = 7;
-    t.profit = -0.001; // never "-0.00"
+    t.profit = HistoryFormat::cents(-0.001); // never "-0.00"
     QCOMPARE(HistoryFormat::positionsSummary(t),
-             QStringLiteral("Proft: 0.00, Credit: 0.00, Deposit: 0.00, Withdraw: 0.00, Commission: 1234.57"));
+             QStringLiteral("Profit: 0.00, Credit: 0.00, Deposit: 0.00, Withdraw: 0.00, Swap: 0.00, "
+                            "Commission: -1234567.89"));
     QCOMPARE(HistoryFormat::ordersSummary(t), QStringLiteral("Filled: 3, Canceled: 1, Total: 7"));
-    t.profit = -42.5;
-    QVERIFY(HistoryFormat::dealsSummary(t).startsWith("Proft: -42.50, "));
+    t.dealProfit = HistoryFormat::cents(-42.5);
+    t.dealCommission = HistoryFormat::cents(1234.567);
+    QVERIFY(HistoryFormat::dealsSummary(t).startsWith("Profit: -42.50, "));
     QVERIFY(HistoryFormat::dealsSummary(t).endsWith(", Commission: 1234.57, Balance: 1192.07"));
+}
+
+void TestHistoryRules::exactMoney_data()
+{
+    QTest::addColumn<QByteArray>("deals");
+    QTest::addColumn<QString>("balance");
+    // 0.1 + 0.2 is not 0.3 in binary; 100,000 of them must still add up to the cent.
+    QByteArray many = "[";
+    for (int i = 0; i < 50000; ++i)
+        many += R"({"type": 2, "profit": 0.1}, {"type": 2, "profit": 0.2},)";
+    many.chop(1);
+    many += "]";
+    QTest::newRow("100,000 small deposits") << many << "15000.00";
+    QTest::newRow("large amounts keep their cents")
+        << QByteArray(R"([{"type": 2, "profit": 9876543210.12}, {"type": 0, "profit": -0.01}])")
+        << "9876543210.11";
+    QTest::newRow("not finite and absurd amounts count as nothing")
+        << QByteArray(R"([{"type": 2, "profit": 5}, {"type": 2, "profit": 1e300}])") << "5.00";
+}
+
+void TestHistoryRules::exactMoney()
+{
+    QFETCH(QByteArray, deals);
+    QFETCH(QString, balance);
+    const TradeHistory history =
+        TradeHistoryReader::fromJson(QJsonObject{{"deals", QJsonDocument::fromJson(deals).array()}});
+    QCOMPARE(HistoryFormat::amount(history.totals.balance()), balance);
 }
 
 void TestHistoryRules::tradeRowCells()
@@ -396,16 +441,61 @@ void TestHistoryRules::customRange()
     }
 }
 
-void TestHistoryRules::customRangeRequest()
+void TestHistoryRules::periodBounds_data()
 {
-    // A single day: from its local midnight to the next one.
-    const QJsonObject request = HistoryPanel::customRangeRequest(QDate(2024, 3, 1), QDate(2024, 3, 1));
+    QTest::addColumn<HistoryPeriod>("period");
+    QTest::addColumn<QString>("from"); // UTC, empty for 0
+    QTest::addColumn<QString>("to");   // UTC, empty for -1
+    // 2024-03-02 22:30 UTC is already Sunday 3 March, 01:30, on a +03:00 server.
+    QTest::newRow("today is the server's day, not yesterday too")
+        << HistoryPeriod(HistoryPeriod::Today) << "2024-03-02T21:00:00Z"
+        << "2024-03-03T21:00:00Z";
+    QTest::newRow("this week from the server's Monday")
+        << HistoryPeriod(HistoryPeriod::ThisWeek) << "2024-02-25T21:00:00Z"
+        << "2024-03-03T21:00:00Z";
+    QTest::newRow("this month from the server's 1st")
+        << HistoryPeriod(HistoryPeriod::ThisMonth) << "2024-02-29T21:00:00Z"
+        << "2024-03-03T21:00:00Z";
+    QTest::newRow("all") << HistoryPeriod(HistoryPeriod::All) << ""
+                         << "";
+    QTest::newRow("custom single day")
+        << HistoryPeriod::custom(QDate(2024, 3, 1), QDate(2024, 3, 1)) << "2024-02-29T21:00:00Z"
+        << "2024-03-01T21:00:00Z";
+}
+
+void TestHistoryRules::periodBounds()
+{
+    QFETCH(HistoryPeriod, period);
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    const QTimeZone zone(3 * 3600);
+    const qint64 now = QDateTime::fromString("2024-03-02T22:30:00Z", Qt::ISODate).toSecsSinceEpoch();
+    const QDate today = HistoryPeriod::serverDate(now, zone);
+    QCOMPARE(today, QDate(2024, 3, 3));
+    const auto utc = [](const QString &text) {
+        return text.isEmpty() ? qint64(0) : QDateTime::fromString(text, Qt::ISODate).toSecsSinceEpoch();
+    };
+    const QJsonObject request = period.request(today, zone);
     QCOMPARE(request.value("req_code").toInt(), 5);
-    QCOMPARE(request.value("from").toVariant().toLongLong(),
-             QDateTime(QDate(2024, 3, 1), QTime(0, 0)).toSecsSinceEpoch());
-    QCOMPARE(request.value("to").toVariant().toLongLong(),
-             QDateTime(QDate(2024, 3, 2), QTime(0, 0)).toSecsSinceEpoch());
+    QCOMPARE(request.value("from").toVariant().toLongLong(), utc(from));
+    QCOMPARE(request.value("to").toVariant().toLongLong(), to.isEmpty() ? qint64(-1) : utc(to));
     QCOMPARE(request.size(), 3);
+}
+
+void TestHistoryRules::requestGate()
+{
+    // One request per 5 s; refusals between two requests are one burst.
+    HistoryRequestGate gate(5000);
+    const QList<QPair<qint64, HistoryRequestGate::Result>> clicks{
+        {1000, HistoryRequestGate::Open},        {1500, HistoryRequestGate::Closed},
+        {2000, HistoryRequestGate::ClosedAgain}, {5999, HistoryRequestGate::ClosedAgain},
+        {6000, HistoryRequestGate::Open},        {6001, HistoryRequestGate::Closed},
+        {500, HistoryRequestGate::Open}, // a clock set back opens the gate
+    };
+    for (const auto &click : clicks)
+        QCOMPARE(gate.pass(click.first), click.second);
+    QCOMPARE(gate.waitMs(1500), qint64(4000));
+    QCOMPARE(gate.waitMs(5500), qint64(0));
 }
 
 QTEST_MAIN(TestHistoryRules)

@@ -9,6 +9,7 @@
 #include "accounts/LoginFile.h"
 #include "accounts/OpenDemoDlg.h"
 #include "accounts/SavedAccountsFile.h"
+#include "accounts/ShownSymbolsFile.h"
 #include "app/AccountTreePanel.h"
 #include "app/ChartAreaHint.h"
 #include "app/ChartWindows.h"
@@ -23,6 +24,7 @@
 #include "support/JournalWidget.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QDockWidget>
 #include <QHeaderView>
 #include <QJsonArray>
@@ -110,6 +112,10 @@ private slots:
     void failedLoginForgetsThePreviousSession();
     void automaticLoginFillsTheDialog();
     void deletedAccountStaysDeleted();
+    void unsavedPasswordStaysOffDisk();
+    void symbolOrderSurvivesSessions();
+    void noSessionFilesBeforeALogin();
+    void readOnlyLoginKeepsTheMainPassword();
     void serverUrlForming_data();
     void serverUrlForming();
     void dpiScale_data();
@@ -752,6 +758,111 @@ void TestMainWindow::deletedAccountStaysDeleted()
     QTRY_VERIFY(t.dialog()->isVisible());
     QVERIFY(!t.client->isRunning());
     QVERIFY(!QDir(folder).exists());
+}
+
+void TestMainWindow::unsavedPasswordStaysOffDisk()
+{
+    // Saved earlier with its password, in both files.
+    const QString folder = AccountPaths::accountFolder(kServerName, 50001);
+    QJsonObject earlier = accountEntry(50001, tradeUrl(), "offline", "Master1");
+    earlier.insert("investor_password", "Invest1");
+    QVERIFY(SavedAccountsFile().write(QJsonArray{earlier}));
+    QVERIFY(LoginFile::write(folder, 50001, "Master1", tradeUrl()));
+    const auto noPasswordAnywhere = [&] {
+        QFile file(LoginFile::path(folder));
+        if (!file.open(QIODevice::ReadOnly))
+            return QStringLiteral("no login file");
+        const QByteArray line = file.readAll();
+        if (line != QStringLiteral("50001;;%1").arg(tradeUrl()).toUtf8())
+            return QString::fromUtf8(line);
+        const QJsonObject saved = SavedAccountsFile().read().first().toObject();
+        if (saved.contains("master_password") || saved.contains("investor_password"))
+            return QString::fromUtf8(QJsonDocument(saved).toJson(QJsonDocument::Compact));
+        return QString();
+    };
+    {
+        Terminal t;
+        t.dialog()->findChild<QCheckBox *>("saveCheckBox")->setChecked(false);
+        loginWithDialog(t, 50001, "Master1");
+        QTRY_COMPARE_WITH_TIMEOUT(t.window->connectionFlow()->login(), qint64(50001), 10000);
+        QCOMPARE(noPasswordAnywhere(), QString());
+        t.window->close();
+    }
+    // Closing the window keeps it so.
+    QCOMPARE(noPasswordAnywhere(), QString());
+}
+
+void TestMainWindow::symbolOrderSurvivesSessions()
+{
+    // The order a trader left the market watch in, and the symbols shown.
+    const QString folder = AccountPaths::accountFolder(kServerName, 50001);
+    QVERIFY(QDir().mkpath(folder));
+    const QStringList order{"XAUUSD", "USDJPY", "EURUSD"};
+    QFile symbolsFile(folder + "/symbols");
+    QVERIFY(symbolsFile.open(QIODevice::WriteOnly));
+    symbolsFile.write("XAUUSD\nUSDJPY\nEURUSD\n");
+    symbolsFile.close();
+    QVERIFY(ShownSymbolsFile::write(folder, order));
+    const auto fileOrder = [&] {
+        QFile file(folder + "/symbols");
+        return file.open(QIODevice::ReadOnly)
+                   ? QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts)
+                   : QStringList{"(unreadable)"};
+    };
+
+    Terminal t;
+    loginWithDialog(t, 50001, "Master1");
+    QTRY_COMPARE_WITH_TIMEOUT(t.window->symbolStore()->symbolList(), order, 10000);
+    QTRY_COMPARE(t.window->form()->symbolTableWidget->item(0, 0)->text(), QStringLiteral("XAUUSD"));
+    QTest::qWait(700); // past the shown symbols' second pass
+    QCOMPARE(t.window->symbolStore()->symbolList(), order);
+
+    // Disconnect writes the order it had; a failed login and closing do not empty it.
+    t.window->disconnectToBroker();
+    QCOMPARE(fileOrder(), order);
+    {
+        ModalAnswerer boxes;
+        loginWithDialog(t, 50001, "wrong");
+        QTRY_COMPARE_WITH_TIMEOUT(boxes.count(), 1, 10000);
+    }
+    t.window->close();
+    QCOMPARE(fileOrder(), order);
+}
+
+void TestMainWindow::noSessionFilesBeforeALogin()
+{
+    // The automatic login of a remembered account fails; the window closes.
+    QVERIFY(SavedAccountsFile().write(QJsonArray{accountEntry(50001, tradeUrl(), "online", "wrong")}));
+    {
+        ModalAnswerer boxes;
+        Terminal t;
+        QTRY_COMPARE_WITH_TIMEOUT(boxes.count(), 1, 10000);
+        t.window->close();
+    }
+    const QString folder = AccountPaths::accountFolder(kServerName, 50001);
+    QStringList files = QDir(folder).entryList(QDir::Files);
+    QCOMPARE(files, QStringList());
+}
+
+void TestMainWindow::readOnlyLoginKeepsTheMainPassword()
+{
+    ModalAnswerer boxes;
+    Terminal t;
+    loginWithDialog(t, 50001, "Master1");
+    QTRY_VERIFY_WITH_TIMEOUT(t.window->windowTitle().endsWith(QStringLiteral("(50001, %1)").arg(kServerName)),
+                             10000);
+    loginWithDialog(t, 50001, "Invest1");
+    QTRY_VERIFY_WITH_TIMEOUT(t.window->windowTitle().endsWith(" [READ-ONLY MODE]"), 10000);
+    t.window->disconnectToBroker();
+
+    // The accounts tree's next login of that account trades again.
+    t.window->connectionFlow()->loginSavedAccount(kServerName, 50001);
+    QTRY_VERIFY_WITH_TIMEOUT(t.window->windowTitle().endsWith(QStringLiteral("(50001, %1)").arg(kServerName)),
+                             10000);
+    QVERIFY(!SessionFlags::investor());
+    const QJsonObject saved = SavedAccountsFile().read().first().toObject();
+    QCOMPARE(saved.value("master_password").toString(), QStringLiteral("Master1"));
+    QCOMPARE(saved.value("investor_password").toString(), QStringLiteral("Invest1"));
 }
 
 void TestMainWindow::lostConnectionShowsReconnectingOnce()

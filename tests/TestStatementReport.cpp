@@ -1,11 +1,13 @@
 // The account statement read back with an XML reader, and the CSV export.
 #include "history/HistoryCsv.h"
 #include "history/HistoryFormat.h"
+#include "history/StatementFigures.h"
 #include "history/StatementReport.h"
 #include "history/TradeHistoryReader.h"
 #include "tests/StatementPage.h"
 
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -19,7 +21,7 @@ const QTimeZone kZone(3 * 3600);
 StatementInput sampleInput()
 {
     StatementInput input;
-    input.account = {50001, "Jane Trader", "demo", "Zelvant Demo Server 2"};
+    input.account = {50001, "Jane Trader", "demo", "Zelvant Demo Server 2", QString()};
     input.history = TradeHistoryReader::fromJson(QJsonDocument::fromJson(R"({
         "positions": [
           {"ticket": 101, "symbol": "EURUSD", "type": "buy", "time": 1700000000, "time_c": 1700003600, "digits": 5,
@@ -73,7 +75,11 @@ private slots:
     void amounts_data();
     void amounts();
     void serverTextsAreEscaped();
+    void textsXmlCannotHold_data();
+    void textsXmlCannotHold();
     void noHistoryYetShowsZeros();
+    void resultsOfTheTrades();
+    void curveOfManyDeals();
     void savedAsUtf8();
     void unwritableFile_data();
     void unwritableFile();
@@ -96,7 +102,7 @@ void TestStatementReport::headAndElementOrder()
                               "content=\"text/html; charset=utf-8\"/><title>"),
              bytes.left(300).constData());
     QVERIFY(!bytes.contains('\n'));
-    QVERIFY(bytes.endsWith("<tr height=\"30px\"/><tr height=\"30px\"/></table></div></body></html>"));
+    QVERIFY(bytes.endsWith("</table></div></body></html>"));
 
     const Page page = StatementPage::read(bytes);
     QVERIFY2(page.error.isEmpty(), qPrintable(page.error));
@@ -137,7 +143,7 @@ void TestStatementReport::titleAndAccountRows()
     QCOMPARE(flex.child(1).text, QStringLiteral("Account StatementDated: 05-03-2024"));
 
     const QStringList expected{"Client Name: Jane Trader", "Account Number: 50001, demo",
-                               "Broker Name: Zelvant Demo Server 2"};
+                               "Broker Name: Corvane DERUVUR", "Server: Zelvant Demo Server 2"};
     for (int i = 0; i < expected.size(); ++i) {
         const Node &row = rows.at(1 + i);
         QCOMPARE(row.attribute("align"), QStringLiteral("left"));
@@ -151,11 +157,11 @@ void TestStatementReport::closedPositionsAreThePositionsTable()
 {
     const StatementInput input = sampleInput();
     const QList<Node> rows = tableRows(StatementPage::read(StatementReport::html(input)));
-    QCOMPARE(rows.at(4).child(0).name, QStringLiteral("th"));
-    QCOMPARE(rows.at(4).child(0).attribute("colspan"), QStringLiteral("15"));
-    QCOMPARE(rows.at(4).text, QStringLiteral("Closed Positions"));
+    QCOMPARE(rows.at(5).child(0).name, QStringLiteral("th"));
+    QCOMPARE(rows.at(5).child(0).attribute("colspan"), QStringLiteral("15"));
+    QCOMPARE(rows.at(5).text, QStringLiteral("Closed Positions"));
 
-    const Node header = rows.at(5);
+    const Node header = rows.at(6);
     QCOMPARE(header.attribute("align"), QStringLiteral("center"));
     QCOMPARE(header.attribute("bgcolor"), QStringLiteral("#A9A9A9"));
     QCOMPARE(header.cellTexts(),
@@ -165,20 +171,21 @@ void TestStatementReport::closedPositionsAreThePositionsTable()
 
     // One row per position, the cells as the table shows them, then the summary row.
     for (int i = 0; i < input.history.positions.size(); ++i) {
-        const Node &row = rows.at(6 + i);
+        const Node &row = rows.at(7 + i);
         QCOMPARE(row.attribute("align"), QStringLiteral("right"));
         QCOMPARE(row.attribute("bgcolor"), QStringLiteral("#FFFFFF"));
         QCOMPARE(row.cellTexts(), HistoryFormat::positionCells(input.history.positions.at(i), kZone));
     }
-    QCOMPARE(rows.at(6).cellTexts().at(2), QStringLiteral("2023-11-15 01:13:20")); // the server's zone
-    const QStringList summary = rows.at(8).cellTexts();
+    QCOMPARE(rows.at(7).cellTexts().at(2), QStringLiteral("2023-11-15 01:13:20")); // the server's zone
+    const QStringList summary = rows.at(9).cellTexts();
     QCOMPARE(summary.size(), 13);
-    QCOMPARE(summary.at(0),
-             QStringLiteral(
-                 "Proft: 118.50, Credit: 0.00, Deposit: 10000.00, Withdraw: -500.00, Commission: -5.25"));
+    QCOMPARE(
+        summary.at(0),
+        QStringLiteral("Profit: 118.50, Credit: 0.00, Deposit: 10000.00, Withdraw: -500.00, Swap: -1.20, "
+                       "Commission: -5.25"));
     QCOMPARE(summary.mid(1), QVector<QString>(12).toList());
 
-    const Node spacer = rows.at(9).child(0);
+    const Node spacer = rows.at(10).child(0);
     QCOMPARE(spacer.attribute("colspan"), QStringLiteral("15"));
     QCOMPARE(spacer.attribute("style"), QStringLiteral("height: 10px;"));
     QVERIFY(!spacer.shortForm);
@@ -188,28 +195,32 @@ void TestStatementReport::openPositionsAreTheTradeTable()
 {
     const StatementInput input = sampleInput();
     const QList<Node> rows = tableRows(StatementPage::read(StatementReport::html(input)));
-    QCOMPARE(rows.at(10).child(0).attribute("colspan"), QStringLiteral("14"));
-    QCOMPARE(rows.at(10).text, QStringLiteral("Open Positions"));
-    QCOMPARE(rows.at(11).cellTexts(),
+    QCOMPARE(rows.at(11).child(0).attribute("colspan"), QStringLiteral("14"));
+    QCOMPARE(rows.at(11).text, QStringLiteral("Open Positions"));
+    QCOMPARE(rows.at(12).cellTexts(),
              (QStringList{"Symbol", "Ticket", "Time", "Type", "Volume", "Open Price", "S / L", "T / P",
                           "Current Price", "Swap", "Profit", "Commission"}));
-    QCOMPARE(rows.at(11).child(0).attribute("style"), QStringLiteral("height: 30px; width: 100px;"));
-    // The position, then the pending order, each with exactly 12 cells.
-    QCOMPARE(rows.at(12).cellTexts(), HistoryFormat::tradeRowCells(input.openPositions.at(0), kZone)
+    QCOMPARE(rows.at(12).child(0).attribute("style"), QStringLiteral("height: 30px; width: 100px;"));
+    // The position with exactly 12 cells.
+    QCOMPARE(rows.at(13).cellTexts(), HistoryFormat::tradeRowCells(input.openPositions.at(0), kZone)
                                           << QString());
-    QCOMPARE(rows.at(12).cellTexts(), (QStringList{"GBPUSD", "201", "2023-11-15 06:46:40", "sell", "0.50",
+    QCOMPARE(rows.at(13).cellTexts(), (QStringList{"GBPUSD", "201", "2023-11-15 06:46:40", "sell", "0.50",
                                                    "1.25120", "", "", "1.24980", "-0.30", "70.00", ""}));
-    QCOMPARE(rows.at(13).cellTexts(), (QStringList{"XAUUSD", "202", "2023-11-15 09:33:20", "buy limit",
-                                                   "0.10", "1950.50", "", "", "", "Placed", "", ""}));
-    QCOMPARE(rows.at(13).attribute("bgcolor"), QStringLiteral("#FFFFFF"));
-    QCOMPARE(rows.at(14).attributes, (QList<QPair<QString, QString>>{{"height", "30px"}}));
+    // The pending order in a section of its own, not among the positions.
+    QCOMPARE(rows.at(14).text, QStringLiteral("Pending Orders"));
+    QCOMPARE(rows.at(15).cellTexts(), (QStringList{"Symbol", "Ticket", "Time", "Type", "Volume", "Price",
+                                                   "S / L", "T / P", "Stop Limit Price", "State"}));
+    QCOMPARE(rows.at(16).cellTexts(), (QStringList{"XAUUSD", "202", "2023-11-15 09:33:20", "buy limit",
+                                                   "0.10", "1950.50", "", "", "", "Placed"}));
+    QCOMPARE(rows.at(16).attribute("bgcolor"), QStringLiteral("#FFFFFF"));
+    QCOMPARE(rows.at(17).attributes, (QList<QPair<QString, QString>>{{"height", "30px"}}));
 }
 
 void TestStatementReport::figureBoxes()
 {
     const QList<Node> rows = tableRows(StatementPage::read(StatementReport::html(sampleInput())));
     // After the open positions: spacer, group, spacer, group, spacer, group, spacer, spacer.
-    const QList<Node> tail = rows.mid(14);
+    const QList<Node> tail = rows.mid(17, 8);
     QCOMPARE(tail.size(), 8);
     for (int i : {0, 2, 4, 6, 7}) {
         QCOMPARE(tail.at(i).attribute("height"), QStringLiteral("30px"));
@@ -236,11 +247,12 @@ void TestStatementReport::figureBoxes()
     QCOMPARE(boxes.at(1).value, QStringLiteral("10000.00"));
     QCOMPARE(boxes.at(2).value, QStringLiteral("-500.00"));
     QCOMPARE(boxes.at(3).value, QStringLiteral("9688.20")); // 9618.5 + 70 - 0.3
-    QCOMPARE(boxes.at(4).value, QStringLiteral("118.50"));
+    QCOMPARE(boxes.at(4).value, QStringLiteral("0.00"));    // the deals booked no profit
     QCOMPARE(boxes.at(4).valueStyle, QStringLiteral("color: #0FA045;"));
     QCOMPARE(boxes.at(5).value, QStringLiteral("0.00"));
     QCOMPARE(boxes.at(5).valueStyle, QStringLiteral("color: #EE4343;"));
-    QCOMPARE(boxes.at(6).value, QStringLiteral("-2.00")); // -1.2 on a position, -0.8 on a deal
+    QCOMPARE(boxes.at(6).value,
+             QStringLiteral("-0.80")); // the deals'; the position's -1.2 is not added again
     QCOMPARE(boxes.at(6).valueStyle, QStringLiteral("color: #7C7C7C;"));
 }
 
@@ -274,7 +286,7 @@ void TestStatementReport::amounts()
     QFETCH(QString, lossText);
     StatementInput input = sampleInput();
     input.figures.balance = balance;
-    input.history.totals.profit = profit;
+    input.history.totals.dealProfit = HistoryFormat::cents(profit);
     const QList<Box> boxes = boxesOf(tableRows(StatementPage::read(StatementReport::html(input))));
     QCOMPARE(boxValue(boxes, "Balance"), balanceText);
     QCOMPARE(boxValue(boxes, "Profit"), profitText);
@@ -293,8 +305,8 @@ void TestStatementReport::serverTextsAreEscaped()
     const QByteArray bytes = StatementReport::html(input);
     QVERIFY(!bytes.contains("<script>"));
     QVERIFY(!bytes.contains("<img src=x"));
-    QVERIFY(!bytes.contains("<b>Server"));
-    QVERIFY(!bytes.contains("</td></tr></table>"));
+    QVERIFY(!bytes.contains("<b>Server</b>"));
+    QVERIFY(bytes.contains("&lt;/td&gt;&lt;/tr&gt;&lt;/table&gt;"));
     QVERIFY(bytes.contains("&lt;script&gt;"));
     QVERIFY(bytes.contains("R&amp;D"));
     QVERIFY(bytes.contains("A&amp;B"));
@@ -305,11 +317,68 @@ void TestStatementReport::serverTextsAreEscaped()
     const QList<Node> rows = tableRows(page);
     QCOMPARE(rows.at(1).text, QStringLiteral("Client Name: <script>alert('x')</script>"));
     QCOMPARE(rows.at(2).text, QStringLiteral("Account Number: 50001, R&D \"live\""));
-    QCOMPARE(rows.at(3).text, QStringLiteral("Broker Name: Bad <b>Server</b> & Co"));
-    QCOMPARE(rows.at(6).cellTexts().at(0), QStringLiteral("<img src=x onerror=alert(1)>"));
-    QCOMPARE(rows.at(12).cellTexts().at(0), QStringLiteral("A&B"));
-    QCOMPARE(rows.at(13).cellTexts().at(0), QStringLiteral("</td></tr></table>"));
-    QCOMPARE(rows.at(13).children.size(), 12);
+    QCOMPARE(rows.at(3).text, QStringLiteral("Broker Name: Corvane DERUVUR"));
+    QCOMPARE(rows.at(4).text, QStringLiteral("Server: Bad <b>Server</b> & Co"));
+    QCOMPARE(rows.at(7).cellTexts().at(0), QStringLiteral("<img src=x onerror=alert(1)>"));
+    QCOMPARE(rows.at(13).cellTexts().at(0), QStringLiteral("A&B"));
+    QCOMPARE(rows.at(16).cellTexts().at(0), QStringLiteral("</td></tr></table>"));
+    QCOMPARE(rows.at(16).children.size(), 10);
+}
+
+void TestStatementReport::textsXmlCannotHold_data()
+{
+    QTest::addColumn<QString>("server");   // what the server sent
+    QTest::addColumn<QString>("readBack"); // what the page holds
+    const QString replacement(QChar(QChar::ReplacementCharacter));
+    QTest::newRow("lone high surrogate") << QString("A") + QChar(0xD800) + "B"
+                                         << "A" + replacement + "B";
+    QTest::newRow("lone low surrogate at the end") << QString("A") + QChar(0xDC00) << "A" + replacement;
+    QTest::newRow("pair the wrong way round")
+        << QString("A") + QChar(0xDC00) + QChar(0xD800) << "A" + replacement + replacement;
+    QTest::newRow("a real pair stays")
+        << QString::fromUtf8("A\xF0\x9F\x98\x80") << QString::fromUtf8("A\xF0\x9F\x98\x80");
+    QTest::newRow("NUL and other controls go") << QString("A") + QChar(0) + "\x01\x1F" + "B"
+                                               << "AB";
+    QTest::newRow("tab and line ends stay") << "A\tB\nC"
+                                            << "A\tB\nC";
+    QTest::newRow("non-characters go") << QString("A") + QChar(0xFFFE) + QChar(0xFFFF) << "A";
+    QTest::newRow("markup, quotes, right to left")
+        << QString::fromUtf8("<b a=\"1\">'x'</b> \xD8\xB1\xD9\x8A\xD8\xA7\xD9\x84 &amp;")
+        << QString::fromUtf8("<b a=\"1\">'x'</b> \xD8\xB1\xD9\x8A\xD8\xA7\xD9\x84 &amp;");
+}
+
+void TestStatementReport::textsXmlCannotHold()
+{
+    QFETCH(QString, server);
+    QFETCH(QString, readBack);
+    StatementInput input = sampleInput();
+    input.account.name = server;
+    input.account.group = server;
+    input.history.positions[0].symbol = server;
+    input.openPositions[0].symbol = server;
+    input.pendingOrders[0].symbol = server;
+    const QByteArray bytes = StatementReport::html(input);
+    const Page page = StatementPage::read(bytes);
+    QVERIFY2(page.error.isEmpty(), qPrintable(page.error));
+    // Nothing from the server became markup: the page has the sample's shape.
+    const QList<Node> rows = tableRows(page);
+    const QList<Node> sampleRows = tableRows(StatementPage::read(StatementReport::html(sampleInput())));
+    QCOMPARE(rows.size(), sampleRows.size());
+    for (int r = 0; r < rows.size(); ++r)
+        QCOMPARE(rows.at(r).children.size(), sampleRows.at(r).children.size());
+    QCOMPARE(rows.at(1).text, "Client Name: " + readBack);
+    QCOMPARE(rows.at(7).cellTexts().at(0), readBack);
+    QCOMPARE(rows.at(13).cellTexts().at(0), readBack);
+    QCOMPARE(rows.at(16).cellTexts().at(0), readBack);
+
+    // Written to a file, it reads back the same.
+    QTemporaryDir dir;
+    const QString name = dir.filePath("statement.html");
+    QString error;
+    QVERIFY2(StatementReport::save(name, input, &error), qPrintable(error));
+    QFile file(name);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), bytes);
 }
 
 void TestStatementReport::noHistoryYetShowsZeros()
@@ -320,11 +389,14 @@ void TestStatementReport::noHistoryYetShowsZeros()
     QVERIFY2(page.error.isEmpty(), qPrintable(page.error));
     const QList<Node> rows = tableRows(page);
     // Title, three information rows, closed positions title and header, spacer,
-    // open positions title and header, then the boxes: no rows of either table.
-    QCOMPARE(rows.at(6).child(0).attribute("style"), QStringLiteral("height: 10px;"));
-    QCOMPARE(rows.at(7).text, QStringLiteral("Open Positions"));
-    QCOMPARE(rows.at(9).attribute("height"), QStringLiteral("30px"));
-    QCOMPARE(rows.size(), 9 + 8);
+    // open positions and pending orders titles and headers, then the boxes: no
+    // rows of any table.
+    QCOMPARE(rows.at(7).child(0).attribute("style"), QStringLiteral("height: 10px;"));
+    QCOMPARE(rows.at(8).text, QStringLiteral("Open Positions"));
+    QCOMPARE(rows.at(10).text, QStringLiteral("Pending Orders"));
+    QCOMPARE(rows.at(12).attribute("height"), QStringLiteral("30px"));
+    // Then the results: their title, six lines, the symbols' title and header; no curve.
+    QCOMPARE(rows.size(), 12 + 8 + 9);
     for (const Box &box : boxesOf(rows))
         QCOMPARE(box.value, QStringLiteral("0.00"));
     QCOMPARE(boxesOf(rows).size(), 7);
@@ -404,6 +476,22 @@ void TestStatementReport::csvFields_data()
                              << "'@SUM(A1)";
     QTest::newRow("minus text") << "-cmd"
                                 << "'-cmd";
+    QTest::newRow("minus infinity") << "-inf"
+                                    << "'-inf";
+    QTest::newRow("plus infinity, capitals") << "+INF"
+                                             << "'+INF";
+    QTest::newRow("minus nan") << "-nan"
+                               << "'-nan";
+    QTest::newRow("exponent") << "-1e9"
+                              << "'-1e9";
+    QTest::newRow("sum after a sign") << "+1+2"
+                                      << "'+1+2";
+    QTest::newRow("sign alone") << "-"
+                                << "'-";
+    QTest::newRow("tab first") << "\tx"
+                               << "'\tx";
+    QTest::newRow("carriage return first") << "\r=1"
+                                           << "\"'\r=1\"";
     QTest::newRow("non-ASCII") << QString::fromUtf8("Müller") << QString::fromUtf8("Müller");
 }
 
@@ -418,9 +506,81 @@ void TestStatementReport::csvRecords()
 {
     const QByteArray csv = HistoryCsv::encode({"symbol", "profit", "comment"},
                                               {{"EURUSD", "-1.50", "closed, by TP"}, {"GBPUSD", "2.00", ""}});
-    QCOMPARE(csv, QByteArray("symbol,profit,comment\r\nEURUSD,-1.50,\"closed, by TP\"\r\nGBPUSD,2.00,\r\n"));
-    QCOMPARE(HistoryCsv::encode({QString::fromUtf8("ş")}, {}), QByteArray("\xc5\x9f\r\n"));
+    QCOMPARE(csv,
+             QByteArray(
+                 "\xEF\xBB\xBFsymbol,profit,comment\r\nEURUSD,-1.50,\"closed, by TP\"\r\nGBPUSD,2.00,\r\n"));
+    QCOMPARE(HistoryCsv::encode({QString::fromUtf8("ş")}, {}), QByteArray("\xEF\xBB\xBF\xc5\x9f\r\n"));
     QCOMPARE(HistoryCsv::proposedFileName(7), QStringLiteral("ReportHistory-7.csv"));
+}
+
+void TestStatementReport::resultsOfTheTrades()
+{
+    StatementInput input = sampleInput();
+    input.history = TradeHistoryReader::fromJson(QJsonDocument::fromJson(R"({
+        "positions": [
+          {"ticket": 1, "symbol": "EURUSD", "volume": 10000, "profit": 100, "swap": -1, "commission": -2},
+          {"ticket": 2, "symbol": "GBPUSD", "volume": 5000, "profit": -50},
+          {"ticket": 3, "symbol": "EURUSD", "volume": 2000, "profit": 20}],
+        "deals": [{"type": 2, "profit": 1000, "time": 100},
+                  {"type": 1, "profit": 100, "swap": -1, "commission": -2, "time": 200},
+                  {"type": 1, "profit": -50, "time": 300},
+                  {"type": 0, "profit": 20, "time": 400}]})")
+                                                     .object());
+    const StatementFigures f = StatementFigures::compute(input.history);
+    QCOMPARE(f.grossProfit, Cents(11700));
+    QCOMPARE(f.grossLoss, Cents(-5000));
+    QCOMPARE(f.profitFactorText(), QStringLiteral("2.34"));
+    QCOMPARE(f.trades, 3);
+    QCOMPARE(f.shareText(f.wins), QStringLiteral("2 (66.67 %)"));
+    QCOMPARE(f.shareText(f.losses), QStringLiteral("1 (33.33 %)"));
+    QCOMPARE(f.largestWin, Cents(9700));
+    QCOMPARE(f.largestLoss, Cents(-5000));
+    QCOMPARE(f.averageWin(), Cents(5850));
+    QCOMPARE(f.averageLoss(), Cents(-5000));
+    // 1000, 1097, 1047, 1067: the fall from 1097 to 1047.
+    QCOMPARE(f.maxDrawdown, Cents(5000));
+    QCOMPARE(QString::number(f.maxDrawdownPercent, 'f', 2), QStringLiteral("4.56"));
+
+    // In the page: the lines, the symbols and the curve, after the boxes.
+    const QList<Node> rows = tableRows(StatementPage::read(StatementReport::html(input)));
+    int results = 0;
+    while (results < rows.size() && rows.at(results).text != QLatin1String("Results"))
+        ++results;
+    QVERIFY(results < rows.size());
+    QCOMPARE(rows.at(results + 1).cellTexts(),
+             (QStringList{"Gross Profit", "117.00", "Gross Loss", "-50.00"}));
+    QCOMPARE(rows.at(results + 6).cellTexts(), (QStringList{"Maximal Drawdown", "50.00 (4.56 %)", "", ""}));
+    QCOMPARE(rows.at(results + 7).text, QStringLiteral("By Symbol"));
+    QCOMPARE(rows.at(results + 9).cellTexts(), (QStringList{"EURUSD", "2", "1.20", "117.00"}));
+    QCOMPARE(rows.at(results + 10).cellTexts(), (QStringList{"GBPUSD", "1", "0.50", "-50.00"}));
+    QCOMPARE(rows.at(results + 11).text, QStringLiteral("Balance and Equity"));
+    const Node svg = rows.at(results + 12).child(0).child(0);
+    QCOMPARE(svg.name, QStringLiteral("svg"));
+    QCOMPARE(svg.all("polyline").size(), 2);
+    QCOMPARE(svg.all("polyline").at(0).attribute("points").split(' ').size(), 4);
+}
+
+void TestStatementReport::curveOfManyDeals()
+{
+    StatementInput input = sampleInput();
+    QJsonArray deals;
+    for (int i = 0; i < 50000; ++i)
+        deals.append(QJsonObject{{"type", i % 2}, {"profit", (i % 7) - 3.01}, {"time", 1700000000 + i * 60}});
+    input.history = TradeHistoryReader::fromJson(QJsonObject{{"deals", deals}});
+    const Page page = StatementPage::read(StatementReport::html(input));
+    QVERIFY2(page.error.isEmpty(), qPrintable(page.error));
+    const QList<Node> rows = tableRows(page);
+    const Node svg = rows.last().child(0).child(0);
+    QCOMPARE(svg.name, QStringLiteral("svg"));
+    const QStringList points = svg.all("polyline").at(0).attribute("points").split(' ');
+    // At most two points per pixel column, all inside the drawing.
+    QVERIFY2(points.size() <= 2 * 900, qPrintable(QString::number(points.size())));
+    QVERIFY(points.size() > 100);
+    for (const QString &point : points) {
+        const double x = point.section(',', 0, 0).toDouble();
+        const double y = point.section(',', 1, 1).toDouble();
+        QVERIFY(x >= 0 && x < 900 && y >= 0 && y < 220);
+    }
 }
 
 QTEST_MAIN(TestStatementReport)

@@ -67,6 +67,7 @@ private slots:
     void changeDetection_data();
     void changeDetection();
     void changedListShowsEverySymbolAgain();
+    void restoredOrderSurvivesTheFirstList();
     void unchangedListKeepsHiddenSymbols();
     void repeatedSymbolInOneList();
     void emptyListOnEmptyStorage();
@@ -223,6 +224,15 @@ void TestSymbolDataStorage::changedListShowsEverySymbolAgain()
     QCOMPARE(storage.symbolList(), (QStringList{"EURUSD", "GBPUSD", "AUDUSD", "USDJPY"}));
     QCOMPARE(storage.shownSymbols(), (QStringList{"AUDUSD", "EURUSD", "GBPUSD", "USDJPY"}));
     QVERIFY(storage.setting(QStringLiteral("GBPUSD")).shown);
+}
+
+void TestSymbolDataStorage::restoredOrderSurvivesTheFirstList()
+{
+    // The account's saved market watch order, then the session's first list.
+    SymbolDataStorage storage;
+    storage.setSymbols({"USDJPY", "GONE", "AUDUSD"}, false);
+    storage.onSymbolList(symbolList(kMajors));
+    QCOMPARE(storage.symbolList(), (QStringList{"USDJPY", "AUDUSD", "EURUSD", "GBPUSD"}));
 }
 
 void TestSymbolDataStorage::unchangedListKeepsHiddenSymbols()

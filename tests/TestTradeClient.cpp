@@ -96,7 +96,6 @@ private slots:
     void queueLeavesInRoundsOfFive();
     void sendRequestAddsLogin();
     void sendWhileDisconnectedIsDropped();
-    void historyRequestIsRateLimited();
     void loginVariants_data();
     void loginVariants();
     void groupDisabledInAnyMessageEndsSession();
@@ -358,31 +357,6 @@ void TestTradeClient::sendWhileDisconnectedIsDropped()
     QTRY_VERIFY(client.isRunning());
     client.sendMessage(QStringLiteral(R"({"req_code":3})"));
     QTRY_VERIFY(recorder.logLines.contains("Network|Attempted to send message when WebSocket not connected"));
-    client.logout();
-}
-
-void TestTradeClient::historyRequestIsRateLimited()
-{
-    WebSocketTestPeer peer;
-    peer.setHandler(WebSocketTestPeer::loginHandler(true));
-    TradeClient client;
-    Recorder recorder(&client);
-    loginTo(client, recorder, peer.url());
-    client.requestHistory(-1);
-    client.requestHistory(-7);
-    QTRY_COMPARE_WITH_TIMEOUT(peer.received().size(), 2, 5000);
-    QTest::qWait(100);
-    QCOMPARE(peer.received().size(), 2);
-    QCOMPARE(recorder.logCount("Network|History request rate limited - skipping"), 1);
-
-    const QJsonObject request = peer.received()[1].object;
-    QCOMPARE(request.value("req_code").toInt(), 5);
-    const QDate today = QDate::currentDate();
-    QCOMPARE(qint64(request.value("from").toDouble()),
-             QDateTime(today.addDays(-1), QTime(0, 0)).toSecsSinceEpoch());
-    QCOMPARE(qint64(request.value("to").toDouble()),
-             QDateTime(today.addDays(1), QTime(0, 0)).toSecsSinceEpoch());
-    QCOMPARE(request.value("login").toInt(), 1001);
     client.logout();
 }
 

@@ -54,35 +54,40 @@ void TestTradePanelRules::summary_data()
     QTest::addColumn<double>("margin");
     QTest::addColumn<double>("netProfit");
     QTest::addColumn<double>("swapTotal");
+    QTest::addColumn<QString>("currency");
     QTest::addColumn<QString>("text");
 
     QTest::newRow("no credit part at credit 0")
-        << 1000.0 << 0.0 << 100.0 << 25.5 << 0.0
+        << 1000.0 << 0.0 << 100.0 << 25.5 << 0.0 << ""
         << " Balance: 1000.00 USD, Net profit: 25.50, Equity: 1025.50 USD, Used margin: 100.00, "
            "Free margin: 925.50";
     QTest::newRow("credit 50 between equity and used margin")
-        << 1000.0 << 50.0 << 100.0 << 0.0 << 0.0
+        << 1000.0 << 50.0 << 100.0 << 0.0 << 0.0 << ""
         << " Balance: 1000.00 USD, Net profit: 0.00, Equity: 1050.00 USD, Credit: 50.00, Used margin: "
            "100.00, "
            "Free margin: 950.00";
     QTest::newRow("free margin -300.00 in red")
-        << 1000.0 << 0.0 << 100.0 << -1200.0 << 0.0
+        << 1000.0 << 0.0 << 100.0 << -1200.0 << 0.0 << ""
         << "<font color='red'> Balance: 1000.00 USD, Net profit: -1200.00, Equity: -200.00 USD, "
            "Used margin: 100.00, Free margin: -300.00 (soft margin call)</font>";
     QTest::newRow("equity counts the swap, free margin does not")
-        << 1000.0 << 0.0 << 0.0 << 0.0 << -5.0
+        << 1000.0 << 0.0 << 0.0 << 0.0 << -5.0 << ""
         << " Balance: 1000.00 USD, Net profit: 0.00, Equity: 995.00 USD, Used margin: 0.00, Free margin: "
            "1000.00";
     QTest::newRow("free margin exactly 0 is no margin call")
-        << 100.0 << 0.0 << 100.0 << 0.0 << 0.0
+        << 100.0 << 0.0 << 100.0 << 0.0 << 0.0 << ""
         << " Balance: 100.00 USD, Net profit: 0.00, Equity: 100.00 USD, Used margin: 100.00, Free margin: "
            "0.00";
     QTest::newRow("amounts from 1e12 in exponent form")
-        << 1e308 << 0.0 << 999999999999.0 << -1e12 << 0.0
+        << 1e308 << 0.0 << 999999999999.0 << -1e12 << 0.0 << ""
         << " Balance: 1.00e+308 USD, Net profit: -1.00e+12, Equity: 1.00e+308 USD, Used margin: "
            "999999999999.00, Free margin: 1.00e+308";
+    QTest::newRow("the account's currency")
+        << 1000.0 << 0.0 << 0.0 << 0.0 << 0.0 << "EUR"
+        << " Balance: 1000.00 EUR, Net profit: 0.00, Equity: 1000.00 EUR, Used margin: 0.00, Free margin: "
+           "1000.00";
     QTest::newRow("a tiny loss reads 0.00, not -0.00")
-        << 10.0 << 0.0 << 0.0 << -0.001 << 0.0
+        << 10.0 << 0.0 << 0.0 << -0.001 << 0.0 << ""
         << " Balance: 10.00 USD, Net profit: 0.00, Equity: 10.00 USD, Used margin: 0.00, Free margin: 10.00";
 }
 
@@ -93,8 +98,9 @@ void TestTradePanelRules::summary()
     QFETCH(double, margin);
     QFETCH(double, netProfit);
     QFETCH(double, swapTotal);
+    QFETCH(QString, currency);
     QFETCH(QString, text);
-    QCOMPARE(TradePanel::summaryText(balance, credit, margin, netProfit, swapTotal), text);
+    QCOMPARE(TradePanel::summaryText(balance, credit, margin, netProfit, swapTotal, currency), text);
 }
 
 void TestTradePanelRules::netRow_data()
