@@ -152,27 +152,34 @@ void TradeClient::shutdown()
     stopWorker();
 }
 
-void TradeClient::sendRequest(const QJsonObject &object)
+bool TradeClient::sendRequest(const QJsonObject &object)
 {
     if (m_login == 0)
-        return;
+        return false;
     QJsonObject request = object;
     if (!request.contains(QLatin1String("login")))
         request.insert(QStringLiteral("login"), static_cast<qint64>(m_login));
-    sendMessage(compact(request));
+    return sendMessage(compact(request));
 }
 
-void TradeClient::sendMessage(const QString &text)
+bool TradeClient::sendMessage(const QString &text)
 {
     if (!isRunning() || text.isEmpty())
-        return;
-    if (m_connected) {
-        std::lock_guard<std::mutex> locker(m_queueMutex);
-        m_sendQueue.append(text);
-    } else {
+        return false;
+    if (!m_connected) {
         logger()->log(QStringLiteral("Network"),
                       QStringLiteral("Attempted to send message when WebSocket not connected"));
+        return false;
     }
+    // Before the login is accepted the server would refuse it anyway.
+    if (!m_loggedIn) {
+        logger()->log(QStringLiteral("Network"),
+                      QStringLiteral("Attempted to send message before the login was accepted"));
+        return false;
+    }
+    std::lock_guard<std::mutex> locker(m_queueMutex);
+    m_sendQueue.append(text);
+    return true;
 }
 
 void TradeClient::requestHistory(int dayOffset)

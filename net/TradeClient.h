@@ -36,9 +36,11 @@ public:
     // Ends the worker without a log line; for the end of the process.
     void shutdown();
 
-    // Adds "login" unless present and queues the object as compact JSON.
-    void sendRequest(const QJsonObject &object);
-    void sendMessage(const QString &text);
+    // Adds "login" unless present and queues the object as compact JSON. True
+    // when it was queued for a connected, logged-in session; otherwise nothing
+    // goes out and the caller must tell the user so.
+    bool sendRequest(const QJsonObject &object);
+    bool sendMessage(const QString &text);
     // History from local midnight of today + dayOffset to tomorrow's midnight,
     // at most one request per 5 s across all callers.
     void requestHistory(int dayOffset);
