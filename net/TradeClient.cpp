@@ -66,6 +66,7 @@ TradeClient::TradeClient(QObject *parent) : QThread(parent)
         &m_dispatcher, &TradeDispatcher::loginAccepted, this,
         [this](const QTimeZone &zone) {
             m_loggedIn = true;
+            m_sessionReady = true;
             std::lock_guard<std::mutex> locker(m_stateMutex);
             m_serverZone = zone;
         },
@@ -75,6 +76,7 @@ TradeClient::TradeClient(QObject *parent) : QThread(parent)
         [this] {
             m_loggedIn = false;
             m_connected = false;
+            m_sessionReady = false;
         },
         direct);
     connect(
@@ -92,6 +94,7 @@ TradeClient::TradeClient(QObject *parent) : QThread(parent)
 TradeClient::~TradeClient()
 {
     m_loggedIn = false;
+    m_sessionReady = false;
     stopWorker();
 }
 
@@ -113,6 +116,7 @@ bool TradeClient::connectToServer(const QUrl &url, quint64 login, const QString 
     if (!changed && m_loggedIn)
         return false;
     m_loggedIn = false;
+    m_sessionReady = false;
     // The worker reads the parameters, so it is stopped before they change.
     stopWorker();
     m_url = url;
@@ -135,6 +139,7 @@ void TradeClient::setPassword(const QString &password)
 void TradeClient::logout()
 {
     m_loggedIn = false;
+    m_sessionReady = false;
     stopWorker();
     logger()->log(QStringLiteral("Terminal"),
                   QStringLiteral("%1 Log out from %2").arg(m_login).arg(m_serverName));
@@ -149,6 +154,7 @@ void TradeClient::setPriceBuffer(TickSink *buffer)
 void TradeClient::shutdown()
 {
     m_loggedIn = false;
+    m_sessionReady = false;
     stopWorker();
 }
 
@@ -172,7 +178,7 @@ bool TradeClient::sendMessage(const QString &text)
         return false;
     }
     // Before the login is accepted the server would refuse it anyway.
-    if (!m_loggedIn) {
+    if (!m_sessionReady) {
         logger()->log(QStringLiteral("Network"),
                       QStringLiteral("Attempted to send message before the login was accepted"));
         return false;
@@ -298,6 +304,7 @@ void TradeClient::run()
     delete m_socket;
     m_socket = nullptr;
     m_connected = false;
+    m_sessionReady = false;
     m_pongPending = false;
     {
         std::lock_guard<std::mutex> locker(m_queueMutex);
@@ -319,6 +326,8 @@ void TradeClient::closeSocket()
 void TradeClient::onConnected()
 {
     m_pingTimer->start(kPingIntervalMs);
+    // A new socket: nothing goes out on it before its own login is accepted.
+    m_sessionReady = false;
     m_connected = true;
     m_pongPending = false;
     logger()->log(QStringLiteral("Network"), QStringLiteral("Connected to %1").arg(m_serverName));
@@ -340,6 +349,7 @@ void TradeClient::closed()
     if (m_connected)
         logger()->log(QStringLiteral("Network"), QStringLiteral("Disconnected from %1").arg(m_serverName));
     m_connected = false;
+    m_sessionReady = false;
     m_pingTimer->stop();
     m_pongTimer->stop();
     m_pongPending = false;
@@ -397,6 +407,7 @@ void TradeClient::reconnect()
     if (m_connected)
         logger()->log(QStringLiteral("Network"), QStringLiteral("Retry to connect to %1").arg(m_serverName));
     m_connected = false;
+    m_sessionReady = false;
     m_socket->open(m_url);
 }
 

@@ -54,6 +54,8 @@ public:
     void clearLastError();
     bool isLoggedIn() const { return m_loggedIn.load(); }
     bool isConnected() const { return m_connected.load(); }
+    // Connected, and this connection's login accepted: a request would go out now.
+    bool canSend() const { return m_connected.load() && m_sessionReady.load(); }
 
     // Not owned; may be null. Once this returns, the previous buffer is no longer
     // in use by the worker, so its owner may delete it.
@@ -116,7 +118,8 @@ private:
     QTimeZone m_serverZone;
 
     std::atomic<bool> m_connected{false};
-    std::atomic<bool> m_loggedIn{false};
+    std::atomic<bool> m_loggedIn{false};   // the session stays logged in across reconnects
+    std::atomic<bool> m_sessionReady{false}; // the current socket's login was accepted
     bool m_pongPending = false; // worker only
     std::atomic<bool> m_workerDone{false};
 

@@ -361,6 +361,28 @@ void TestTradeClient::sendWhileDisconnectedIsDropped()
     QTRY_VERIFY(recorder.logLines.contains("Network|Attempted to send message when WebSocket not connected"));
     client.logout();
 
+    // Logged in, the connection cut, the new socket open but its login not yet answered:
+    // the session still counts as logged in, yet nothing may go out on that socket.
+    {
+        WebSocketTestPeer once;
+        int logins = 0;
+        const auto accept = WebSocketTestPeer::loginHandler(true);
+        once.setHandler([&](const QJsonObject &request) {
+            return request.value("req_code").toInt() == 1 && ++logins == 1 ? accept(request)
+                                                                            : QList<QJsonObject>();
+        });
+        TradeClient again;
+        Recorder seen(&again);
+        loginTo(again, seen, once.url());
+        QVERIFY(again.sendRequest(obj(R"({"req_code":4,"type":5})")));
+        once.closeAll();
+        QTRY_COMPARE_WITH_TIMEOUT(logins, 2, 10000);
+        QVERIFY(again.isLoggedIn() && again.isConnected());
+        QVERIFY(!again.canSend());
+        QVERIFY(!again.sendRequest(obj(R"({"req_code":4,"type":4,"order_id":1})")));
+        again.logout();
+    }
+
     // Connected, but the login is never answered: nothing is queued, and the caller hears so.
     client.connectToServer(peer.url(), 1, "p", "Silent");
     QTRY_VERIFY_WITH_TIMEOUT(client.isConnected(), 5000);

@@ -105,8 +105,8 @@
         <translation>Yeni şifre boş olamaz!</translation>
     </message>
     <message>
-        <source>New password can not contain &quot;;&quot; or line breaks!</source>
-        <translation>Yeni şifre &quot;;&quot; veya satır sonu içeremez!</translation>
+        <source>New password can not contain ";" or line breaks!</source>
+        <translation>Yeni şifre ";" veya satır sonu içeremez!</translation>
     </message>
     <message>
         <source>Demo Account</source>
@@ -244,6 +244,30 @@
         <source>Click on the highest Candle in chart first.</source>
         <translation>Önce grafikteki en yüksek muma tıklayın.</translation>
     </message>
+    <message>
+        <source>No price for %1 yet: the order was not sent.</source>
+        <translation>%1 için henüz fiyat yok: emir gönderilmedi.</translation>
+    </message>
+    <message>
+        <source>A volume of %1 lots cannot be traded: the order was not sent.</source>
+        <translation>%1 lot hacimle işlem yapılamaz: emir gönderilmedi.</translation>
+    </message>
+    <message>
+        <source>%1 lots is not allowed for %2 (%3 to %4 lots in steps of %5): the order was not sent.</source>
+        <translation>%2 için %1 lot izin verilmiyor (%3 ile %4 lot arası, %5 adımlarla): emir gönderilmedi.</translation>
+    </message>
+    <message>
+        <source>One-Click Trading</source>
+        <translation>Tek Tıkla İşlem</translation>
+    </message>
+    <message>
+        <source>Orders of the one-click panel are sent at once, without asking for confirmation.</source>
+        <translation>Tek tıklama panelinin emirleri onay sorulmadan hemen gönderilir.</translation>
+    </message>
+    <message>
+        <source>Don't show again</source>
+        <translation>Bir daha gösterme</translation>
+    </message>
 </context>
 <context>
     <name>ClientLanguage</name>
@@ -310,7 +334,7 @@
         <translation>Hesap Devre Dışı</translation>
     </message>
     <message>
-        <source>This trading account&apos;s group is disabled. Trading is not allowed.</source>
+        <source>This trading account's group is disabled. Trading is not allowed.</source>
         <translation>Bu işlem hesabının grubu devre dışı. İşlem yapılmasına izin verilmiyor.</translation>
     </message>
     <message>
@@ -669,7 +693,7 @@
         <translation>Kuvvet Endeksi</translation>
     </message>
     <message>
-        <source>Williams&apos; Percent Range</source>
+        <source>Williams' Percent Range</source>
         <translation>Williams Yüzde Aralığı</translation>
     </message>
     <message>
@@ -1218,6 +1242,10 @@ Değer: %2</translation>
         <source>&amp;Help</source>
         <translation>&amp;Yardım</translation>
     </message>
+    <message>
+        <source>Options…</source>
+        <translation>Seçenekler…</translation>
+    </message>
 </context>
 <context>
     <name>MarketWatchPanel</name>
@@ -1507,6 +1535,26 @@ Değer: %2</translation>
         <source>OK</source>
         <translation>Tamam</translation>
     </message>
+    <message>
+        <source>Order #%1 has a price or volume that cannot be sent.</source>
+        <translation>#%1 numaralı emrin fiyatı veya hacmi gönderilemez.</translation>
+    </message>
+    <message>
+        <source>Position #%1 has a price or volume that cannot be sent.</source>
+        <translation>#%1 numaralı pozisyonun fiyatı veya hacmi gönderilemez.</translation>
+    </message>
+    <message>
+        <source>%1 lots is more than %2 allows: at most %3 lots.</source>
+        <translation>%1 lot, %2 için izin verilenden fazla: en çok %3 lot.</translation>
+    </message>
+    <message>
+        <source>The expiration time has to lie at least one minute ahead.</source>
+        <translation>Sona erme zamanı en az bir dakika ileride olmalıdır.</translation>
+    </message>
+    <message>
+        <source>%1 (#%2 at %3)</source>
+        <translation>%1 (#%2, %3 fiyatından)</translation>
+    </message>
 </context>
 <context>
     <name>OneClickTradingButtons</name>
@@ -1517,6 +1565,10 @@ Değer: %2</translation>
     <message>
         <source>BUY</source>
         <translation>AL</translation>
+    </message>
+    <message>
+        <source>Clicked again at once: the second order was not sent.</source>
+        <translation>Hemen tekrar tıklandı: ikinci emir gönderilmedi.</translation>
     </message>
 </context>
 <context>
@@ -1636,6 +1688,21 @@ Değer: %2</translation>
     <message>
         <source>No connection with Server</source>
         <translation>Sunucuyla bağlantı yok</translation>
+    </message>
+</context>
+<context>
+    <name>OptionsDialog</name>
+    <message>
+        <source>Options</source>
+        <translation>Seçenekler</translation>
+    </message>
+    <message>
+        <source>Trade</source>
+        <translation>Alım Satım</translation>
+    </message>
+    <message>
+        <source>Ask before closing or deleting from the trade table</source>
+        <translation>İşlem tablosundan kapatmadan veya silmeden önce sor</translation>
     </message>
 </context>
 <context>
@@ -2016,6 +2083,30 @@ Değer: %2</translation>
         <source>Auto Arrange</source>
         <translation>Otomatik Düzenle</translation>
     </message>
+    <message>
+        <source>Confirm</source>
+        <translation>Onayla</translation>
+    </message>
+    <message>
+        <source>Close position #%1 (%2 %3 %4 lots)?</source>
+        <translation>#%1 numaralı pozisyon kapatılsın mı (%2 %3 %4 lot)?</translation>
+    </message>
+    <message>
+        <source>Delete order #%1 (%2 %3 %4 lots)?</source>
+        <translation>#%1 numaralı emir silinsin mi (%2 %3 %4 lot)?</translation>
+    </message>
+    <message>
+        <source>Close all positions?</source>
+        <translation>Tüm pozisyonlar kapatılsın mı?</translation>
+    </message>
+    <message>
+        <source>Close all positions in profit?</source>
+        <translation>Kârdaki tüm pozisyonlar kapatılsın mı?</translation>
+    </message>
+    <message>
+        <source>Close all positions in loss?</source>
+        <translation>Zarardaki tüm pozisyonlar kapatılsın mı?</translation>
+    </message>
 </context>
 <context>
     <name>TradeRules</name>
@@ -2126,6 +2217,10 @@ Değer: %2</translation>
     <message>
         <source>Trade operations restricted in Read Only Mode.</source>
         <translation>Salt okunur modda alım satım işlemleri kısıtlıdır.</translation>
+    </message>
+    <message>
+        <source>Not connected: the request was not sent.</source>
+        <translation>Bağlantı yok: istek gönderilmedi.</translation>
     </message>
 </context>
 </TS>
