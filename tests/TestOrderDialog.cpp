@@ -901,7 +901,7 @@ void TestOrderDialog::modes_data()
     QTest::newRow("new order") << 0 << 0 << "New Order"
                                << "Place" << QStringList{"buyButton",     "sellButton",  "!placeButton",
                                                          "!priceSpinBox", "!expTypeBox", "!lbl_positions"}
-                               << QStringList{"symbolComboBox", "orederTypeComboBox", "volumeSpinBox"}
+                               << QStringList{"symbolComboBox", "orederTypeComboBox", "volumeSpinBox", "commentEdit"}
                                << QVariantList{0.1, QVariant(), QVariant(), 0.0, 0.0};
     QTest::newRow("modify order") << 1 << 202 << "Order"
                                   << "Modify Order #202"
@@ -930,7 +930,7 @@ void TestOrderDialog::modes_data()
                                     << QStringList{"!buyButton", "placeButton", "priceSpinBox",
                                                    "!lbl_positions"}
                                     << QStringList{"!priceSpinBox", "!stopLossSpinBox", "placeButton",
-                                                   "volumeSpinBox"}
+                                                   "volumeSpinBox", "!commentEdit"}
                                     << QVariantList{0.5, 1.09, QVariant(), 1.05, 1.2};
     QTest::newRow("close by hedge") << 10 << 101 << "Close By Hedge"
                                     << "Close Position By Hedge #101"

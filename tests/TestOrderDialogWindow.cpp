@@ -218,6 +218,9 @@ void TestOrderDialogWindow::shot(QWidget *widget, const QString &name)
     if (folder.isEmpty())
         return;
     QDir().mkpath(folder);
+    // Painted first: a picture only, so a short wait does no harm to the test.
+    QVERIFY(QTest::qWaitForWindowExposed(widget));
+    QTest::qWait(300);
     // The whole screen, boxes over the window included; a platform without one gives the widget.
     QPixmap picture = QGuiApplication::primaryScreen()->grabWindow(0);
     if (picture.isNull())
@@ -275,7 +278,7 @@ void TestOrderDialogWindow::ordersYouCanTrust()
     window->openOrderDialog("EURUSD", New_Order::ClosePosition, int(ticket));
     QCOMPARE(spin("volumeSpinBox")->value(), 0.10);
     spin("volumeSpinBox")->setValue(0.04);
-    shot(window, "partial-close");
+    shot(dialog(), "partial-close");
     place()->click();
     QTRY_COMPARE_WITH_TIMEOUT(answer(), QStringLiteral("Position partly closed"), 10000);
     place()->click();
@@ -288,7 +291,7 @@ void TestOrderDialogWindow::ordersYouCanTrust()
     window->openOrderDialog("EURUSD", New_Order::ClosePosition, int(ticket));
     place()->click();
     QCOMPARE(answer(), notSent);
-    shot(window, "not-connected");
+    shot(dialog(), "not-connected");
     dialog()->reject();
     QStringList boxes;
     UiScript script;
@@ -318,7 +321,7 @@ void TestOrderDialogWindow::ordersYouCanTrust()
         auto *box = qobject_cast<QMessageBox *>(widget);
         if (!box)
             return false;
-        shot(window, "confirmation");
+        shot(box, "confirmation");
         QAbstractButton *yes = box->button(QMessageBox::Yes);
         if (!yes) {
             qWarning() << "unexpected box:" << box->text();

@@ -798,6 +798,8 @@ void New_Order::setMode(int mode, int ticket)
     m_ui.responseLabel->hide();
     m_ui.rateLabel->show();
     setInputsEnabled(true);
+    // Only a new order carries a comment; elsewhere the field would be typed into for nothing.
+    m_ui.commentEdit->setEnabled(mode == NewOrder);
     m_ui.placeButton->setEnabled(true);
 
     m_shownMode = mode;
