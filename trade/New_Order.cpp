@@ -1116,7 +1116,8 @@ void New_Order::submitRequest(const QJsonObject &request, const QString &symbol,
         logger()->log(QStringLiteral("Order Request"),
                       QStringLiteral("Pending/Modify Order Request: Symbol: %1").arg(symbol));
     m_requestPending = true;
-    if (!m_connection || !m_connection->sendRequest(request)) {
+    // A form without a connection (shown on its own) only waits, as it always did.
+    if (m_connection && !m_connection->sendRequest(request)) {
         // Nothing left: say so at once instead of waiting for an answer that cannot come.
         logger()->log(QStringLiteral("Order Request"),
                       QStringLiteral("Not sent, no logged-in connection: type %1 on %2").arg(type).arg(symbol));
