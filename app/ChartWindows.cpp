@@ -2,15 +2,19 @@
 
 #include "app/MainWindowForm.h"
 #include "chart/ChartManager.h"
+#include "chart/OneClickTradingButtons.h"
 #include "chart/SymbolChartWidget.h"
 #include "chart/Timeframe.h"
 #include "data/PositionDataStore.h"
 #include "data/SymbolDataStorage.h"
+#include "data/TradeSettings.h"
 #include "net/JsonRead.h"
 #include "net/TradeClient.h"
 #include "net/TradeRules.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QDoubleSpinBox>
 #include <QApplication>
 #include <QGuiApplication>
 #include <QMdiArea>
@@ -20,6 +24,7 @@
 #include <QScreen>
 #include <QWheelEvent>
 
+#include <cmath>
 #include <exception>
 #include <iterator>
 #include <utility>
@@ -120,8 +125,10 @@ SymbolChartWidget *ChartWindows::createNewChart(const QString &symbol, int perio
             forget(gone);
             emit chartClosed(chartSymbol);
         });
-        connect(chart, &SymbolChartWidget::sell, this, &ChartWindows::doInstantSell);
-        connect(chart, &SymbolChartWidget::buy, this, &ChartWindows::doInstantBuy);
+        connect(chart, &SymbolChartWidget::sell, this,
+                [this, chart](const QString &symbol, double volume) { oneClickOrder(chart, false, symbol, volume); });
+        connect(chart, &SymbolChartWidget::buy, this,
+                [this, chart](const QString &symbol, double volume) { oneClickOrder(chart, true, symbol, volume); });
         connect(chart, &SymbolChartWidget::timeframeChanged, this, &ChartWindows::onTimeframeChanged,
                 Qt::QueuedConnection);
         connect(chart, &SymbolChartWidget::drawStateFinished, this, &ChartWindows::onDrawStateFinished);
@@ -131,6 +138,7 @@ SymbolChartWidget *ChartWindows::createNewChart(const QString &symbol, int perio
             chart->setTradePositions(m_parts.positions->openPositions());
         const Availability allowed = tradeAvailability(symbol);
         chart->setTradeEnabled(allowed.first, allowed.second);
+        keepOneClickVolume(chart);
         emit chartCreated(chart);
     } catch (const std::exception &error) {
         qCritical().noquote() << "Error creating chart for symbol:" << symbol << "Error:" << error.what();
@@ -338,30 +346,111 @@ void ChartWindows::onTradeExecuted(const QString &symbol, int orderType, double 
     chart->replot(QCustomPlot::rpQueuedReplot);
 }
 
-void ChartWindows::doInstantBuy(const QString &symbol, double volume)
+bool ChartWindows::doInstantBuy(const QString &symbol, double volume)
 {
-    if (!m_parts.tradeClient)
-        return;
-    QJsonObject request;
-    request.insert(QStringLiteral("req_code"), 4);
-    request.insert(QStringLiteral("type"), 0);
-    request.insert(QStringLiteral("order_type"), 0);
-    request.insert(QStringLiteral("volume"), TradeRules::lotsToUnits(volume));
-    request.insert(QStringLiteral("symbol"), symbol);
-    m_parts.tradeClient->sendRequest(request);
+    return sendMarketOrder(true, symbol, volume);
 }
 
-void ChartWindows::doInstantSell(const QString &symbol, double volume)
+bool ChartWindows::doInstantSell(const QString &symbol, double volume)
 {
-    if (!m_parts.tradeClient)
-        return;
+    return sendMarketOrder(false, symbol, volume);
+}
+
+bool ChartWindows::sendMarketOrder(bool buy, const QString &symbol, double volume)
+{
     QJsonObject request;
     request.insert(QStringLiteral("req_code"), 4);
     request.insert(QStringLiteral("type"), 0);
-    request.insert(QStringLiteral("order_type"), 1);
+    request.insert(QStringLiteral("order_type"), buy ? 0 : 1);
     request.insert(QStringLiteral("volume"), TradeRules::lotsToUnits(volume));
     request.insert(QStringLiteral("symbol"), symbol);
-    m_parts.tradeClient->sendRequest(request);
+    return m_parts.tradeClient && m_parts.tradeClient->sendRequest(request);
+}
+
+QString ChartWindows::oneClickRefusal(OneClickTradingButtons *panel, bool buy, const QString &symbol,
+                                      double volume) const
+{
+    const double price = buy ? panel->buyPrice() : panel->sellPrice();
+    if (!(price > 0) || !std::isfinite(price))
+        return tr("No price for %1 yet: the order was not sent.").arg(symbol);
+    const TickData tick = m_parts.symbols ? m_parts.symbols->tick(symbol) : TickData();
+    if (!(volume > 0))
+        return tr("A volume of %1 lots cannot be traded: the order was not sent.").arg(volume);
+    if (tick.symbol.isEmpty() || !(tick.step_vol > 0) || !(tick.min_vol > 0) || tick.max_vol < tick.min_vol)
+        return QString();
+    // In units, so 0.07 lots is a whole number of 0.01 steps whatever binary fractions say.
+    const qint64 units = TradeRules::lotsToUnits(volume);
+    const qint64 minimum = TradeRules::lotsToUnits(tick.min_vol);
+    const qint64 maximum = TradeRules::lotsToUnits(tick.max_vol);
+    const qint64 step = std::max<qint64>(1, TradeRules::lotsToUnits(tick.step_vol));
+    if (units < minimum || units > maximum || (units - minimum) % step != 0)
+        return tr("%1 lots is not allowed for %2 (%3 to %4 lots in steps of %5): the order was not sent.")
+            .arg(QString::number(volume, 'g', 6), symbol, QString::number(tick.min_vol, 'g', 6),
+                 QString::number(tick.max_vol, 'g', 6), QString::number(tick.step_vol, 'g', 6));
+    return QString();
+}
+
+bool ChartWindows::oneClickNoticeAccepted()
+{
+    const quint64 login = m_parts.tradeClient ? m_parts.tradeClient->login() : 0;
+    if (m_oneClickNoticeSeen.contains(login) || TradeSettings::oneClickNoticeDismissed(login))
+        return true;
+    QMessageBox box(QMessageBox::Information, tr("One-Click Trading"),
+                    tr("Orders of the one-click panel are sent at once, without asking for confirmation."),
+                    QMessageBox::Ok | QMessageBox::Cancel, area());
+    box.setObjectName(QStringLiteral("oneClickNotice"));
+    auto *dontShow = new QCheckBox(tr("Don't show again"), &box);
+    box.setCheckBox(dontShow);
+    if (box.exec() != QMessageBox::Ok)
+        return false;
+    m_oneClickNoticeSeen.insert(login);
+    if (dontShow->isChecked())
+        TradeSettings::setOneClickNoticeDismissed(login, true);
+    return true;
+}
+
+void ChartWindows::oneClickOrder(SymbolChartWidget *chart, bool buy, const QString &symbol, double volume)
+{
+    OneClickTradingButtons *panel = chart->oneClickPanel();
+    if (!panel)
+        return;
+    const QString refusal = oneClickRefusal(panel, buy, symbol, volume);
+    if (!refusal.isEmpty()) {
+        panel->showNotice(refusal);
+        return;
+    }
+    // No marker, no sound and no notice box for an order that cannot leave.
+    if (!m_parts.tradeClient || !m_parts.tradeClient->canSend()) {
+        panel->showNotice(TradeRules::notConnectedText());
+        return;
+    }
+    if (!oneClickNoticeAccepted())
+        return;
+    if (!sendMarketOrder(buy, symbol, volume)) {
+        panel->showNotice(TradeRules::notConnectedText());
+        return;
+    }
+    ++m_oneClickOut[symbol];
+    // The marker shows at once; the server's positions replace it.
+    if (!chart->isHidden()) {
+        chart->addTradeLine(buy, buy ? panel->buyPrice() : panel->sellPrice());
+        chart->replot(QCustomPlot::rpQueuedReplot);
+    }
+}
+
+void ChartWindows::keepOneClickVolume(SymbolChartWidget *chart)
+{
+    OneClickTradingButtons *panel = chart->oneClickPanel();
+    if (!panel)
+        return;
+    const QString symbol = chart->symbol();
+    // A trader who set 0.01 must not find 0.10 after a restart.
+    const quint64 login = quint64(m_account.login);
+    const double kept = TradeSettings::oneClickVolume(login, symbol);
+    if (kept > 0)
+        panel->setVolume(kept);
+    connect(panel->form().volumeSpinBox, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this,
+            [this, symbol](double lots) { TradeSettings::setOneClickVolume(quint64(m_account.login), symbol, lots); });
 }
 
 // Trade availability --------------------------------------------------------------
@@ -392,6 +481,7 @@ void ChartWindows::clearTradeAvailability()
 {
     const QStringList symbols = m_availability.keys();
     m_availability.clear();
+    m_refusedSymbols.clear();
     for (const QString &symbol : symbols)
         applyTradeAvailability(symbol);
 }
@@ -422,8 +512,29 @@ void ChartWindows::onTradeResponse(const QJsonObject &response)
     }
     QString symbol;
     Availability availability;
-    if (availabilityFrom(response, &symbol, &availability))
+    const qint64 status = TradeRules::resultStatus(response);
+    if (availabilityFrom(response, &symbol, &availability)) {
         setTradeAvailability(symbol, availability.first, availability.second);
+        if (status == 10017)
+            m_refusedSymbols.insert(symbol);
+        else
+            m_refusedSymbols.remove(symbol);
+    } else if (!symbol.isEmpty() && m_refusedSymbols.remove(symbol)) {
+        // Another refusal: the reason of the 10017 no longer holds.
+        setTradeAvailability(symbol, true, true);
+    }
+    // A one-click order's refusal is shown where the click was.
+    const QJsonValue type = response.value(QLatin1String("type"));
+    if (!symbol.isEmpty() && type.isDouble() && JsonRead::toInt64(type) == 0 && m_oneClickOut.value(symbol) > 0) {
+        if (--m_oneClickOut[symbol] == 0)
+            m_oneClickOut.remove(symbol);
+        if (!TradeRules::isSuccessStatus(status)) {
+            for (SymbolChartWidget *chart : charts()) {
+                if (chart->symbol() == symbol && chart->isOneClickVisible() && chart->oneClickPanel())
+                    chart->oneClickPanel()->showNotice(TradeRules::resultText(response));
+            }
+        }
+    }
     // A marker drawn at the click goes if the order did not open a position.
     if (!symbol.isEmpty())
         scheduleTradeLines(symbol);
@@ -434,6 +545,9 @@ void ChartWindows::onTradeResponse(const QJsonObject &response)
 void ChartWindows::onLoggedIn(const SessionAccount &account)
 {
     m_account = account;
+    // A new session: refusals of the last one say nothing now.
+    clearTradeAvailability();
+    m_oneClickOut.clear();
     restoreCharts(AccountSession::restoreCharts(quint64(account.login), account.server));
     saveCharts();
     m_defaultChartsPending = charts().isEmpty();

@@ -16,6 +16,7 @@ class ChartManager;
 class MainWindowForm;
 class PositionDataStore;
 class QAction;
+class OneClickTradingButtons;
 class QMdiArea;
 class QMdiSubWindow;
 class QWidget;
@@ -83,8 +84,11 @@ public:
     // A filled order of the order dialog: its marker on the symbol's chart.
     void onTradeExecuted(const QString &symbol, int orderType, double price, qint64 time);
 
-    void doInstantBuy(const QString &symbol, double volume);
-    void doInstantSell(const QString &symbol, double volume);
+    // A market order of a chart's one-click panel; true when it went out.
+    bool doInstantBuy(const QString &symbol, double volume);
+    bool doInstantSell(const QString &symbol, double volume);
+    // The panel's click: sent, then marked on the chart; or refused on the chart's notice.
+    void oneClickOrder(SymbolChartWidget *chart, bool buy, const QString &symbol, double volume);
 
     Availability tradeAvailability(const QString &symbol) const;
     void setTradeAvailability(const QString &symbol, bool buyAllowed, bool sellAllowed);
@@ -121,6 +125,12 @@ signals:
     void chartActivated(const QString &symbol);
 
 private:
+    bool sendMarketOrder(bool buy, const QString &symbol, double volume);
+    // Why a one-click order must not go (no price, a volume off the symbol's range or step); empty when it may.
+    QString oneClickRefusal(OneClickTradingButtons *panel, bool buy, const QString &symbol, double volume) const;
+    // The first one-click order of an account in a run says that it executes at once; false: cancelled.
+    bool oneClickNoticeAccepted();
+    void keepOneClickVolume(SymbolChartWidget *chart);
     QMdiArea *area() const;
     QMdiSubWindow *subWindowOf(const SymbolChartWidget *chart) const;
     void forget(QObject *chart);
@@ -131,6 +141,12 @@ private:
     // SymbolChartWidget, and forgetting it must not cast it back to one.
     QList<QPointer<QObject>> m_charts;
     QMap<QString, Availability> m_availability;
+    // Symbols whose sides a 10017 refusal greyed: the next other refusal gives them back.
+    QSet<QString> m_refusedSymbols;
+    // One-click orders out per symbol: their refusals are shown on the chart.
+    QMap<QString, int> m_oneClickOut;
+    // Accounts that saw the one-click notice in this run.
+    QSet<quint64> m_oneClickNoticeSeen;
     SessionAccount m_account;
     bool m_defaultChartsPending = false;
     QSet<QString> m_staleTradeLines;

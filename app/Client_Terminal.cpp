@@ -13,6 +13,7 @@
 #include "app/ConnectionStatusWidget.h"
 #include "app/LatencyProbe.h"
 #include "app/MainWindowForm.h"
+#include "app/OptionsDialog.h"
 #include "app/MarketWatchPanel.h"
 #include "app/SoundEffects.h"
 #include "app/TableSetup.h"
@@ -120,6 +121,10 @@ Client_Terminal::Client_Terminal(TradeClient *tradeClient, QWidget *parent)
     flow->setSuspensionCheck(
         [this](const QString &name, const QString &address) { return isServerSuspended(name, address); });
     connect(ui->actionRefreshBrokerList, &QAction::triggered, this, &Client_Terminal::refreshBrokerList);
+    connect(ui->actionOptions, &QAction::triggered, this, [this] {
+        OptionsDialog options(this);
+        options.exec();
+    });
     connect(ui->actionToggleSuspensionDetection, &QAction::toggled, m_directory,
             &BrokerDirectoryMonitor::setSuspensionDetection);
     m_directory->start();
@@ -717,8 +722,11 @@ void Client_Terminal::openOrderDialog(const QString &symbol, int mode, int ticke
 
 void Client_Terminal::on_actionNew_Order_triggered()
 {
-    if (!refuseInReadOnlyMode())
-        m_marketWatch->openNewOrder(m_marketWatch->selectedSymbol());
+    if (refuseInReadOnlyMode())
+        return;
+    // The chart the trader is looking at names the symbol; else the market watch's row.
+    const SymbolChartWidget *chart = m_chartWindows->activeChart();
+    m_marketWatch->openNewOrder(chart ? chart->symbol() : m_marketWatch->selectedSymbol());
 }
 
 void Client_Terminal::onPrice(const TickData &current_tick)

@@ -136,6 +136,7 @@ void MainWindowForm::setupUi(QMainWindow *window)
     actionExit = makeAction(window, "actionExit", "logout.png");
     actionNew_Order = makeAction(window, "actionNew_Order", "new-order.png");
     actionNew_Order->setShortcut(QKeySequence(Qt::Key_F9));
+    actionOptions = makeAction(window, "actionOptions");
     // Each picture shows what its name says, so tiling gets the tile picture.
     actionTile_Windows = makeAction(window, "actionTile_Windows", "wnd_title.png");
     actionCascade = makeAction(window, "actionCascade", "wnd_cascade.png");
@@ -374,6 +375,7 @@ void MainWindowForm::setupUi(QMainWindow *window)
     menuFile->addAction(actionExit);
     menuTools->addAction(actionNew_Order);
     menuTools->addSeparator();
+    menuTools->addAction(actionOptions);
     menuWindow->addAction(actionTile_Windows);
     menuWindow->addAction(actionCascade);
     menuHelp->addAction(actionAbout);
@@ -410,6 +412,7 @@ void MainWindowForm::retranslateUi(QMainWindow *window)
     actionExit->setText(tr("Exit"));
     actionNew_Order->setText(tr("New Order"));
     actionNew_Order->setToolTip(tr("Place New Order"));
+    actionOptions->setText(tr("Options…"));
     actionTile_Windows->setText(tr("Tile Windows"));
     actionCascade->setText(tr("Cascade"));
     actionAbout->setText(tr("About"));

@@ -76,6 +76,7 @@ public:
     QAction *actionLogin_to_Trade_Account = nullptr;
     QAction *actionExit = nullptr;
     QAction *actionNew_Order = nullptr;
+    QAction *actionOptions = nullptr;
     QAction *actionTile_Windows = nullptr;
     QAction *actionCascade = nullptr;
     QAction *actionAbout = nullptr;

@@ -4,6 +4,7 @@
 #include "app/SummaryItemDelegate.h"
 #include "app/TableSetup.h"
 #include "base/Logger.h"
+#include "data/TradeSettings.h"
 #include "data/PositionDataStore.h"
 #include "net/JsonRead.h"
 #include "net/TradeClient.h"
@@ -15,8 +16,10 @@
 #include <QEvent>
 #include <QHeaderView>
 #include <QJsonArray>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QMessageBox>
 #include <QTableWidget>
 #include <QVector>
@@ -108,7 +111,37 @@ TradePanel::TradePanel(const Parts &parts, QObject *parent) : QObject(parent), m
         connect(m_delegate, &SummaryItemDelegate::clicked, this, &TradePanel::onCloseTrade);
         m_viewport = table->viewport();
         m_viewport->installEventFilter(this);
+        table->installEventFilter(this);
     }
+}
+
+bool TradePanel::isOnCloseIcon(const QPoint &pos) const
+{
+    QTableWidget *table = m_parts.tradeTable;
+    const QModelIndex index = table->indexAt(pos);
+    if (!index.isValid() || index.column() != ProfitColumn)
+        return false;
+    const QRect cell = table->visualRect(index);
+    return pos.x() > cell.right() - SummaryItemDelegate::closeAreaWidth && pos.x() <= cell.right();
+}
+
+bool TradePanel::keyCommand(int key)
+{
+    QTableWidget *table = m_parts.tradeTable;
+    const int row = table->currentRow();
+    const RowInfo info = rowInfo(row);
+    if (!info.valid || !table->selectionModel()->isRowSelected(row, QModelIndex()))
+        return false;
+    if (key == Qt::Key_Delete) {
+        onCloseTrade(info.ticket, info.order ? deleteOrderType : closePositionType);
+        return true;
+    }
+    if (refuseInReadOnlyMode())
+        return true;
+    if (info.ticket < INT_MIN || info.ticket > INT_MAX)
+        return true;
+    emit orderDialogRequested(info.symbol, info.order ? ModifyOrderMode : ModifyPositionMode, int(info.ticket));
+    return true;
 }
 
 bool TradePanel::eventFilter(QObject *watched, QEvent *event)
@@ -117,6 +150,23 @@ bool TradePanel::eventFilter(QObject *watched, QEvent *event)
     // Compared by address: while the table is being destroyed it is no scroll area any more.
     if (m_autoArrange && table && watched == m_viewport && event->type() == QEvent::Resize)
         spreadColumns(table, m_tradeWidths);
+    if (table && watched == m_viewport) {
+        // A double click on the close icon is one close: no dialog, and no second close on its release.
+        if (event->type() == QEvent::MouseButtonDblClick &&
+            isOnCloseIcon(static_cast<QMouseEvent *>(event)->pos())) {
+            m_swallowRelease = true;
+            return true;
+        }
+        if (event->type() == QEvent::MouseButtonRelease && m_swallowRelease) {
+            m_swallowRelease = false;
+            return true;
+        }
+    }
+    if (table && watched == table && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if ((key == Qt::Key_Delete || key == Qt::Key_Return || key == Qt::Key_Enter) && keyCommand(key))
+            return true;
+    }
     return QObject::eventFilter(watched, event);
 }
 
@@ -817,13 +867,66 @@ void TradePanel::fitTradeColumns()
     spreadColumns(table, m_tradeWidths);
 }
 
+bool TradePanel::confirm(const QString &question)
+{
+    if (!TradeSettings::askBeforeClosing())
+        return true;
+    return QMessageBox::question(m_parts.window, tr("Confirm"), question, QMessageBox::Yes | QMessageBox::No,
+                                 QMessageBox::No) == QMessageBox::Yes;
+}
+
+QString TradePanel::closeQuestion(qint64 ticket, int type) const
+{
+    bool found = false;
+    if (type == closePositionType && m_parts.positions) {
+        const Position position = m_parts.positions->position(ticket, &found);
+        if (found)
+            return tr("Close position #%1 (%2 %3 %4 lots)?")
+                .arg(ticket)
+                .arg(position.symbol, TradeRules::sideText(position.type), QString::number(position.volume, 'f', 2));
+    } else if (type == deleteOrderType && m_parts.positions) {
+        const PendingOrder order = m_parts.positions->order(ticket, &found);
+        if (found)
+            return tr("Delete order #%1 (%2 %3 %4 lots)?")
+                .arg(ticket)
+                .arg(order.symbol, TradeRules::orderTypeText(order.type), QString::number(order.volume, 'f', 2));
+    }
+    return QString();
+}
+
 void TradePanel::closeAllPositions(int kind)
 {
     if (kind < CloseAll || kind > CloseLosing)
         return;
-    if (refuseInReadOnlyMode() || !m_parts.tradeClient)
+    if (refuseInReadOnlyMode())
         return;
-    m_parts.tradeClient->sendRequest(closeAllRequest(qint64(m_parts.tradeClient->login()), kind));
+    if (refuseWhileDisconnected())
+        return;
+    const QString question = kind == CloseAll        ? tr("Close all positions?")
+                             : kind == CloseProfitable ? tr("Close all positions in profit?")
+                                                       : tr("Close all positions in loss?");
+    if (!confirm(question))
+        return;
+    send(m_parts.tradeClient ? closeAllRequest(qint64(m_parts.tradeClient->login()), kind) : QJsonObject{});
+}
+
+bool TradePanel::refuseWhileDisconnected()
+{
+    TradeClient *client = m_parts.tradeClient;
+    if (client && client->canSend())
+        return false;
+    // Said before any question: there is nothing to confirm that could go out.
+    QMessageBox::warning(m_parts.window, TradeRules::readOnlyRefusalTitle(), TradeRules::notConnectedText());
+    return true;
+}
+
+bool TradePanel::send(const QJsonObject &request)
+{
+    if (m_parts.tradeClient && m_parts.tradeClient->sendRequest(request))
+        return true;
+    // A command that went nowhere must not look like one that is on its way.
+    QMessageBox::warning(m_parts.window, TradeRules::readOnlyRefusalTitle(), TradeRules::notConnectedText());
+    return false;
 }
 
 void TradePanel::onCloseTrade(qint64 ticket, int type)
@@ -835,8 +938,17 @@ void TradePanel::onCloseTrade(qint64 ticket, int type)
         qDebug().noquote() << "[onCloseTrade] nothing to send for type" << type;
         return;
     }
-    if (m_parts.tradeClient)
-        m_parts.tradeClient->sendRequest(request);
+    if (refuseWhileDisconnected())
+        return;
+    // The question names what goes; a ticket the table no longer shows is left alone.
+    const QString question = closeQuestion(ticket, type);
+    if (question.isEmpty()) {
+        qDebug().noquote() << "[onCloseTrade] ticket" << ticket << "is gone; nothing sent";
+        return;
+    }
+    if (!confirm(question))
+        return;
+    send(request);
 }
 
 void TradePanel::onTradeResponse(const QJsonObject &response)

@@ -227,6 +227,16 @@ protected:
 
 private:
     bool refuseInReadOnlyMode();
+    // Sends a command of the table; a warning box says so when it could not go out.
+    bool send(const QJsonObject &request);
+    bool refuseWhileDisconnected();
+    // Asks the trader unless the options say not to; true to go on.
+    bool confirm(const QString &question);
+    // "Close position #1 (EURUSD buy 0.10 lots)?"; empty when the ticket is gone.
+    QString closeQuestion(qint64 ticket, int type) const;
+    bool isOnCloseIcon(const QPoint &pos) const;
+    // Delete closes or deletes the selected row, Enter opens Modify; false when no row is selected.
+    bool keyCommand(int key);
     QTimeZone serverZone() const;
     // Reads one account figure when the message carries it as a number.
     void takeFigure(const QJsonObject &obj, const char *key, double &figure, bool &known);
@@ -268,4 +278,5 @@ private:
     QVector<int> m_tradeWidths;     // per column, at the last fit
     QVector<int> m_fittedTextSizes; // per column, the longest text in characters at the last fit
     int m_loggedRowCount = 0;
+    bool m_swallowRelease = false; // the release after a double click on the close icon
 };

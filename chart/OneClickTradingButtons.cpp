@@ -14,6 +14,7 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -330,6 +331,43 @@ void OneClickTradingButtons::resizeEvent(QResizeEvent *event)
     adjustFont();
 }
 
+void OneClickTradingButtons::showNotice(const QString &text)
+{
+    QWidget *holder = parentWidget() ? parentWidget() : this;
+    if (!m_notice) {
+        m_notice = new QLabel(holder);
+        m_notice->setObjectName(QStringLiteral("oneClickNotice"));
+        // Texts from the server among them: never rich text.
+        m_notice->setTextFormat(Qt::PlainText);
+        m_notice->setWordWrap(true);
+        m_notice->setStyleSheet(QStringLiteral(
+            "background-color: rgba(0, 0, 0, 170); color: white; padding: 3px; border-radius: 3px;"));
+        m_noticeTimer = new QTimer(this);
+        m_noticeTimer->setSingleShot(true);
+        m_noticeTimer->setInterval(6000);
+        connect(m_noticeTimer, &QTimer::timeout, m_notice, [this] {
+            m_notice->hide();
+            m_notice->clear();
+        });
+    }
+    m_notice->setText(text);
+    const int width = std::max(this->width(), 260);
+    m_notice->setFixedWidth(width);
+    m_notice->adjustSize();
+    if (holder == this)
+        m_notice->move(0, 0);
+    else
+        m_notice->move(x(), y() + height() + 4);
+    m_notice->show();
+    m_notice->raise();
+    m_noticeTimer->start();
+}
+
+QString OneClickTradingButtons::noticeText() const
+{
+    return m_notice && !m_notice->isHidden() ? m_notice->text() : QString();
+}
+
 bool OneClickTradingButtons::refuseReadOnly(const QString &side)
 {
     if (!TradeRules::tradingRefused())
@@ -344,9 +382,19 @@ bool OneClickTradingButtons::refuseReadOnly(const QString &side)
     return true;
 }
 
+bool OneClickTradingButtons::refuseRepeat(QDateTime &lastClick)
+{
+    const QDateTime now = m_clock ? m_clock() : QDateTime::currentDateTime();
+    const bool repeated = lastClick.isValid() && lastClick.msecsTo(now) >= 0 && lastClick.msecsTo(now) < repeatGuardMs;
+    lastClick = now;
+    if (repeated)
+        showNotice(tr("Clicked again at once: the second order was not sent."));
+    return repeated;
+}
+
 void OneClickTradingButtons::on_sellButton_clicked()
 {
-    if (refuseReadOnly(QStringLiteral("SELL")))
+    if (refuseReadOnly(QStringLiteral("SELL")) || refuseRepeat(m_lastSellClick))
         return;
     const double volume = ui.volumeSpinBox->value();
     logger()->log(QStringLiteral("Sell Order"),
@@ -357,7 +405,7 @@ void OneClickTradingButtons::on_sellButton_clicked()
 
 void OneClickTradingButtons::on_buyButton_clicked()
 {
-    if (refuseReadOnly(QStringLiteral("BUY")))
+    if (refuseReadOnly(QStringLiteral("BUY")) || refuseRepeat(m_lastBuyClick))
         return;
     const double volume = ui.volumeSpinBox->value();
     logger()->log(QStringLiteral("Buy Order"),

@@ -51,6 +51,15 @@ public:
     void setBuyEnabled(bool enabled);
     void setSellEnabled(bool enabled);
 
+    // A second click on the same side sooner than this is taken for a slip, not a second order.
+    static constexpr int repeatGuardMs = 300;
+
+    // A short text under the panel, on the chart, for a few seconds: why a click sent nothing,
+    // or the server's refusal.
+    void showNotice(const QString &text);
+    // The notice shown now; empty when none.
+    QString noticeText() const;
+
     QString symbol() const { return m_symbol; }
     double sellPrice() const { return m_sellPrice; }
     double buyPrice() const { return m_buyPrice; }
@@ -94,6 +103,8 @@ private:
     void adjustFont();
     // True after the read-only refusal has been logged and shown.
     bool refuseReadOnly(const QString &side);
+    // True when the side was clicked less than repeatGuardMs ago; the notice says so.
+    bool refuseRepeat(QDateTime &lastClick);
 
     Form ui;
     QString m_symbol;
@@ -106,4 +117,8 @@ private:
     double m_sellPrice = 0.0;
     double m_buyPrice = 0.0;
     std::function<QDateTime()> m_clock;
+    QLabel *m_notice = nullptr; // on the chart, under the panel
+    QDateTime m_lastBuyClick;
+    QDateTime m_lastSellClick;
+    QTimer *m_noticeTimer = nullptr;
 };

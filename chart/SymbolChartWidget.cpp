@@ -614,9 +614,7 @@ void SymbolChartWidget::setTradeEnabled(bool buyAllowed, bool sellAllowed)
 
 void SymbolChartWidget::onOneClick(bool isBuy, const QString &symbol, double volume)
 {
-    // The marker shows at once; the server's positions replace it.
-    addTradeLine(isBuy, isBuy ? m_oneClickPanel->buyPrice() : m_oneClickPanel->sellPrice());
-    replot(rpQueuedReplot);
+    // The marker is drawn by whoever sends the order, once it has gone out.
     if (isBuy)
         emit buy(symbol, volume);
     else

@@ -2,6 +2,8 @@
 
 #include "net/JsonRead.h"
 
+#include <algorithm>
+
 using namespace JsonRead;
 
 PendingOrder::PendingOrder(const QJsonObject &json)
@@ -12,4 +14,14 @@ PendingOrder::PendingOrder(const QJsonObject &json)
       tp(toDouble(json, QLatin1String("tp"))), time(toInt64(json, QLatin1String("time"))),
       digits(toInt(json, QLatin1String("digits")))
 {
+    // Without the expiration keys the order dialog behaves as it always did.
+    const QJsonValue type = json.value(QLatin1String("t_time"));
+    if (type.isDouble()) {
+        const qint64 kind = toInt64(type);
+        if (kind >= 0 && kind <= 2) {
+            expirationKnown = true;
+            t_time = int(kind);
+            exp_time = std::max<qint64>(0, toInt64(json, QLatin1String("exp_time")));
+        }
+    }
 }

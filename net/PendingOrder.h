@@ -22,6 +22,11 @@ public:
     double tp = 0.0;
     qint64 time = 0;
     int digits = 0;
+    // Expiration, when the server names it: type 0 good till cancelled, 1 today,
+    // 2 until exp_time (seconds since the epoch, 0 for none).
+    bool expirationKnown = false;
+    int t_time = 0;
+    qint64 exp_time = 0;
 };
 
 Q_DECLARE_METATYPE(PendingOrder)

@@ -62,6 +62,7 @@ TradeClient::TradeClient(QObject *parent) : QThread(parent)
         &m_dispatcher, &TradeDispatcher::loginAccepted, this,
         [this](const QTimeZone &zone) {
             m_loggedIn = true;
+            m_sessionReady = true;
             std::lock_guard<std::mutex> locker(m_stateMutex);
             m_serverZone = zone;
         },
@@ -71,6 +72,7 @@ TradeClient::TradeClient(QObject *parent) : QThread(parent)
         [this] {
             m_loggedIn = false;
             m_connected = false;
+            m_sessionReady = false;
         },
         direct);
     connect(
@@ -88,6 +90,7 @@ TradeClient::TradeClient(QObject *parent) : QThread(parent)
 TradeClient::~TradeClient()
 {
     m_loggedIn = false;
+    m_sessionReady = false;
     stopWorker();
 }
 
@@ -109,6 +112,7 @@ bool TradeClient::connectToServer(const QUrl &url, quint64 login, const QString 
     if (!changed && m_loggedIn)
         return false;
     m_loggedIn = false;
+    m_sessionReady = false;
     // The worker reads the parameters, so it is stopped before they change.
     stopWorker();
     m_url = url;
@@ -131,6 +135,7 @@ void TradeClient::setPassword(const QString &password)
 void TradeClient::logout()
 {
     m_loggedIn = false;
+    m_sessionReady = false;
     stopWorker();
     logger()->log(QStringLiteral("Terminal"),
                   QStringLiteral("%1 Log out from %2").arg(m_login).arg(m_serverName));
@@ -145,30 +150,38 @@ void TradeClient::setPriceBuffer(TickSink *buffer)
 void TradeClient::shutdown()
 {
     m_loggedIn = false;
+    m_sessionReady = false;
     stopWorker();
 }
 
-void TradeClient::sendRequest(const QJsonObject &object)
+bool TradeClient::sendRequest(const QJsonObject &object)
 {
     if (m_login == 0)
-        return;
+        return false;
     QJsonObject request = object;
     if (!request.contains(QLatin1String("login")))
         request.insert(QStringLiteral("login"), static_cast<qint64>(m_login));
-    sendMessage(compact(request));
+    return sendMessage(compact(request));
 }
 
-void TradeClient::sendMessage(const QString &text)
+bool TradeClient::sendMessage(const QString &text)
 {
     if (!isRunning() || text.isEmpty())
-        return;
-    if (m_connected) {
-        std::lock_guard<std::mutex> locker(m_queueMutex);
-        m_sendQueue.append(text);
-    } else {
+        return false;
+    if (!m_connected) {
         logger()->log(QStringLiteral("Network"),
                       QStringLiteral("Attempted to send message when WebSocket not connected"));
+        return false;
     }
+    // Before the login is accepted the server would refuse it anyway.
+    if (!m_sessionReady) {
+        logger()->log(QStringLiteral("Network"),
+                      QStringLiteral("Attempted to send message before the login was accepted"));
+        return false;
+    }
+    std::lock_guard<std::mutex> locker(m_queueMutex);
+    m_sendQueue.append(text);
+    return true;
 }
 
 QTimeZone TradeClient::serverZone() const
@@ -270,6 +283,7 @@ void TradeClient::run()
     delete m_socket;
     m_socket = nullptr;
     m_connected = false;
+    m_sessionReady = false;
     m_pongPending = false;
     {
         std::lock_guard<std::mutex> locker(m_queueMutex);
@@ -291,6 +305,8 @@ void TradeClient::closeSocket()
 void TradeClient::onConnected()
 {
     m_pingTimer->start(kPingIntervalMs);
+    // A new socket: nothing goes out on it before its own login is accepted.
+    m_sessionReady = false;
     m_connected = true;
     m_pongPending = false;
     logger()->log(QStringLiteral("Network"), QStringLiteral("Connected to %1").arg(m_serverName));
@@ -312,6 +328,7 @@ void TradeClient::closed()
     if (m_connected)
         logger()->log(QStringLiteral("Network"), QStringLiteral("Disconnected from %1").arg(m_serverName));
     m_connected = false;
+    m_sessionReady = false;
     m_pingTimer->stop();
     m_pongTimer->stop();
     m_pongPending = false;
@@ -369,6 +386,7 @@ void TradeClient::reconnect()
     if (m_connected)
         logger()->log(QStringLiteral("Network"), QStringLiteral("Retry to connect to %1").arg(m_serverName));
     m_connected = false;
+    m_sessionReady = false;
     m_socket->open(m_url);
 }
 

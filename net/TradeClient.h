@@ -36,9 +36,11 @@ public:
     // Ends the worker without a log line; for the end of the process.
     void shutdown();
 
-    // Adds "login" unless present and queues the object as compact JSON.
-    void sendRequest(const QJsonObject &object);
-    void sendMessage(const QString &text);
+    // Adds "login" unless present and queues the object as compact JSON. True
+    // when it was queued for a connected, logged-in session; otherwise nothing
+    // goes out and the caller must tell the user so.
+    bool sendRequest(const QJsonObject &object);
+    bool sendMessage(const QString &text);
     QTimeZone serverZone() const;
     quint64 login() const { return m_login; }
     QString password() const { return m_password; }
@@ -48,6 +50,8 @@ public:
     void clearLastError();
     bool isLoggedIn() const { return m_loggedIn.load(); }
     bool isConnected() const { return m_connected.load(); }
+    // Connected, and this connection's login accepted: a request would go out now.
+    bool canSend() const { return m_connected.load() && m_sessionReady.load(); }
 
     // Not owned; may be null. Once this returns, the previous buffer is no longer
     // in use by the worker, so its owner may delete it.
@@ -110,7 +114,8 @@ private:
     QTimeZone m_serverZone;
 
     std::atomic<bool> m_connected{false};
-    std::atomic<bool> m_loggedIn{false};
+    std::atomic<bool> m_loggedIn{false};   // the session stays logged in across reconnects
+    std::atomic<bool> m_sessionReady{false}; // the current socket's login was accepted
     bool m_pongPending = false; // worker only
     std::atomic<bool> m_workerDone{false};
 

@@ -192,7 +192,8 @@ bool TradeRules::availabilityAfter(const QJsonObject &result, bool *buyAllowed, 
         return allow(false, true);
     if (says("Close-only mode by group settings") || says("Trading disabled by group settings"))
         return allow(false, false);
-    if (status == 10009)
+    // Every success, a placed pending order (10008) as much as a fill (10009).
+    if (isSuccessStatus(status))
         return allow(true, true);
     return false;
 }
@@ -231,4 +232,9 @@ QString TradeRules::readOnlyRefusalTitle()
 QString TradeRules::readOnlyRefusalText()
 {
     return tr("Trade operations restricted in Read Only Mode.");
+}
+
+QString TradeRules::notConnectedText()
+{
+    return tr("Not connected: the request was not sent.");
 }

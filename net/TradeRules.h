@@ -44,7 +44,7 @@ public:
 
     // Which sides of the result's symbol may trade from now on, by the first
     // rule that matches: 10017 neither; the group's sell-disabled, buy-disabled,
-    // close-only and trading-disabled refusals; 10009 both. False when no rule
+    // close-only and trading-disabled refusals; any success (10003, 10008, 10009) both. False when no rule
     // matches and the result says nothing about it.
     static bool availabilityAfter(const QJsonObject &result, bool *buyAllowed, bool *sellAllowed);
     // A result whose "msg" says the account, its group or its login is disabled (any letter case).
@@ -57,4 +57,6 @@ public:
     static bool tradingRefused();
     static QString readOnlyRefusalTitle();
     static QString readOnlyRefusalText();
+    // Every command refused because the session cannot take it says this, at once.
+    static QString notConnectedText();
 };

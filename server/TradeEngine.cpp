@@ -26,6 +26,22 @@ bool isBuyType(int orderType)
     return orderType % 2 == 0;
 }
 
+// The trader's comment of a new order: printable characters only, at most 31 of them.
+QString commentOf(const QJsonObject &request)
+{
+    const QJsonValue value = request.value(QStringLiteral("comment"));
+    if (!value.isString())
+        return QString();
+    QString kept;
+    for (const QChar c : value.toString()) {
+        if (kept.size() == 31)
+            break;
+        if (c.isPrint() && c.category() != QChar::Other_Format)
+            kept.append(c);
+    }
+    return kept;
+}
+
 QString lots(qint64 volume)
 {
     return QString::number(volume / 10000.0, 'f', 2);
@@ -279,7 +295,9 @@ QJsonObject TradeEngine::ordersMessage(qint64 login) const
         o.insert(QStringLiteral("digits"), symbol >= 0 ? m_catalog.at(symbol).digits : 5);
         o.insert(QStringLiteral("t_time"), order.expirationType);
         o.insert(QStringLiteral("expiration"), order.expiration);
+        o.insert(QStringLiteral("exp_time"), order.expiration);
         o.insert(QStringLiteral("state"), order.state);
+        o.insert(QStringLiteral("comment"), order.comment);
         array.append(o);
     }
     QJsonObject message;
@@ -587,6 +605,7 @@ QJsonObject TradeEngine::marketOrder(const ServerAccount &account, int type, con
     order.sl = sl;
     order.tp = tp;
     order.time = m_clock.nowSeconds();
+    order.comment = commentOf(request);
     qint64 position = 0;
     if (!fill(order, price, position))
         return result(type, ServerError, QStringLiteral("Server error"),
@@ -723,6 +742,7 @@ QJsonObject TradeEngine::pendingOrder(const ServerAccount &account, int type, co
     order.tp = tp;
     order.time = m_clock.nowSeconds();
     order.state = ServerOrder::Placed;
+    order.comment = commentOf(request);
     const bool ok = m_store.transaction(
         [&] {
             order.ticket = m_store.takeTicket();
@@ -897,12 +917,24 @@ QJsonObject TradeEngine::closePosition(const ServerAccount &account, int type, c
                       dealSide);
     if (restrictionOf(m_store, account) == GroupSettings::TradingDisabled)
         return result(type, Refused, kRefusedMsg, kTradingDisabled, ticket, info.name, dealSide);
+    // An optional "volume" closes that part only; the position keeps the rest and its ticket.
+    qint64 volume = 0;
+    const Presence partial = JsonFields::integer(request, QStringLiteral("volume"), volume);
+    if (partial == Presence::Invalid ||
+        (partial == Presence::Valid &&
+         (volume <= 0 || volume > position.volume ||
+          (volume < position.volume && (volume < info.minVolume || (volume - info.minVolume) % info.stepVolume != 0)))))
+        return result(type, InvalidVolume, QStringLiteral("Invalid volume"),
+                      QStringLiteral("%1 lots cannot be closed of a position of %2 lots")
+                          .arg(QString::number(volume / 10000.0), lots(position.volume)),
+                      ticket, info.name, dealSide);
     const double price = currentClosePrice(position);
-    if (!close(position, price, QString()))
+    if (!close(position, price, QString(), volume))
         return result(type, ServerError, QStringLiteral("Server error"),
                       QStringLiteral("The close was not stored"), ticket, info.name, dealSide, price);
-    return result(type, Done, QStringLiteral("Position closed"), QString(), ticket, info.name, dealSide,
-                  price);
+    const bool whole = volume == 0 || volume == position.volume;
+    return result(type, Done, whole ? QStringLiteral("Position closed") : QStringLiteral("Position partly closed"),
+                  QString(), ticket, info.name, dealSide, price);
 }
 
 QJsonObject TradeEngine::closeSeveral(const ServerAccount &account, int type, const QJsonObject &request)
@@ -1100,14 +1132,14 @@ bool TradeEngine::writeClose(const ServerPosition &position, double price, const
         });
 }
 
-bool TradeEngine::close(const ServerPosition &position, double price, const QString &comment)
+bool TradeEngine::close(const ServerPosition &position, double price, const QString &comment, qint64 volume)
 {
     const ServerAccount *found = m_store.account(position.login);
     if (!found)
         return false;
     ServerAccount working = *found;
     return m_store.transaction(
-        [&] { return writeClose(position, price, comment, 0, working) && m_store.writeAccount(working); },
+        [&] { return writeClose(position, price, comment, volume, working) && m_store.writeAccount(working); },
         [&] { m_store.cacheAccount(working); });
 }
 

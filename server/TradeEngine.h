@@ -128,7 +128,8 @@ private:
     // account; the caller runs it inside a transaction and writes the account.
     bool writeClose(const ServerPosition &position, double price, const QString &comment, qint64 volume,
                     ServerAccount &account);
-    bool close(const ServerPosition &position, double price, const QString &comment);
+    // volume 0 closes the whole position; less closes that part and keeps the ticket.
+    bool close(const ServerPosition &position, double price, const QString &comment, qint64 volume = 0);
     bool recordRejected(const ServerAccount &account, int symbol, int orderType, qint64 volume, double price,
                         const QString &comment);
     void stopOut(qint64 login);

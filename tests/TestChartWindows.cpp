@@ -22,10 +22,14 @@
 #include "chart/SymbolChartWidget.h"
 #include "chart/indicators/Indicators.h"
 #include "data/AccountPaths.h"
+#include "data/TradeSettings.h"
 #include "net/SessionFlags.h"
 #include "net/TradeClient.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QMessageBox>
 #include <QDoubleSpinBox>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -102,6 +106,26 @@ QVector<double> drawnValues(SymbolChartWidget *chart, IndicatorId id, int line)
     return values;
 }
 
+// Answers the next message box with a button, ticking its check box first when asked; keeps its text.
+void answerNextBox(QMessageBox::StandardButton button, bool tick, QString *text)
+{
+    auto *timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, button, tick, text] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        if (text)
+            *text = box->text();
+        if (tick && box->checkBox())
+            box->checkBox()->setChecked(true);
+        box->button(button)->click();
+    });
+    timer->start();
+}
+
 IndicatorResult computed(SymbolChartWidget *chart, IndicatorId id)
 {
     const BarSeries &s = chart->barSeries();
@@ -128,6 +152,8 @@ private slots:
     void indicatorsFollowACompletedBar();
     void oneClickBuyOpensAPositionAndDrawsItsLine();
     void refusedSidesGreyOutOnEveryChartOfTheSymbol();
+    void oneClickNoticeGuardsAndVolumeMemory();
+    void refusalGreysOnlyWhileItsReasonHolds();
     void defaultChartsAfterALoginWithNoneOpen();
     void defaultChartsAreOfTheShownSymbols();
     void chartsFileIsRestored();
@@ -383,6 +409,7 @@ void TestChartWindows::oneClickBuyOpensAPositionAndDrawsItsLine()
         return found;
     };
     const int before = audusd().size();
+    TradeSettings::setOneClickNoticeDismissed(50001, true);
     panel->setVolume(0.29);
     panel->form().buyButton->click();
     QTRY_COMPARE_WITH_TIMEOUT(audusd().size(), before + 1, 10000);
@@ -417,6 +444,7 @@ void TestChartWindows::refusedSidesGreyOutOnEveryChartOfTheSymbol()
     const auto &ui = chart->oneClickPanel()->form();
     QVERIFY(ui.buyBackLabel->isEnabled());
 
+    TradeSettings::setOneClickNoticeDismissed(50004, true);
     ui.buyButton->click();
     QTRY_VERIFY_WITH_TIMEOUT(!ui.buyBackLabel->isEnabled(), 10000);
     QVERIFY(ui.sellBackLabel->isEnabled());
@@ -434,6 +462,76 @@ void TestChartWindows::refusedSidesGreyOutOnEveryChartOfTheSymbol()
     ui.sellButton->click();
     QTRY_VERIFY_WITH_TIMEOUT(ui.buyBackLabel->isEnabled(), 10000);
     QVERIFY(second->oneClickPanel()->form().buyBackLabel->isEnabled());
+}
+
+void TestChartWindows::oneClickNoticeGuardsAndVolumeMemory()
+{
+    Terminal t;
+    QVERIFY(writeChartsFile(50001, "EURUSD,1,0,0,0,0,60\nJP225,1,0,0,0,0,60\n"));
+    TradeSettings::setOneClickNoticeDismissed(50001, false);
+    login(t, 50001, "Master1");
+    SymbolChartWidget *chart = t.charts()->findChart("EURUSD");
+    QVERIFY(chart);
+    OneClickTradingButtons *panel = chart->oneClickPanel();
+    QTRY_VERIFY_WITH_TIMEOUT(panel->buyPrice() > 0, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(panel->form().volumeSpinBox->singleStep(), 0.01, 5000);
+    const int lines = chart->tradeLines().count();
+
+    // Off the symbol's volume step: refused on the chart, nothing asked or sent.
+    t.charts()->oneClickOrder(chart, true, "EURUSD", 0.015);
+    QVERIFY(panel->noticeText().contains("0.015 lots is not allowed for EURUSD"));
+    QCOMPARE(chart->tradeLines().count(), lines);
+
+    // The first order of the account says it goes without confirmation; cancel sends nothing.
+    QString said;
+    answerNextBox(QMessageBox::Cancel, false, &said);
+    t.charts()->oneClickOrder(chart, true, "EURUSD", 0.01);
+    QCOMPARE(said, QStringLiteral("Orders of the one-click panel are sent at once, without asking for confirmation."));
+    QCOMPARE(chart->tradeLines().count(), lines);
+    // OK with "Don't show again" sends, and the account is never asked again.
+    answerNextBox(QMessageBox::Ok, true, nullptr);
+    t.charts()->oneClickOrder(chart, true, "EURUSD", 0.01);
+    QCOMPARE(chart->tradeLines().count(), lines + 1);
+    QVERIFY(TradeSettings::oneClickNoticeDismissed(50001));
+
+    // A refusal of the server shows its words where the click was.
+    SymbolChartWidget *closed = t.charts()->findChart("JP225");
+    QVERIFY(closed);
+    QTRY_VERIFY_WITH_TIMEOUT(closed->oneClickPanel()->buyPrice() > 0, 5000);
+    const double minimum = t.window->symbolStore()->tick("JP225").min_vol;
+    t.charts()->oneClickOrder(closed, true, "JP225", minimum);
+    QTRY_COMPARE_WITH_TIMEOUT(closed->oneClickPanel()->noticeText(), QStringLiteral("Market is closed for JP225."),
+                              10000);
+
+    // The volume is kept per account and symbol: a new chart, or the next run, starts at it.
+    panel->setVolume(0.03);
+    QCOMPARE(TradeSettings::oneClickVolume(50001, "EURUSD"), 0.03);
+    SymbolChartWidget *second = t.charts()->createNewChart("EURUSD", 5);
+    QCOMPARE(second->oneClickPanel()->volume(), 0.03);
+    QCOMPARE(TradeSettings::oneClickVolume(50002, "EURUSD"), 0.0);
+}
+
+void TestChartWindows::refusalGreysOnlyWhileItsReasonHolds()
+{
+    Terminal t;
+    const auto result = [](int status, const QString &reason) {
+        return QJsonObject{{"res_code", 7}, {"status", status}, {"fail_reason", reason}, {"symbol", "GBPUSD"},
+                           {"msg", "x"}, {"type", 0}};
+    };
+    using A = ChartWindows::Availability;
+    t.charts()->onTradeResponse(result(10017, ""));
+    QCOMPARE(t.charts()->tradeAvailability("GBPUSD"), A(false, false));
+    // Another refusal: the 10017's reason no longer holds.
+    t.charts()->onTradeResponse(result(10019, "Free margin 1 USD"));
+    QCOMPARE(t.charts()->tradeAvailability("GBPUSD"), A(true, true));
+    // A placed pending order is a success too.
+    t.charts()->onTradeResponse(result(10017, ""));
+    t.charts()->onTradeResponse(result(10008, ""));
+    QCOMPARE(t.charts()->tradeAvailability("GBPUSD"), A(true, true));
+    // A new session starts with every side open.
+    t.charts()->onTradeResponse(result(10017, ""));
+    t.charts()->onLoggedIn(SessionAccount());
+    QCOMPARE(t.charts()->tradeAvailability("GBPUSD"), A(true, true));
 }
 
 void TestChartWindows::defaultChartsAfterALoginWithNoneOpen()

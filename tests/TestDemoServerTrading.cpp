@@ -27,6 +27,9 @@ private slots:
     void stopsCloseWithTheirComment();
     void positionStopsAreModified();
     void closingBooksTheProfit();
+    void commentIsKeptEverywhere();
+    void partialCloseKeepsTheRest_data();
+    void partialCloseKeepsTheRest();
     void profitUsesTheConversionRate_data();
     void profitUsesTheConversionRate();
     void marginFollowsLeverage();
@@ -240,8 +243,10 @@ void TestDemoServerTrading::pendingOrderIsPlacedModifiedAndDeleted()
     const qint64 ticket = ticketOf(placed);
     QJsonObject order = byTicket(orders(trader), ticket);
     for (const char *key :
-         {"login", "ticket", "symbol", "type", "volume", "price", "s_price", "sl", "tp", "time", "digits"})
+         {"login", "ticket", "symbol", "type", "volume", "price", "s_price", "sl", "tp", "time", "digits",
+          "t_time", "exp_time"})
         QVERIFY2(order.contains(QLatin1String(key)), key);
+    QCOMPARE(order.value("exp_time").toInt(), 0); // good till cancelled
     QCOMPARE(order.value("type").toInt(), 2);
     QCOMPARE(order.value("price").toDouble(), 1.095);
     QCOMPARE(order.value("sl").toDouble(), 1.09);
@@ -472,6 +477,71 @@ void TestDemoServerTrading::closingBooksTheProfit()
     // Closing twice is refused.
     QVERIFY(trade(trader, QJsonObject{{"type", 4}, {"order_id", ticket}}).value("status").toInt() != 10009);
     QVERIFY(m_control->holdPrice("EURUSD", 1.10000, 1.10012));
+}
+
+void TestDemoServerTrading::commentIsKeptEverywhere()
+{
+    Trader trader = newTrader();
+    QVERIFY(trader.client);
+    QJsonObject buying = market("EURUSD", 0, 1000);
+    buying.insert("comment", QStringLiteral("scalp\n%1").arg(QString(40, 'y')));
+    const qint64 ticket = ticketOf(trade(trader, buying));
+    // Printable characters only, at most 31.
+    const QString kept = "scalp" + QString(26, 'y');
+    QCOMPARE(byTicket(positions(trader), ticket).value("comment").toString(), kept);
+    QJsonObject placing = pending("EURUSD", 2, 1.09500);
+    placing.insert("comment", "dip buy");
+    const QJsonObject placed = trade(trader, placing);
+    QVERIFY2(placed.value("status").toInt() == 10009, QJsonDocument(placed).toJson().constData());
+    const qint64 order = ticketOf(placed);
+    const QJsonObject pendingRecord = byTicket(orders(trader), order);
+    QVERIFY2(pendingRecord.value("comment").toString() == "dip buy", QJsonDocument(pendingRecord).toJson().constData());
+    const QJsonObject done = history(trader);
+    QCOMPARE(byTicket(done.value("orders").toArray(), ticket).value("comment").toString(), kept);
+    bool dealKept = false;
+    for (const QJsonValue &deal : done.value("deals").toArray())
+        dealKept = dealKept || deal.toObject().value("comment").toString() == kept;
+    QVERIFY(dealKept);
+}
+
+void TestDemoServerTrading::partialCloseKeepsTheRest_data()
+{
+    QTest::addColumn<QJsonValue>("volume");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<qint64>("left"); // units the position keeps; 0: closed
+    QTest::newRow("0.04 of 0.10") << QJsonValue(400) << 10009 << qint64(600);
+    QTest::newRow("the whole volume") << QJsonValue(1000) << 10009 << qint64(0);
+    QTest::newRow("more than the position") << QJsonValue(1100) << 10014 << qint64(1000);
+    QTest::newRow("zero") << QJsonValue(0) << 10014 << qint64(1000);
+    QTest::newRow("off the volume step") << QJsonValue(405) << 10014 << qint64(1000);
+    QTest::newRow("not a whole number") << QJsonValue(400.5) << 10014 << qint64(1000);
+}
+
+void TestDemoServerTrading::partialCloseKeepsTheRest()
+{
+    QFETCH(QJsonValue, volume);
+    QFETCH(int, status);
+    QFETCH(qint64, left);
+    Trader trader = newTrader();
+    QVERIFY(trader.client);
+    const qint64 ticket = ticketOf(trade(trader, market("EURUSD", 0, 1000)));
+    const QJsonObject closed = trade(trader, QJsonObject{{"type", 4}, {"order_id", ticket}, {"volume", volume}});
+    QCOMPARE(closed.value("status").toInt(), status);
+    QCOMPARE(ticketOf(closed), ticket);
+    const QJsonObject position = byTicket(positions(trader), ticket);
+    QCOMPARE(position.value("volume").toVariant().toLongLong(), left);
+    if (status != 10009)
+        return;
+    // One closing deal for the part, on the position's ticket.
+    const QJsonArray deals = history(trader).value("deals").toArray();
+    int closing = 0;
+    for (const QJsonValue &deal : deals) {
+        if (deal.toObject().value("type").toInt() == 1) {
+            ++closing;
+            QCOMPARE(deal.toObject().value("volume").toVariant().toLongLong(), volume.toVariant().toLongLong());
+        }
+    }
+    QCOMPARE(closing, 1);
 }
 
 void TestDemoServerTrading::profitUsesTheConversionRate_data()

@@ -4,6 +4,7 @@
 #include "ModalBoxCatcher.h"
 #include "TemporaryProfile.h"
 #include "TranslationProbe.h"
+#include "UiScript.h"
 #include "tests/DemoServerProcess.h"
 
 #include "accounts/ChangePasswordDlg.h"
@@ -421,6 +422,13 @@ void TestLanguages::screenshots()
     QTRY_VERIFY_WITH_TIMEOUT(window->form()->tradeTableWidget->rowCount() >= 3, 10000);
     // One closed, so the history has a position and its deals.
     const qint64 ticket = window->form()->tradeTableWidget->item(0, 1)->text().toLongLong();
+    UiScript confirm;
+    confirm.onModal([](QWidget *widget) {
+        auto *box = qobject_cast<QMessageBox *>(widget);
+        if (box)
+            box->button(QMessageBox::Yes)->click();
+        return box != nullptr;
+    });
     window->onCloseTrade(ticket, TradePanel::closePositionType);
     QTRY_VERIFY_WITH_TIMEOUT(window->form()->tradeTableWidget->rowCount() == 2, 10000);
     window->historyPanel()->requestPeriod(HistoryPanel::All);

@@ -34,6 +34,7 @@ private slots:
     void clicksEmitAndLog();
     void readOnlySessionRefusesClicks();
     void refusedSideStaysGreyAndStillClicks();
+    void quickSecondClickIsNotASecondOrder();
     void volumeFieldFollowsTheSymbol();
 
 private:
@@ -306,6 +307,33 @@ void TestOneClickPanel::refusedSideStaysGreyAndStillClicks()
     panel.setTradeEnabled(true, true);
     QVERIFY(ui.buyBackLabel->isEnabled());
     QVERIFY(ui.buyBackLabel->styleSheet().startsWith("background-color: rgb(255,255,255);"));
+}
+
+void TestOneClickPanel::quickSecondClickIsNotASecondOrder()
+{
+    QWidget chart;
+    chart.resize(600, 400);
+    auto *panel = new OneClickTradingButtons(QStringLiteral("EURUSD"), &chart);
+    panel->setGeometry(10, 40, 240, 55);
+    chart.show();
+    QDateTime now(QDate(2024, 5, 6), QTime(10, 0, 0));
+    panel->setClock([&now] { return now; });
+    QSignalSpy buys(panel, &OneClickTradingButtons::buyButtonClicked);
+    QSignalSpy sells(panel, &OneClickTradingButtons::sellButtonClicked);
+    panel->form().buyButton->click();
+    now = now.addMSecs(250);
+    panel->form().buyButton->click();
+    QCOMPARE(buys.count(), 1);
+    QCOMPARE(panel->noticeText(), QStringLiteral("Clicked again at once: the second order was not sent."));
+    // The notice sits on the chart, under the panel.
+    const QLabel *notice = chart.findChild<QLabel *>("oneClickNotice");
+    QVERIFY(notice && notice->isVisible() && notice->y() >= panel->geometry().bottom());
+    // The other side is its own button; and after the guard the same side goes again.
+    panel->form().sellButton->click();
+    QCOMPARE(sells.count(), 1);
+    now = now.addMSecs(300);
+    panel->form().buyButton->click();
+    QCOMPARE(buys.count(), 2);
 }
 
 void TestOneClickPanel::volumeFieldFollowsTheSymbol()

@@ -105,7 +105,15 @@ private slots:
     void tradeMarkerOnlyOnSuccess();
     void unrelatedResultsAreLeftAlone();
     void timeOutThenLateAnswer();
+    void closedByTheFrameWhileWaiting_data();
     void closedByTheFrameWhileWaiting();
+    void closeAnswerNamingAnotherTicket();
+    void formRefusalsKeepTheForm_data();
+    void formRefusalsKeepTheForm();
+    void newPendingOrderStartsAtTheMarket();
+    void enterPressesPlaceNeverBuy();
+    void notConnectedSaysSoAtOnce_data();
+    void notConnectedSaysSoAtOnce();
     void modes_data();
     void modes();
     void missingTicketShowsAMessage_data();
@@ -153,7 +161,8 @@ void TestOrderDialog::initTestCase()
     const auto login = WebSocketTestPeer::loginHandler(true);
     // Every trade request gets a success that echoes it, unless a test says otherwise.
     const QMap<qint64, QString> ticketSymbols{{101, "EURUSD"}, {102, "EURUSD"}, {103, "EURUSD"},
-                                              {104, "GBPUSD"}, {201, "EURUSD"}, {202, "EURUSD"}};
+                                              {104, "GBPUSD"}, {105, "EURCHF"}, {201, "EURUSD"},
+                                              {202, "EURUSD"}, {203, "EURCHF"}, {204, "EURUSD"}};
     m_peer->setHandler([=](const QJsonObject &request) -> QList<QJsonObject> {
         const int code = request.value("req_code").toInt();
         if (code == 1)
@@ -203,13 +212,26 @@ void TestOrderDialog::init()
         {"ticket":101,"symbol":"EURUSD","type":"buy","volume":5000,"price_o":1.09,"sl":1.05,"tp":1.2,"digits":5},
         {"ticket":102,"symbol":"EURUSD","type":"sell","volume":3000,"price_o":1.095,"digits":5},
         {"ticket":103,"symbol":"EURUSD","type":"sell","volume":2000,"price_o":1.096,"digits":5},
-        {"ticket":104,"symbol":"GBPUSD","type":"buy","volume":1000,"price_o":1.24,"digits":5}])")
+        {"ticket":104,"symbol":"GBPUSD","type":"buy","volume":1000,"price_o":1.24,"digits":5},
+        {"ticket":105,"symbol":"EURCHF","type":"buy","volume":700,"price_o":0.94321,"sl":0.93012,"digits":5},
+        {"ticket":106,"symbol":"GBPUSD","type":"buy","volume":-700,"price_o":1.25,"digits":5}])")
                                       .array());
-    m_positions->setPendingOrders(QJsonDocument::fromJson(R"([
+    QJsonArray orders = QJsonDocument::fromJson(R"([
         {"ticket":201,"symbol":"EURUSD","type":2,"volume":2000,"price":1.05,"sl":1.0,"tp":1.15,"digits":5},
         {"ticket":202,"symbol":"EURUSD","type":6,"volume":1000,"price":1.12,"s_price":1.115,"sl":1.1,
-         "tp":1.14,"digits":5}])")
-                                      .array());
+         "tp":1.14,"digits":5},
+        {"ticket":203,"symbol":"EURCHF","type":3,"volume":1500,"price":0.95123,"sl":0.96234,"tp":0.94012,"digits":5},
+        {"ticket":204,"symbol":"EURUSD","type":2,"volume":1000,"price":1.05123,"sl":1.04567,"tp":1.15789,
+         "digits":5},
+        {"ticket":205,"symbol":"EURUSD","type":2,"volume":1000,"price":1.05,"digits":5,"t_time":1,
+         "exp_time":0},
+        {"ticket":207,"symbol":"EURUSD","type":2,"volume":1000,"price":-1.05,"digits":5}])")
+                            .array();
+    // An order good for three more hours, by the server's own expiration.
+    orders.append(QJsonObject{{"ticket", 206}, {"symbol", "EURUSD"}, {"type", 4}, {"volume", 1000},
+                              {"price", 1.12}, {"digits", 5}, {"t_time", 2},
+                              {"exp_time", QDateTime::currentSecsSinceEpoch() + 3 * 3600}});
+    m_positions->setPendingOrders(orders);
 
     m_dialog = new New_Order(m_client);
     m_dialog->setStores(m_symbols, m_positions);
@@ -241,8 +263,15 @@ void TestOrderDialog::applyEdits(const Edits &edits)
             box->setValue(edit.second.toDouble());
         else if (auto *comboBox = qobject_cast<QComboBox *>(widget))
             comboBox->setCurrentIndex(edit.second.toInt());
-        else if (auto *dateTime = qobject_cast<QDateTimeEdit *>(widget))
-            dateTime->setDateTime(QDateTime::currentDateTime().addSecs(edit.second.toInt() * 60 + 30));
+        else if (auto *line = qobject_cast<QLineEdit *>(widget))
+            line->setText(edit.second.toString());
+        else if (auto *dateTime = qobject_cast<QDateTimeEdit *>(widget)) {
+            // The box reads in the server's time zone.
+            const QDateTime there = QDateTime::currentDateTimeUtc()
+                                        .toTimeZone(m_dialog->expiryZone())
+                                        .addSecs(edit.second.toInt() * 60 + 30);
+            dateTime->setDateTime(QDateTime(there.date(), there.time()));
+        }
         else
             QFAIL(qPrintable(edit.first));
     }
@@ -302,6 +331,18 @@ void TestOrderDialog::requestBodies_data()
         << QByteArray(
                R"({"req_code":4,"type":0,"order_type":0,"volume":1000,"symbol":"EURUSD","price":1.10012})")
         << "Buy Order|Buy Order: Symbol: EURUSD, Volume: 0.1";
+    QTest::newRow("a new order's comment goes with it, printable and trimmed")
+        << "EURUSD" << 0 << 0 << Edits{{"commentEdit", QString::fromUtf8("  news\u200b\tplay  ")}} << "buyButton"
+        << QByteArray(R"({"req_code":4,"type":0,"order_type":0,"volume":1000,"symbol":"EURUSD","price":1.10012,
+                          "comment":"newsplay"})")
+        << "Buy Order|Buy Order: Symbol: EURUSD, Volume: 0.1";
+    QTest::newRow("a pending order's comment is cut at 31 characters")
+        << "EURUSD" << 0 << 0
+        << Edits{{"orederTypeComboBox", 1}, {"priceSpinBox", 1.095}, {"commentEdit", QString(40, 'x')}}
+        << "placeButton"
+        << QByteArray(R"({"req_code":4,"type":0,"order_id":0,"order_type":2,"price":1.095,"sl":0,"tp":0,
+                          "volume":1000,"symbol":"EURUSD","t_time":0,"comment":"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx"})")
+        << none;
     QTest::newRow("pending buy limit without stops sends them as 0")
         << "EURUSD" << 0 << 0
         << Edits{{"orederTypeComboBox", 1},
@@ -353,16 +394,6 @@ void TestOrderDialog::requestBodies_data()
         << QByteArray(R"({"req_code":4,"type":0,"order_id":0,"order_type":2,"price":1.095,"sl":0,"tp":0,
                           "volume":1000,"symbol":"EURUSD","t_time":2,"exp_mins":90})")
         << none;
-    QTest::newRow("specified expiry in the past sends no minutes")
-        << "EURUSD" << 0 << 0
-        << Edits{{"orederTypeComboBox", 1},
-                 {"priceSpinBox", 1.095},
-                 {"expTypeBox", 2},
-                 {"expDateTimeEdit", -90}}
-        << "placeButton"
-        << QByteArray(R"({"req_code":4,"type":0,"order_id":0,"order_type":2,"price":1.095,"sl":0,"tp":0,
-                          "volume":1000,"symbol":"EURUSD","t_time":2})")
-        << none;
     QTest::newRow("expiry today sends its type only")
         << "EURUSD" << 0 << 0 << Edits{{"orederTypeComboBox", 1}, {"priceSpinBox", 1.095}, {"expTypeBox", 1}}
         << "placeButton"
@@ -379,8 +410,45 @@ void TestOrderDialog::requestBodies_data()
         << QByteArray(R"({"req_code":4,"type":3,"order_id":202,"order_type":6,"price":1.12,"sl":1.1,"tp":1.14,
                           "volume":1000,"symbol":"EURUSD","t_time":0})")
         << order;
+    // The combo shows a 3-digit symbol: the ticket's own symbol and decimals still go out.
+    QTest::newRow("modify an order after a 3-digit symbol keeps its 5 decimals")
+        << "USDJPY" << 1 << 204 << Edits{} << "placeButton"
+        << QByteArray(R"({"req_code":4,"type":1,"order_id":204,"order_type":2,"price":1.05123,"s_price":0,
+                          "sl":1.04567,"tp":1.15789,"volume":1000,"symbol":"EURUSD","t_time":0})")
+        << order;
+    QTest::newRow("delete an order whose symbol the list lacks")
+        << "USDJPY" << 3 << 203 << Edits{} << "placeButton"
+        << QByteArray(R"({"req_code":4,"type":3,"order_id":203,"order_type":3,"price":0.95123,"sl":0.96234,
+                          "tp":0.94012,"volume":1500,"symbol":"EURCHF","t_time":0})")
+        << "Order Request|Pending/Modify Order Request: Symbol: EURCHF";
+    // The order's own expiration goes out again unless the trader changed it.
+    QTest::newRow("re-pricing a Today order keeps Today")
+        << "EURUSD" << 1 << 205 << Edits{{"priceSpinBox", 1.04}} << "placeButton"
+        << QByteArray(R"({"req_code":4,"type":1,"order_id":205,"order_type":2,"price":1.04,"s_price":0,
+                          "sl":0,"tp":0,"volume":1000,"symbol":"EURUSD","t_time":1})")
+        << order;
+    QTest::newRow("re-pricing keeps the order's own expiry time")
+        << "EURUSD" << 1 << 206 << Edits{{"priceSpinBox", 1.13}} << "placeButton"
+        << QByteArray(R"({"req_code":4,"type":1,"order_id":206,"order_type":4,"price":1.13,"s_price":0,
+                          "sl":0,"tp":0,"volume":1000,"symbol":"EURUSD","t_time":2,"exp_mins":180})")
+        << order;
+    QTest::newRow("an expiry the trader changed goes out as changed")
+        << "EURUSD" << 1 << 206 << Edits{{"expTypeBox", 0}} << "placeButton"
+        << QByteArray(R"({"req_code":4,"type":1,"order_id":206,"order_type":4,"price":1.12,"s_price":0,
+                          "sl":0,"tp":0,"volume":1000,"symbol":"EURUSD","t_time":0})")
+        << order;
+    QTest::newRow("close a position whose symbol the list lacks")
+        << "USDJPY" << 4 << 105 << Edits{} << "placeButton"
+        << QByteArray(R"({"req_code":4,"type":4,"order_id":105})")
+        << "Order Request|Pending/Modify Order Request: Symbol: EURCHF";
     QTest::newRow("close a position") << "EURUSD" << 4 << 101 << Edits{} << "placeButton"
                                       << QByteArray(R"({"req_code":4,"type":4,"order_id":101})") << order;
+    QTest::newRow("close part of a position: the part's volume goes")
+        << "EURUSD" << 4 << 101 << Edits{{"volumeSpinBox", 0.2}} << "placeButton"
+        << QByteArray(R"({"req_code":4,"type":4,"order_id":101,"volume":2000})") << order;
+    QTest::newRow("close more than the position: the box stops at the whole")
+        << "EURUSD" << 4 << 101 << Edits{{"volumeSpinBox", 3.0}} << "placeButton"
+        << QByteArray(R"({"req_code":4,"type":4,"order_id":101})") << order;
     QTest::newRow("close by the chosen opposite position")
         << "EURUSD" << 10 << 101 << Edits{{"cmbOppositePositions", 1}} << "placeButton"
         << QByteArray(R"({"req_code":4,"type":10,"order_id":101,"position_id":101,"position_by_id":103})")
@@ -430,8 +498,8 @@ void TestOrderDialog::requestBodies()
         QVERIFY2(lines.contains(logLine), qPrintable(lines.join('\n')));
     }
 
-    // The answer, then OK closes the dialog and ends the cycle.
-    QTRY_COMPARE_WITH_TIMEOUT(label("responseLabel")->text(), QStringLiteral("Request done"), 5000);
+    // The answer (a fill names its ticket and price), then OK closes the dialog and ends the cycle.
+    QTRY_VERIFY_WITH_TIMEOUT(label("responseLabel")->text().startsWith(QStringLiteral("Request done")), 5000);
     QCOMPARE(button("placeButton")->text(), QStringLiteral("OK"));
     QVERIFY(button("placeButton")->isVisible());
     press("placeButton");
@@ -521,6 +589,12 @@ void TestOrderDialog::answerTexts()
     QCOMPARE(button("placeButton")->text(), QStringLiteral("OK"));
     QVERIFY(m_dialog->isRequestPending());
     QCOMPARE(marker.count(), 0);
+    // After a refusal OK gives the form back, ready to try again.
+    press("placeButton");
+    QVERIFY(m_dialog->isVisible());
+    QVERIFY(!m_dialog->isRequestPending());
+    QCOMPARE(button("placeButton")->text(), QStringLiteral("Close Position #101"));
+    QVERIFY(!label("responseLabel")->isVisible());
 }
 
 void TestOrderDialog::badStatusIsAFailureShowingTheMessage_data()
@@ -585,6 +659,7 @@ void TestOrderDialog::tradeMarkerOnlyOnSuccess()
     QCOMPARE(marker.at(0).at(1).toInt(), 1);
     QCOMPARE(marker.at(0).at(2).toDouble(), 1.1);
     QCOMPARE(marker.at(0).at(3).toLongLong(), 1700000100);
+    QCOMPARE(label("responseLabel")->text(), QStringLiteral("Request done (#900 at 1.10000)"));
     // After a fill only OK is left.
     QVERIFY(!button("buyButton")->isVisible() && !button("sellButton")->isVisible());
     QVERIFY(button("placeButton")->isVisible());
@@ -609,11 +684,11 @@ void TestOrderDialog::unrelatedResultsAreLeftAlone()
     press("placeButton");
     QCOMPARE(nextTradeRequest().value("type").toInt(), 4);
 
-    // A chart's one-click fill, a close of another ticket and a close on another symbol.
+    // A chart's one-click fill, a modify of another ticket and a close on another symbol.
     ResultCounter results(m_client);
     m_peer->sendToAll(json(R"({"res_code":7,"status":10009,"msg":"one-click","type":0,"order":555,
                                "symbol":"EURUSD","order_type":0,"price":1.1})"));
-    m_peer->sendToAll(json(R"({"res_code":7,"status":10009,"msg":"other ticket","type":4,"order":102,
+    m_peer->sendToAll(json(R"({"res_code":7,"status":10009,"msg":"other ticket","type":1,"order":102,
                                "symbol":"EURUSD"})"));
     m_peer->sendToAll(json(R"({"res_code":7,"status":10009,"msg":"other symbol","type":4,"order":101,
                                "symbol":"GBPUSD"})"));
@@ -666,27 +741,173 @@ void TestOrderDialog::timeOutThenLateAnswer()
     QVERIFY(!m_dialog->isRequestPending());
 }
 
+void TestOrderDialog::closedByTheFrameWhileWaiting_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("closed by the frame") << "reject";
+    QTest::newRow("opened again while waiting") << "reopen";
+    QTest::newRow("opened again after the time-out") << "timeout";
+}
+
 void TestOrderDialog::closedByTheFrameWhileWaiting()
 {
+    QFETCH(QString, how);
+    m_dialog->setAnswerTimeoutMs(300);
     m_answer = false;
-    open("EURUSD", 0, 0);
-    press("buyButton");
-    QCOMPARE(nextTradeRequest().value("type").toInt(), 0);
-    m_dialog->reject();
-    QVERIFY(!m_dialog->isVisible());
-    QVERIFY(m_dialog->isRequestPending());
+    LogLines log;
+    open("EURUSD", 4, 101);
+    press("placeButton");
+    QCOMPARE(nextTradeRequest().value("type").toInt(), 4);
+    if (how == "reject") {
+        m_dialog->reject();
+        QVERIFY(!m_dialog->isRequestPending());
+    } else if (how == "timeout") {
+        QTRY_COMPARE_WITH_TIMEOUT(label("responseLabel")->text(), kNoAnswer, 3000);
+    }
+    if (how != "reopen")
+        QVERIFY(log.lines.join('\n').contains("no longer waited for"));
 
-    // The answer is still taken, and the next Place press is the OK.
-    m_peer->sendToAll(json(R"({"res_code":7,"status":10019,"msg":"no money","type":0,"symbol":"EURUSD"})"));
-    QTRY_COMPARE_WITH_TIMEOUT(label("responseLabel")->text(),
-                              QStringLiteral("Not enough money to execute this trade."), 5000);
-    m_dialog->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_dialog));
-    QCOMPARE(button("placeButton")->text(), QStringLiteral("OK"));
+    // The next use is a fresh form: its place button sends, and only its own answer shows.
+    open("EURUSD", 4, 101);
+    QVERIFY(log.lines.join('\n').contains("no longer waited for"));
+    QCOMPARE(button("placeButton")->text(), QStringLiteral("Close Position #101"));
+    QVERIFY(!label("responseLabel")->isVisible());
+    QVERIFY(!m_dialog->isRequestPending());
+    m_dialog->setAnswerTimeoutMs(15000);
+    press("placeButton");
+    QCOMPARE(nextTradeRequest(), json(R"({"req_code":4,"type":4,"order_id":101})"));
+    QCOMPARE(label("responseLabel")->text(), kWait);
+
+    // The server answers in order: the first answer is the given-up request's.
+    m_peer->sendToAll(json(R"({"res_code":7,"status":10018,"msg":"first","type":4,"order":101,
+                               "symbol":"EURUSD"})"));
+    m_peer->sendToAll(json(R"({"res_code":7,"status":10009,"msg":"second","type":4,"order":101,
+                               "symbol":"EURUSD"})"));
+    QTRY_COMPARE_WITH_TIMEOUT(label("responseLabel")->text(), QStringLiteral("second"), 5000);
+    QVERIFY2(log.lines.join('\n').contains("Late answer to request #"), qPrintable(log.lines.join('\n')));
+    QCOMPARE(m_dialog->retiredRequests(), 0);
     press("placeButton");
     QVERIFY(!m_dialog->isVisible());
-    QVERIFY(!m_dialog->isRequestPending());
+}
+
+void TestOrderDialog::closeAnswerNamingAnotherTicket()
+{
+    // The close answer names the closing deal; it is still the answer, and the positions are asked for.
+    m_reply = [](const QJsonObject &) {
+        return QList<QJsonObject>{json(R"({"res_code":7,"status":10009,"msg":"Position closed","type":4,
+                                           "order":7777,"symbol":"EURUSD"})")};
+    };
+    open("EURUSD", 4, 101);
+    press("placeButton");
+    QCOMPARE(nextTradeRequest(), json(R"({"req_code":4,"type":4,"order_id":101})"));
+    QTRY_COMPARE_WITH_TIMEOUT(label("responseLabel")->text(), QStringLiteral("Position closed"), 5000);
+    QCOMPARE(nextTradeRequest(5000, true), json(R"({"req_code":4,"type":5})"));
+}
+
+void TestOrderDialog::formRefusalsKeepTheForm_data()
+{
+    QTest::addColumn<Edits>("edits");
+    QTest::addColumn<QString>("pressed");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("specified expiry in the past")
+        << Edits{{"orederTypeComboBox", 1}, {"priceSpinBox", 1.095}, {"expTypeBox", 2}, {"expDateTimeEdit", -90}}
+        << "placeButton" << "The expiration time has to lie at least one minute ahead.";
+    QTest::newRow("volume above the symbol's maximum")
+        << Edits{{"volumeSpinBox", 150.0}} << "buyButton" << "150 lots is more than EURUSD allows: at most 100 lots.";
+    QTest::newRow("pending volume above the maximum")
+        << Edits{{"orederTypeComboBox", 1}, {"priceSpinBox", 1.095}, {"volumeSpinBox", 100.5}} << "placeButton"
+        << "100.5 lots is more than EURUSD allows: at most 100 lots.";
+}
+
+void TestOrderDialog::formRefusalsKeepTheForm()
+{
+    QFETCH(Edits, edits);
+    QFETCH(QString, pressed);
+    open("EURUSD", 0, 0);
+    applyEdits(edits);
+    press(qPrintable(pressed));
+    QTEST(label("responseLabel")->text(), "shown");
     QCOMPARE(nextTradeRequest(300), QJsonObject());
+    // OK gives back the form exactly as entered.
+    press("placeButton");
+    QVERIFY(m_dialog->isVisible());
+    QVERIFY(!label("responseLabel")->isVisible());
+    QVERIFY(button(qPrintable(pressed))->isVisible());
+    for (const auto &edit : edits) {
+        if (auto *box = spin(qPrintable(edit.first)))
+            QCOMPARE(box->value(), edit.second.toDouble());
+    }
+}
+
+void TestOrderDialog::newPendingOrderStartsAtTheMarket()
+{
+    open("USDJPY", 0, 0);
+    combo("pendingOrderTypeBox")->setCurrentIndex(1); // sell limit: the bid
+    combo("orederTypeComboBox")->setCurrentIndex(1);
+    QCOMPARE(spin("priceSpinBox")->value(), 150.1);
+    QCOMPARE(spin("priceSpinBox")->decimals(), 3);
+    // "Specified" starts a day ahead as the server's clock reads.
+    combo("expTypeBox")->setCurrentIndex(2);
+    const QDateTime shown = m_dialog->findChild<QDateTimeEdit *>("expDateTimeEdit")->dateTime();
+    const qint64 ahead = QDateTime(shown.date(), shown.time(), m_dialog->expiryZone()).toSecsSinceEpoch() -
+                         QDateTime::currentSecsSinceEpoch();
+    QVERIFY2(ahead > 86400 - 120 && ahead <= 86400, qPrintable(QString::number(ahead)));
+    // New Order on a symbol after a ticket's own digits: the symbol's digits again.
+    open("EURUSD", 1, 201);
+    open("USDJPY", 0, 0);
+    QCOMPARE(spin("priceSpinBox")->decimals(), 3);
+}
+
+void TestOrderDialog::enterPressesPlaceNeverBuy()
+{
+    open("EURUSD", 0, 0);
+    spin("volumeSpinBox")->setFocus();
+    QTest::keyClick(spin("volumeSpinBox"), Qt::Key_Return);
+    QCOMPARE(nextTradeRequest(300), QJsonObject());
+    QVERIFY(m_dialog->isVisible() && !m_dialog->isRequestPending());
+
+    open("EURUSD", 4, 101);
+    spin("volumeSpinBox")->setFocus();
+    QTest::keyClick(spin("volumeSpinBox"), Qt::Key_Return);
+    QCOMPARE(nextTradeRequest(), json(R"({"req_code":4,"type":4,"order_id":101})"));
+}
+
+void TestOrderDialog::notConnectedSaysSoAtOnce_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("ticket");
+    QTest::addColumn<Edits>("edits");
+    QTest::addColumn<QString>("pressed");
+    QTest::newRow("instant buy") << 0 << 0 << Edits{} << "buyButton";
+    QTest::newRow("pending order") << 0 << 0 << Edits{{"orederTypeComboBox", 1}, {"priceSpinBox", 1.095}}
+                                   << "placeButton";
+    QTest::newRow("close a position") << 4 << 101 << Edits{} << "placeButton";
+}
+
+void TestOrderDialog::notConnectedSaysSoAtOnce()
+{
+    QFETCH(int, mode);
+    QFETCH(int, ticket);
+    QFETCH(Edits, edits);
+    QFETCH(QString, pressed);
+    TradeClient offline; // never logged in
+    delete m_dialog;
+    m_dialog = new New_Order(&offline);
+    m_dialog->setStores(m_symbols, m_positions);
+    m_dialog->setSymbolList(m_symbols->allSymbols());
+    open("EURUSD", mode, ticket);
+    applyEdits(edits);
+    press(qPrintable(pressed));
+    QCOMPARE(label("responseLabel")->text(), QStringLiteral("Not connected: the request was not sent."));
+    QCOMPARE(button("placeButton")->text(), QStringLiteral("OK"));
+    QVERIFY(button("placeButton")->isVisible());
+    QVERIFY(!m_dialog->answerTimedOut());
+    // OK gives the form back: nothing went, so the trader may try again once connected.
+    press("placeButton");
+    QVERIFY(m_dialog->isVisible() && !m_dialog->isRequestPending());
+    QVERIFY(button(qPrintable(pressed))->isVisible());
+    delete m_dialog;
+    m_dialog = nullptr;
 }
 
 // ---- modes ----
@@ -705,7 +926,7 @@ void TestOrderDialog::modes_data()
     QTest::newRow("new order") << 0 << 0 << "New Order"
                                << "Place" << QStringList{"buyButton",     "sellButton",  "!placeButton",
                                                          "!priceSpinBox", "!expTypeBox", "!lbl_positions"}
-                               << QStringList{"symbolComboBox", "orederTypeComboBox", "volumeSpinBox"}
+                               << QStringList{"symbolComboBox", "orederTypeComboBox", "volumeSpinBox", "commentEdit"}
                                << QVariantList{0.1, QVariant(), QVariant(), 0.0, 0.0};
     QTest::newRow("modify order") << 1 << 202 << "Order"
                                   << "Modify Order #202"
@@ -733,7 +954,8 @@ void TestOrderDialog::modes_data()
                                     << "Close Position #101"
                                     << QStringList{"!buyButton", "placeButton", "priceSpinBox",
                                                    "!lbl_positions"}
-                                    << QStringList{"!priceSpinBox", "!stopLossSpinBox", "placeButton"}
+                                    << QStringList{"!priceSpinBox", "!stopLossSpinBox", "placeButton",
+                                                   "volumeSpinBox", "!commentEdit"}
                                     << QVariantList{0.5, 1.09, QVariant(), 1.05, 1.2};
     QTest::newRow("close by hedge") << 10 << 101 << "Close By Hedge"
                                     << "Close Position By Hedge #101"
@@ -783,18 +1005,23 @@ void TestOrderDialog::modes()
 void TestOrderDialog::missingTicketShowsAMessage_data()
 {
     QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("ticket");
     QTest::addColumn<QString>("text");
-    QTest::newRow("modify order") << 1 << "Order #999 no longer exists.";
-    QTest::newRow("delete order") << 3 << "Order #999 no longer exists.";
-    QTest::newRow("modify position") << 2 << "Position #999 is no longer open.";
-    QTest::newRow("close position") << 4 << "Position #999 is no longer open.";
-    QTest::newRow("close by hedge") << 10 << "Position #999 is no longer open.";
+    QTest::newRow("modify order") << 1 << 999 << "Order #999 no longer exists.";
+    QTest::newRow("order with a negative price") << 1 << 207 << "Order #207 has a price or volume that cannot be sent.";
+    QTest::newRow("position with a negative volume")
+        << 4 << 106 << "Position #106 has a price or volume that cannot be sent.";
+    QTest::newRow("delete order") << 3 << 999 << "Order #999 no longer exists.";
+    QTest::newRow("modify position") << 2 << 999 << "Position #999 is no longer open.";
+    QTest::newRow("close position") << 4 << 999 << "Position #999 is no longer open.";
+    QTest::newRow("close by hedge") << 10 << 999 << "Position #999 is no longer open.";
 }
 
 void TestOrderDialog::missingTicketShowsAMessage()
 {
     QFETCH(int, mode);
-    open("EURUSD", mode, 999);
+    QFETCH(int, ticket);
+    open("EURUSD", mode, ticket);
     QTEST(label("responseLabel")->text(), "text");
     QVERIFY(label("responseLabel")->isVisible());
     QVERIFY(!button("placeButton")->isVisible());
@@ -848,7 +1075,6 @@ void TestOrderDialog::symbolWithoutUsableTick()
 
     QDoubleSpinBox *volume = spin("volumeSpinBox");
     QTEST(volume->minimum(), "minimum");
-    QTEST(volume->maximum(), "maximum");
     QTEST(volume->singleStep(), "step");
     QTEST(volume->decimals(), "decimals");
     if (quote.symbol.isEmpty()) {
@@ -864,6 +1090,7 @@ void TestOrderDialog::symbolWithoutUsableTick()
     const QJsonObject sent = nextTradeRequest();
     QCOMPARE(sent.value("symbol").toString(), QStringLiteral("NOTICK"));
     QVERIFY(sent.value("volume").toDouble() >= volume->minimum() * 10000);
+    QTEST(m_dialog->volumeMaximum(), "maximum");
 }
 
 void TestOrderDialog::livePricesOnTheButtons()

@@ -168,7 +168,7 @@ void TestOrderDialogLive::buyModifyStopsThenClose()
     // Live prices on the buttons.
     QTRY_VERIFY_WITH_TIMEOUT(button("buyButton")->text().startsWith("Buy: 1."), 10000);
     spin("volumeSpinBox")->setValue(0.2);
-    QCOMPARE(pressAndWait("buyButton"), QStringLiteral("Order executed"));
+    const QString executed = pressAndWait("buyButton");
     QCOMPARE(marker.count(), 1);
     QCOMPARE(marker.at(0).at(0).toString(), QStringLiteral("EURUSD"));
     QCOMPARE(marker.at(0).at(1).toInt(), 0);
@@ -176,6 +176,8 @@ void TestOrderDialogLive::buyModifyStopsThenClose()
     const Position bought = positions->openPositions().constFirst();
     QCOMPARE(bought.volume, 0.2);
     QVERIFY(bought.type != "sell");
+    // A fill names its ticket and price.
+    QCOMPARE(executed, QStringLiteral("Order executed (#%1 at %2)").arg(bought.ticket).arg(bought.price, 0, 'f', 5));
     QTest::mouseClick(button("placeButton"), Qt::LeftButton); // OK
     QVERIFY(!m_session.dialog->isVisible());
 
@@ -244,10 +246,10 @@ void TestOrderDialogLive::closeByHedge()
     PositionDataStore *positions = m_session.positions.get();
     open("USDJPY", 0, 0);
     QTRY_VERIFY_WITH_TIMEOUT(button("sellButton")->text().startsWith("Sell: "), 10000);
-    QCOMPARE(pressAndWait("buyButton"), QStringLiteral("Order executed"));
+    QVERIFY(pressAndWait("buyButton").startsWith("Order executed (#"));
     QTest::mouseClick(button("placeButton"), Qt::LeftButton);
     open("USDJPY", 0, 0);
-    QCOMPARE(pressAndWait("sellButton"), QStringLiteral("Order executed"));
+    QVERIFY(pressAndWait("sellButton").startsWith("Order executed (#"));
     QTest::mouseClick(button("placeButton"), Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(positions->openPositions().size(), 2, 10000);
     const Position first = positions->openPositions().at(0);

@@ -1,20 +1,32 @@
 // The order dialog in the real main window logged in to demo-server: every
 // route opens it, read-only sessions are refused first, and it trades.
+#include "DemoServerControl.h"
 #include "TemporaryProfile.h"
 #include "UiScript.h"
 #include "tests/DemoServerProcess.h"
 
 #include "accounts/LoginDialog.h"
+#include "app/ChartWindows.h"
 #include "app/Client_Terminal.h"
 #include "app/ConnectionFlow.h"
 #include "app/MainWindowForm.h"
 #include "app/MarketWatchPanel.h"
+#include "app/TradePanel.h"
+#include "chart/OneClickTradingButtons.h"
+#include "chart/SymbolChartWidget.h"
+#include "data/PositionDataStore.h"
+#include "data/SymbolDataStorage.h"
+#include "data/TradeSettings.h"
 #include "data/AccountPaths.h"
 #include "net/SessionFlags.h"
 #include "net/TradeClient.h"
 #include "trade/New_Order.h"
 
 #include <QComboBox>
+#include <QScreen>
+#include <QDoubleSpinBox>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
@@ -25,6 +37,8 @@
 #include <QToolBar>
 #include <QtTest>
 
+#include <cmath>
+
 class TestOrderDialogWindow : public QObject
 {
     Q_OBJECT
@@ -34,6 +48,7 @@ private slots:
     void routesOpenTheDialog_data();
     void routesOpenTheDialog();
     void buyFromTheDialog();
+    void ordersYouCanTrust();
     void readOnlyIsRefusedBeforeTheDialog();
 
 private:
@@ -46,6 +61,11 @@ private:
     {
         return table()->visualItemRect(table()->item(window->marketWatch()->rowOf(symbol), 1)).center();
     }
+
+    QPushButton *place() const { return dialog()->findChild<QPushButton *>("placeButton"); }
+    QString answer() const { return dialog()->findChild<QLabel *>("responseLabel")->text(); }
+    // With ORDER_SCREENSHOTS naming a folder, the widget as the trader sees it.
+    static void shot(QWidget *widget, const QString &name);
 
     TemporaryProfile profile;
     QTemporaryDir workDir;
@@ -105,6 +125,8 @@ void TestOrderDialogWindow::routesOpenTheDialog_data()
     // The selected market watch row is USDJPY; the routes on a row take that row's symbol.
     QTest::newRow("F9") << "F9"
                         << "USDJPY";
+    QTest::newRow("F9 over an active chart takes the chart's symbol") << "F9 on a chart"
+                                                                      << "AUDUSD";
     QTest::newRow("toolbar button") << "toolbar"
                                     << "USDJPY";
     QTest::newRow("Tools menu") << "menu"
@@ -126,6 +148,17 @@ void TestOrderDialogWindow::routesOpenTheDialog()
     dialog()->setMode(New_Order::ClosePosition, 123);
     table()->selectRow(window->marketWatch()->rowOf("USDJPY"));
     QCOMPARE(window->marketWatch()->selectedSymbol(), QStringLiteral("USDJPY"));
+    // No chart in front unless the row puts one there: then its symbol is the one.
+    QMdiArea *charts = ui->graphArea;
+    charts->closeAllSubWindows();
+    QTRY_VERIFY(charts->subWindowList().isEmpty());
+    if (route == "F9 on a chart") {
+        SymbolChartWidget *chart = window->chartWindows()->createNewChart("AUDUSD", 60);
+        QVERIFY(chart);
+        charts->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(chart->parentWidget()));
+        QCOMPARE(window->chartWindows()->activeChart(), chart);
+        route = "F9";
+    }
 
     if (route == "F9") {
         QApplication::setActiveWindow(window);
@@ -173,10 +206,135 @@ void TestOrderDialogWindow::buyFromTheDialog()
     QSignalSpy marker(dialog(), &New_Order::tradeExecuted);
     QTest::mouseClick(buy, Qt::LeftButton);
     auto *response = dialog()->findChild<QLabel *>("responseLabel");
-    QTRY_COMPARE_WITH_TIMEOUT(response->text(), QStringLiteral("Order executed"), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(response->text().startsWith("Order executed (#"), 10000);
     QCOMPARE(marker.count(), 1);
     QTest::mouseClick(dialog()->findChild<QPushButton *>("placeButton"), Qt::LeftButton);
     QVERIFY(!dialog()->isVisible());
+}
+
+void TestOrderDialogWindow::shot(QWidget *widget, const QString &name)
+{
+    const QString folder = qEnvironmentVariable("ORDER_SCREENSHOTS");
+    if (folder.isEmpty())
+        return;
+    QDir().mkpath(folder);
+    // Painted first: a picture only, so a short wait does no harm to the test.
+    QVERIFY(QTest::qWaitForWindowExposed(widget));
+    QTest::qWait(300);
+    // The whole screen, boxes over the window included; a platform without one gives the widget.
+    QPixmap picture = QGuiApplication::primaryScreen()->grabWindow(0);
+    if (picture.isNull())
+        picture = widget->grab();
+    QVERIFY(picture.save(folder + '/' + name + ".png"));
+}
+
+void TestOrderDialogWindow::ordersYouCanTrust()
+{
+    DemoServerControl control(server);
+    window->resize(1280, 800);
+    PositionDataStore *positions = window->positionStore();
+    QTRY_VERIFY_WITH_TIMEOUT(window->symbolStore()->tick("EURUSD").bid > 0, 10000);
+    const double bid = window->symbolStore()->tick("EURUSD").bid;
+    const auto combo = [this](const char *name) { return dialog()->findChild<QComboBox *>(name); };
+    const auto spin = [this](const char *name) { return dialog()->findChild<QDoubleSpinBox *>(name); };
+
+    // A buy limit good for today; re-pricing it keeps "Today".
+    window->openOrderDialog("EURUSD", New_Order::NewOrder, 0);
+    combo("orederTypeComboBox")->setCurrentIndex(1);
+    combo("pendingOrderTypeBox")->setCurrentIndex(0);
+    spin("priceSpinBox")->setValue(std::round((bid - 0.01) * 1e5) / 1e5);
+    combo("expTypeBox")->setCurrentIndex(1);
+    place()->click();
+    QTRY_COMPARE_WITH_TIMEOUT(answer(), QStringLiteral("Order placed"), 10000);
+    place()->click();
+    QTRY_COMPARE_WITH_TIMEOUT(positions->pendingOrders().size(), 1, 10000);
+    const PendingOrder placed = positions->pendingOrders().constFirst();
+    QVERIFY(placed.expirationKnown);
+    QCOMPARE(placed.t_time, 1);
+    const qint64 expiry = placed.exp_time;
+    QVERIFY(expiry > QDateTime::currentSecsSinceEpoch());
+    window->openOrderDialog("EURUSD", New_Order::ModifyOrder, int(placed.ticket));
+    QCOMPARE(combo("expTypeBox")->currentIndex(), 1);
+    const double repriced = std::round((bid - 0.012) * 1e5) / 1e5;
+    spin("priceSpinBox")->setValue(repriced);
+    place()->click();
+    QTRY_COMPARE_WITH_TIMEOUT(answer(), QStringLiteral("Order modified"), 10000);
+    place()->click();
+    QTRY_COMPARE_WITH_TIMEOUT(positions->order(placed.ticket).price, repriced, 10000);
+    QCOMPARE(positions->order(placed.ticket).t_time, 1);
+    QCOMPARE(positions->order(placed.ticket).exp_time, expiry);
+
+    // 0.04 of a 0.10 position: the rest stays open under its ticket.
+    QSet<qint64> earlier;
+    for (const Position &position : positions->openPositions())
+        earlier.insert(position.ticket);
+    window->doInstantBuy("EURUSD", 0.10);
+    QTRY_COMPARE_WITH_TIMEOUT(positions->openPositions().size(), earlier.size() + 1, 10000);
+    qint64 ticket = 0;
+    for (const Position &position : positions->openPositions()) {
+        if (!earlier.contains(position.ticket))
+            ticket = position.ticket;
+    }
+    window->openOrderDialog("EURUSD", New_Order::ClosePosition, int(ticket));
+    QCOMPARE(spin("volumeSpinBox")->value(), 0.10);
+    spin("volumeSpinBox")->setValue(0.04);
+    shot(dialog(), "partial-close");
+    place()->click();
+    QTRY_COMPARE_WITH_TIMEOUT(answer(), QStringLiteral("Position partly closed"), 10000);
+    place()->click();
+    QTRY_COMPARE_WITH_TIMEOUT(positions->position(ticket).volume, 0.06, 10000);
+
+    // The connection is cut: the dialog, the close icon and one-click refuse at once.
+    const QString notSent = QStringLiteral("Not connected: the request was not sent.");
+    QVERIFY(control.post(QStringLiteral("/control/drop"), QJsonObject()).status == 200);
+    QTRY_VERIFY_WITH_TIMEOUT(!client->isConnected(), 5000);
+    window->openOrderDialog("EURUSD", New_Order::ClosePosition, int(ticket));
+    place()->click();
+    QCOMPARE(answer(), notSent);
+    shot(dialog(), "not-connected");
+    dialog()->reject();
+    QStringList boxes;
+    UiScript script;
+    script.onModal([&boxes](QWidget *widget) {
+        auto *box = qobject_cast<QMessageBox *>(widget);
+        if (!box)
+            return false;
+        boxes << box->text();
+        box->button(QMessageBox::Ok)->click();
+        return true;
+    });
+    window->onCloseTrade(ticket, TradePanel::closePositionType);
+    QTRY_VERIFY(script.finished());
+    QCOMPARE(boxes, QStringList{notSent});
+    SymbolChartWidget *chart = window->chartWindows()->createNewChart("EURUSD", 60);
+    QVERIFY(chart);
+    chart->setOneClickVisible(true);
+    const int lines = chart->tradeLines().count();
+    chart->oneClickPanel()->form().buyButton->click();
+    QCOMPARE(chart->oneClickPanel()->noticeText(), notSent);
+    QCOMPARE(chart->tradeLines().count(), lines);
+
+    // Back again: the close asks first, naming the position, and goes.
+    QTRY_VERIFY_WITH_TIMEOUT(client->canSend(), 15000);
+    UiScript confirm;
+    confirm.onModal([this](QWidget *widget) {
+        auto *box = qobject_cast<QMessageBox *>(widget);
+        if (!box)
+            return false;
+        shot(box, "confirmation");
+        QAbstractButton *yes = box->button(QMessageBox::Yes);
+        if (!yes) {
+            qWarning() << "unexpected box:" << box->text();
+            box->button(QMessageBox::Ok)->click();
+            return false;
+        }
+        yes->click();
+        return true;
+    });
+    window->onCloseTrade(ticket, TradePanel::closePositionType);
+    QTRY_VERIFY(confirm.finished());
+    bool open = true;
+    QTRY_VERIFY_WITH_TIMEOUT((positions->position(ticket, &open), !open), 10000);
 }
 
 void TestOrderDialogWindow::readOnlyIsRefusedBeforeTheDialog()

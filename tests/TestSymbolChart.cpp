@@ -123,7 +123,7 @@ private slots:
     void timeLabelsNeverRunTogether();
     void wholeHistoryDrawsOneCandlePerPixelColumn();
     void positionLinesComeFromTheGivenPositions();
-    void oneClickPanelEmitsAndMarks();
+    void oneClickPanelEmitsAndLeavesTheMarker();
     void rightDragZoomsPricesAndRightClickOpensTheMenu();
     void coloursAreSavedPerSymbolAndShared();
     void changeColorsEntryOpensTheDialog();
@@ -669,7 +669,7 @@ void TestSymbolChart::positionLinesComeFromTheGivenPositions()
     QCOMPARE(chart->itemCount(), items - 6);
 }
 
-void TestSymbolChart::oneClickPanelEmitsAndMarks()
+void TestSymbolChart::oneClickPanelEmitsAndLeavesTheMarker()
 {
     const QVector<CandleStick> history = bars(100);
     auto chart = makeChart(60, history);
@@ -689,12 +689,11 @@ void TestSymbolChart::oneClickPanelEmitsAndMarks()
     QCOMPARE(buys.count(), 1);
     QCOMPARE(buys.at(0).at(0).toString(), symbol);
     QCOMPARE(buys.at(0).at(1).toDouble(), 0.1);
-    QCOMPARE(chart->tradeLines().count(), 1);
-    QCOMPARE(chart->tradeLines().price(0), 1.08456 + 0.00012);
+    // The chart only asks: the marker is drawn once the order has gone out.
+    QCOMPARE(chart->tradeLines().count(), 0);
 
     chart->oneClickPanel()->form().sellButton->click();
     QCOMPARE(sells.count(), 1);
-    QCOMPARE(chart->tradeLines().price(1), 1.08456);
 
     chart->setTradeEnabled(false, true);
     QVERIFY(!chart->oneClickPanel()->form().buyBackLabel->isEnabled());

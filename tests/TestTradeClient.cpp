@@ -332,8 +332,8 @@ void TestTradeClient::sendRequestAddsLogin()
     TradeClient client;
     Recorder recorder(&client);
     loginTo(client, recorder, peer.url(), 77);
-    client.sendRequest(obj(R"({"req_code":4,"type":5,"is_last":1})"));
-    client.sendRequest(obj(R"({"req_code":4,"type":9,"sub_type":0,"login":12})"));
+    QVERIFY(client.sendRequest(obj(R"({"req_code":4,"type":5,"is_last":1})")));
+    QVERIFY(client.sendRequest(obj(R"({"req_code":4,"type":9,"sub_type":0,"login":12})")));
     QTRY_COMPARE_WITH_TIMEOUT(peer.received().size(), 3, 5000);
     QCOMPARE(peer.received()[1].object, obj(R"({"req_code":4,"type":5,"is_last":1,"login":77})"));
     QCOMPARE(peer.received()[2].object.value("login").toInt(), 12);
@@ -345,7 +345,7 @@ void TestTradeClient::sendWhileDisconnectedIsDropped()
     SilentWebSocketPeer peer; // never completes a login
     TradeClient client;
     Recorder recorder(&client);
-    client.sendMessage(QStringLiteral("{}")); // not running: silently ignored
+    QVERIFY(!client.sendMessage(QStringLiteral("{}"))); // not running: silently ignored
     QCOMPARE(recorder.logLines.size(), 0);
 
     // Running but not yet connected: a port nobody listens on.
@@ -355,8 +355,39 @@ void TestTradeClient::sendWhileDisconnectedIsDropped()
     closed.close();
     client.connectToServer(QUrl(QStringLiteral("ws://127.0.0.1:%1").arg(port)), 1, "p", "Nowhere");
     QTRY_VERIFY(client.isRunning());
-    client.sendMessage(QStringLiteral(R"({"req_code":3})"));
+    QVERIFY(!client.sendMessage(QStringLiteral(R"({"req_code":3})")));
+    QVERIFY(!client.sendRequest(obj(R"({"req_code":4,"type":4,"order_id":1})")));
     QTRY_VERIFY(recorder.logLines.contains("Network|Attempted to send message when WebSocket not connected"));
+    client.logout();
+
+    // Logged in, the connection cut, the new socket open but its login not yet answered:
+    // the session still counts as logged in, yet nothing may go out on that socket.
+    {
+        WebSocketTestPeer once;
+        int logins = 0;
+        const auto accept = WebSocketTestPeer::loginHandler(true);
+        once.setHandler([&](const QJsonObject &request) {
+            return request.value("req_code").toInt() == 1 && ++logins == 1 ? accept(request)
+                                                                            : QList<QJsonObject>();
+        });
+        TradeClient again;
+        Recorder seen(&again);
+        loginTo(again, seen, once.url());
+        QVERIFY(again.sendRequest(obj(R"({"req_code":4,"type":5})")));
+        once.closeAll();
+        QTRY_COMPARE_WITH_TIMEOUT(logins, 2, 10000);
+        QVERIFY(again.isLoggedIn() && again.isConnected());
+        QVERIFY(!again.canSend());
+        QVERIFY(!again.sendRequest(obj(R"({"req_code":4,"type":4,"order_id":1})")));
+        again.logout();
+    }
+
+    // Connected, but the login is never answered: nothing is queued, and the caller hears so.
+    client.connectToServer(peer.url(), 1, "p", "Silent");
+    QTRY_VERIFY_WITH_TIMEOUT(client.isConnected(), 5000);
+    QVERIFY(!client.isLoggedIn());
+    QVERIFY(!client.sendRequest(obj(R"({"req_code":4,"type":4,"order_id":1})")));
+    QTRY_VERIFY(recorder.logLines.contains("Network|Attempted to send message before the login was accepted"));
     client.logout();
 }
 

@@ -2,6 +2,7 @@
 // account summary, the close icon, the context menu and trade results, fed
 // through the window's slots as the connection would feed them, and the
 // requests it sends, as a scripted trade-server peer receives them.
+#include "ModalBoxCatcher.h"
 #include "TemporaryProfile.h"
 #include "UiScript.h"
 #include "WebSocketTestPeer.h"
@@ -19,6 +20,7 @@
 #include "chart/SymbolChartWidget.h"
 #include "data/AccountFigures.h"
 #include "data/AccountPaths.h"
+#include "data/TradeSettings.h"
 #include "history/HistoryPanel.h"
 #include "net/SessionFlags.h"
 #include "net/TradeClient.h"
@@ -141,6 +143,8 @@ private slots:
     void closeButton();
     void doubleClickOpensOrderDialog();
     void readOnlyRefusals();
+    void notConnectedCommandsSaySo();
+    void closingFromTheTableAsksFirst();
     void menuEnabledStates_data();
     void menuEnabledStates();
     void menuOpensOrderDialog_data();
@@ -190,6 +194,7 @@ void TestTradePanel::init()
     QVERIFY(profile.resetConfig());
     SessionFlags::setInvestor(false);
     SessionFlags::setAccountDisabled(false);
+    TradeSettings::setAskBeforeClosing(true);
     window = new Client_Terminal(client);
     window->resize(1400, 900);
     window->show();
@@ -530,6 +535,7 @@ void TestTradePanel::closeIconArea()
     loadStandardBook();
     QTableWidget *table = tradeTable();
     table->setContextMenuPolicy(Qt::NoContextMenu);
+    ModalBoxCatcher boxes; // the question each click asks is answered no
     QSignalSpy clicks(panel()->closeDelegate(), &SummaryItemDelegate::clicked);
     QTest::mouseClick(table->viewport(), Qt::MouseButton(button), Qt::NoModifier,
                       closeIconPoint(row, fromRight));
@@ -621,6 +627,104 @@ void TestTradePanel::readOnlyRefusals()
     const QString refusal = QStringLiteral("Warning|Trade operations restricted in Read Only Mode.");
     QCOMPARE(boxes, (QStringList{refusal, refusal, refusal}));
     QCOMPARE(dialog.count(), 0);
+}
+
+void TestTradePanel::notConnectedCommandsSaySo()
+{
+    // The window's connection never logged in: every command says at once that nothing went out.
+    loadStandardBook();
+    QStringList boxes;
+    UiScript script;
+    auto answer = [&boxes](QWidget *widget) {
+        auto *box = qobject_cast<QMessageBox *>(widget);
+        if (!box)
+            return false;
+        boxes << box->windowTitle() + '|' + box->text();
+        box->button(QMessageBox::Ok)->click();
+        return true;
+    };
+    script.onModal(answer).onModal(answer);
+    window->onCloseTrade(201, 2);
+    panel()->closeAllPositions(TradePanel::CloseLosing);
+    QVERIFY(script.finished());
+    const QString notSent = QStringLiteral("Warning|Not connected: the request was not sent.");
+    QCOMPARE(boxes, (QStringList{notSent, notSent}));
+
+    // The one-click panel says it on the chart, with no marker of an order that never left.
+    SymbolChartWidget *chart = window->chartWindows()->createNewChart("EURUSD", 60);
+    QVERIFY(chart);
+    TickData last = tick("EURUSD", 1.1, 1.1002);
+    last.timestamp = QDateTime::currentSecsSinceEpoch();
+    last.min_vol = 0.01;
+    last.max_vol = 100;
+    last.step_vol = 0.01;
+    chart->onTick(last);
+    chart->setOneClickVisible(true);
+    const int lines = chart->tradeLines().count();
+    chart->oneClickPanel()->form().buyButton->click();
+    QCOMPARE(chart->oneClickPanel()->noticeText(), QStringLiteral("Not connected: the request was not sent."));
+    QCOMPARE(chart->tradeLines().count(), lines);
+}
+
+void TestTradePanel::closingFromTheTableAsksFirst()
+{
+    WebSocketTestPeer peer;
+    peer.setHandler(WebSocketTestPeer::loginHandler(true));
+    QSignalSpy loggedIn(window->connectionFlow(), &ConnectionFlow::loggedIn);
+    client->connectToServer(peer.url(), 50001, "pw", "Peer");
+    QVERIFY(loggedIn.wait(10000));
+    peer.sendToAll(positionsMessage({positionJson(101, "EURUSD", "buy", 1.0, 1.1, 4, 12.5)}, 10000, 100, 0));
+    peer.sendToAll(
+        QJsonObject{{"res_code", 6}, {"array", QJsonArray{orderJson(201, "USDJPY", 2, 0.2, 140.5, 0, 3)}}});
+    QTRY_COMPARE_WITH_TIMEOUT(tradeTable()->rowCount(), 2, 5000);
+    auto sent = [&peer](int type) {
+        int count = 0;
+        for (const WebSocketTestPeer::Received &received : peer.received())
+            count += received.object.value("req_code").toInt() == 4 && received.object.value("type").toInt() == type;
+        return count;
+    };
+    QSignalSpy dialog(panel(), &TradePanel::orderDialogRequested);
+    QTableWidget *table = tradeTable();
+    table->setContextMenuPolicy(Qt::NoContextMenu);
+
+    // The icon asks, naming the position; no sends nothing.
+    {
+        ModalBoxCatcher boxes;
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, closeIconPoint(0, 4));
+        QCOMPARE(boxes.count(), 1);
+        QCOMPARE(boxes.last().text, QStringLiteral("Close position #101 (EURUSD buy 1.00 lots)?"));
+    }
+    // Delete on the selected order row asks too; yes deletes it.
+    table->setFocus();
+    table->setCurrentCell(1, TradePanel::TimeColumn);
+    UiScript script;
+    script.onModal([](QWidget *widget) {
+        auto *box = qobject_cast<QMessageBox *>(widget);
+        if (box && box->text() == "Delete order #201 (USDJPY buy limit 0.20 lots)?")
+            box->button(QMessageBox::Yes)->click();
+        return box != nullptr;
+    });
+    QTest::keyClick(table, Qt::Key_Delete);
+    QVERIFY(script.finished());
+    QTRY_COMPARE_WITH_TIMEOUT(sent(3), 1, 5000);
+    // Enter opens Modify on the row.
+    QTest::keyClick(table, Qt::Key_Return);
+    QCOMPARE(dialog.count(), 1);
+    QCOMPARE(dialog.at(0), (QList<QVariant>{"USDJPY", 1, 201}));
+    window->newOrder()->reject();
+
+    // Asking turned off in the options: a double click on the icon is one close and no dialog.
+    TradeSettings::setAskBeforeClosing(false);
+    const QPoint icon = closeIconPoint(0, 4);
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, icon);
+    QTest::mouseDClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, icon);
+    QTest::mouseRelease(table->viewport(), Qt::LeftButton, Qt::NoModifier, icon);
+    // A close-all behind it marks the end of what the double click sent.
+    panel()->closeAllPositions(TradePanel::CloseAll);
+    QTRY_COMPARE_WITH_TIMEOUT(sent(9), 1, 5000);
+    QCOMPARE(sent(4), 1);
+    QCOMPARE(dialog.count(), 1);
+    QVERIFY(!window->newOrder()->isVisible());
 }
 
 void TestTradePanel::menuEnabledStates_data()
@@ -931,13 +1035,26 @@ void TestTradePanel::requestsOnTheWire()
     };
     QTableWidget *table = tradeTable();
     table->setContextMenuPolicy(Qt::NoContextMenu);
+    // Each command asks first, naming what it closes; yes sends it.
+    QStringList questions;
+    auto yes = [&questions](QWidget *widget) {
+        auto *box = qobject_cast<QMessageBox *>(widget);
+        if (!box)
+            return false;
+        questions << box->text();
+        box->button(QMessageBox::Yes)->click();
+        return true;
+    };
+    UiScript script;
+    script.onModal(yes).onModal(yes).chooseMenuEntry("Close All Profit Position").onModal(yes);
     QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, closeIconPoint(2, 4));
     QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, closeIconPoint(0, 4));
     table->setContextMenuPolicy(Qt::CustomContextMenu);
-    UiScript script;
-    script.chooseMenuEntry("Close All Profit Position");
     window->contextTradeMenu(table->visualItemRect(table->item(1, 3)).center());
     QVERIFY(script.finished());
+    QCOMPARE(questions, (QStringList{"Delete order #201 (USDJPY buy limit 0.20 lots)?",
+                                     "Close position #101 (EURUSD buy 1.00 lots)?",
+                                     "Close all positions in profit?"}));
     window->doInstantBuy("EURUSD", 0.29);
     window->doInstantSell("GBPUSD", 0.57);
 

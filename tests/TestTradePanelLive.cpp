@@ -140,8 +140,18 @@ void TestTradePanelLive::clickCloseIcon(int row)
     QVERIFY(row >= 0);
     QTableWidget *table = tradeTable();
     const QRect cell = table->visualRect(table->model()->index(row, TradePanel::ProfitColumn));
+    // The icon asks first; yes.
+    UiScript script;
+    script.onModal([](QWidget *widget) {
+        auto *box = qobject_cast<QMessageBox *>(widget);
+        if (!box || !box->button(QMessageBox::Yes))
+            return false;
+        box->button(QMessageBox::Yes)->click();
+        return true;
+    });
     QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier,
                       QPoint(cell.right() - 6, cell.center().y()));
+    QTRY_VERIFY(script.finished());
 }
 
 void TestTradePanelLive::saveScreenshots()
@@ -279,7 +289,13 @@ void TestTradePanelLive::closeAllProfitPositions()
         tradeTable()->item(rowOf("EURUSD", "buy"), TradePanel::ProfitColumn)->text() == "49.00", 10000);
 
     UiScript script;
-    script.chooseMenuEntry("Close All Profit Position");
+    script.chooseMenuEntry("Close All Profit Position").onModal([](QWidget *widget) {
+        auto *box = qobject_cast<QMessageBox *>(widget);
+        if (!box)
+            return false;
+        box->button(QMessageBox::Yes)->click();
+        return true;
+    });
     QTableWidget *table = tradeTable();
     window->contextTradeMenu(table->visualItemRect(table->item(rowOf("EURUSD", "sell"), 2)).center());
     QVERIFY(script.finished());

@@ -189,7 +189,8 @@ void TestTradePanelRules::resultSounds_data()
         << 10042 << "Sell orders disabled by group settings" << int(TradePanel::NoSound);
     QTest::newRow("done but close-only")
         << 10009 << "Close-only mode by group settings" << int(TradePanel::NoSound);
-    QTest::newRow("10008 is no trade sound") << 10008 << "" << int(TradePanel::ErrorSound);
+    QTest::newRow("a placed pending order (10008) is a success") << 10008 << "" << int(TradePanel::TradeSound);
+    QTest::newRow("10003 is a success") << 10003 << "" << int(TradePanel::TradeSound);
     QTest::newRow("no money") << 10019 << "" << int(TradePanel::ErrorSound);
 }
 

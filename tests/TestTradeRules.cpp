@@ -227,7 +227,8 @@ void TestTradeRules::availabilityAfter_data()
     QTest::newRow("a reason wins over 10009")
         << 10009.0 << "Close-only mode by group settings" << true << false << false;
     QTest::newRow("10009 restores both") << 10009.0 << "" << true << true << true;
-    QTest::newRow("10008 says nothing") << 10008.0 << "" << false << true << true;
+    QTest::newRow("a placed pending order (10008) restores both") << 10008.0 << "" << true << true << true;
+    QTest::newRow("10003 restores both") << 10003.0 << "" << true << true << true;
     QTest::newRow("no money says nothing") << 10019.0 << "" << false << true << true;
     QTest::newRow("no status") << -1.0 << "" << false << true << true;
     QTest::newRow("fractional 10009 says nothing") << 10009.4 << "" << false << true << true;

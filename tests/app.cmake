@@ -10,7 +10,7 @@ terminal_test(TestMainWindow
 terminal_test(TestTradePanelRules SOURCES TestTradePanelRules.cpp LIBS terminal_app terminal_resources)
 terminal_test(TestTradePanel
   SOURCES TestTradePanel.cpp TemporaryProfile.cpp TemporaryProfile.h UiScript.cpp UiScript.h
-    WebSocketTestPeer.cpp WebSocketTestPeer.h
+    WebSocketTestPeer.cpp WebSocketTestPeer.h ModalBoxCatcher.cpp ModalBoxCatcher.h
   LIBS terminal_app terminal_resources Qt5::WebSockets
   LABELS threaded)
 terminal_test(TestTradePanelLive

@@ -4,7 +4,7 @@ target_compile_definitions(TestTranslations PRIVATE SOURCE_DIR="${CMAKE_SOURCE_D
   LUPDATE_PATH="$<TARGET_FILE:Qt5::lupdate>")
 terminal_test(TestLanguages
   SOURCES TestLanguages.cpp TranslationProbe.cpp TranslationProbe.h ModalBoxCatcher.cpp ModalBoxCatcher.h
-    TemporaryProfile.cpp TemporaryProfile.h DemoServerProcess.cpp DemoServerProcess.h
+    UiScript.cpp UiScript.h TemporaryProfile.cpp TemporaryProfile.h DemoServerProcess.cpp DemoServerProcess.h
   LIBS terminal_app terminal_resources
   LABELS threaded TIMEOUT 180 COST 20)
 # Every dialog has room for its texts in each language.

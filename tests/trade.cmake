@@ -10,6 +10,7 @@ terminal_test(TestOrderDialogLive
   LABELS threaded TIMEOUT 180 COST 20)
 terminal_test(TestOrderDialogWindow
   SOURCES TestOrderDialogWindow.cpp TemporaryProfile.cpp TemporaryProfile.h UiScript.cpp UiScript.h
-    DemoServerProcess.cpp DemoServerProcess.h
+    DemoServerProcess.cpp DemoServerProcess.h DemoServerControl.cpp DemoServerControl.h
+    DemoServerHttp.cpp DemoServerHttp.h
   LIBS terminal_app terminal_resources
   LABELS threaded TIMEOUT 180 COST 20)

@@ -74,8 +74,11 @@ New_Order::New_Order(TradeClient *connection, QWidget *parent)
     m_answerTimer->setInterval(defaultAnswerTimeoutMs);
     connect(m_answerTimer, &QTimer::timeout, this, &New_Order::onAnswerTimeout);
 
-    if (m_connection)
+    if (m_connection) {
         connect(m_connection, &TradeClient::tradeResponseReceived, this, &New_Order::onTradeResponse);
+        // A lost connection answers nothing of what was sent on it.
+        connect(m_connection, &TradeClient::websocketDisconnected, this, [this] { m_retired.clear(); });
+    }
 }
 
 // ---- form ----
@@ -183,6 +186,7 @@ void New_Order::setupForm()
     m_ui.expDateTimeEdit->setDateTime(QDateTime::currentDateTime());
     m_ui.commentEdit = new QLineEdit(this);
     named(m_ui.commentEdit, "commentEdit");
+    m_ui.commentEdit->setMaxLength(maxCommentLength);
     m_ui.cmbOppositePositions = new QComboBox(this);
     named(m_ui.cmbOppositePositions, "cmbOppositePositions");
 
@@ -221,6 +225,8 @@ void New_Order::setupForm()
         button->setMinimumHeight(28);
         button->setAutoDefault(false);
     }
+    // Enter presses Place (or the OK under an answer), never Buy or Sell: a market order needs a click.
+    m_ui.placeButton->setDefault(true);
 
     auto *grid = new QGridLayout;
     m_grid = grid;
@@ -537,6 +543,7 @@ void New_Order::setInputsEnabled(bool enabled)
 void New_Order::setSymbolList(const QStringList &symbols)
 {
     m_symbols = symbols;
+    m_extraSymbol.clear();
     // The chosen symbol stays chosen when the new list still has it.
     const QString current = m_ui.symbolComboBox->currentText();
     {
@@ -576,6 +583,14 @@ void New_Order::setCurrentSymbol(const QString &symbol)
 void New_Order::on_orederTypeComboBox_currentIndexChanged(int index)
 {
     const bool pending = index == 1;
+    if (pending && m_mode == NewOrder && m_symbolStore) {
+        // A new pending order starts at the market, not at 0 or another symbol's price.
+        const TickData tick = m_symbolStore->tick(m_ui.symbolComboBox->currentText());
+        if (!tick.symbol.isEmpty()) {
+            const bool buySide = m_ui.pendingOrderTypeBox->currentIndex() % 2 == 0;
+            m_ui.priceSpinBox->setValue(buySide ? tick.ask : tick.bid);
+        }
+    }
     setPendingWidgetsVisible(pending);
     m_ui.buyButton->setVisible(!pending);
     m_ui.sellButton->setVisible(!pending);
@@ -601,20 +616,15 @@ void New_Order::on_symbolComboBox_currentIndexChanged(const QString &arg1)
     m_ui.chartTitleLabel->setText(tr("Tick Chart: ") + arg1);
     m_graphStale = true;
 
-    m_ui.expDateTimeEdit->setDateTime(QDateTime::currentDateTime());
+    m_ui.expDateTimeEdit->setDateTime(m_ui.expDateTimeEdit->isEnabled() ? defaultExpiry()
+                                                                         : QDateTime::currentDateTime());
     const TickData tick = m_symbolStore->tick(arg1);
     showQuote(tick);
     // Without a tick the volume still gets a usable range.
     applyVolumeRange(tick);
     if (tick.symbol.isEmpty())
         return;
-
-    const int digits = priceDigits(tick.digits);
-    for (QDoubleSpinBox *box :
-         {m_ui.priceSpinBox, m_ui.stopLossSpinBox, m_ui.takeprofitSpinBox, m_ui.stopLimitPriceSpinBox}) {
-        box->setDecimals(digits);
-        box->setSingleStep(std::pow(0.1, digits));
-    }
+    setPriceDecimals(tick.digits);
 }
 
 void New_Order::on_expTypeBox_currentIndexChanged(const QString &arg1)
@@ -622,8 +632,23 @@ void New_Order::on_expTypeBox_currentIndexChanged(const QString &arg1)
     applyExpiration(m_ui.expTypeBox->findText(arg1));
 }
 
+QTimeZone New_Order::expiryZone() const
+{
+    const QTimeZone zone = m_connection ? m_connection->serverZone() : QTimeZone();
+    return zone.isValid() ? zone : QTimeZone::utc();
+}
+
+QDateTime New_Order::defaultExpiry() const
+{
+    // A day ahead as the server's clock reads, shown without a zone of its own.
+    const QDateTime there = QDateTime::currentDateTimeUtc().toTimeZone(expiryZone()).addDays(1);
+    return QDateTime(there.date(), QTime(there.time().hour(), there.time().minute()));
+}
+
 void New_Order::applyExpiration(int index)
 {
+    if (index == specifiedExpiration && !m_ui.expDateTimeEdit->isEnabled())
+        m_ui.expDateTimeEdit->setDateTime(defaultExpiry());
     m_ui.expDateTimeEdit->setEnabled(index == specifiedExpiration);
     if (index == todayExpiration) {
         m_ui.expDateTimeEdit->setDisplayFormat(dateFormat);
@@ -685,26 +710,78 @@ void New_Order::applyVolumeRange(const TickData &tick)
     // and a minimum rounded to 0 would let a zero volume through.
     volume->setDecimals(std::max(TradeRules::decimalsForStep(step), TradeRules::decimalsForStep(minimum)));
     volume->setSingleStep(step);
-    volume->setRange(minimum, maximum);
+    // Above the symbol's maximum the box still takes the number, and sending it is
+    // refused with the maximum named: a volume cut silently is not what the trader typed.
+    m_volumeMaximum = maximum;
+    volume->setRange(minimum, std::max(maximum, volumeBoxCeiling));
 }
 
 // ---- modes ----
 
-QString New_Order::symbolOfTicket(qint64 ticket) const
+void New_Order::setPriceDecimals(int digits)
 {
-    bool found = false;
-    if (m_positionStore) {
-        if (m_mode == ModifyOrder || m_mode == DeleteOrder) {
-            const PendingOrder order = m_positionStore->order(ticket, &found);
-            if (found)
-                return order.symbol;
-        } else {
-            const Position position = m_positionStore->position(ticket, &found);
-            if (found)
-                return position.symbol;
-        }
+    const int shown = priceDigits(digits);
+    for (QDoubleSpinBox *box :
+         {m_ui.priceSpinBox, m_ui.stopLossSpinBox, m_ui.takeprofitSpinBox, m_ui.stopLimitPriceSpinBox}) {
+        box->setDecimals(shown);
+        box->setSingleStep(std::pow(0.1, shown));
     }
-    return m_ui.symbolComboBox->currentText();
+}
+
+void New_Order::dropExtraSymbol()
+{
+    if (m_extraSymbol.isEmpty())
+        return;
+    const int index = m_ui.symbolComboBox->findText(m_extraSymbol);
+    m_extraSymbol.clear();
+    if (index >= 0 && !m_symbols.contains(m_ui.symbolComboBox->itemText(index)))
+        m_ui.symbolComboBox->removeItem(index);
+}
+
+void New_Order::showTicketSymbol(const QString &symbol, int recordDigits)
+{
+    m_ticketSymbol = symbol;
+    int index = m_ui.symbolComboBox->findText(symbol);
+    if (index < 0 && !symbol.isEmpty()) {
+        dropExtraSymbol();
+        const QSignalBlocker blocker(m_ui.symbolComboBox);
+        m_ui.symbolComboBox->addItem(symbol);
+        m_extraSymbol = symbol;
+        index = m_ui.symbolComboBox->count() - 1;
+    }
+    if (index != m_ui.symbolComboBox->currentIndex()) {
+        {
+            const QSignalBlocker blocker(m_ui.symbolComboBox);
+            m_ui.symbolComboBox->setCurrentIndex(index);
+        }
+        on_symbolComboBox_currentIndexChanged(symbol);
+    }
+    // The record's own digits; a record without them takes the symbol's tick, else enough for any price.
+    int digits = recordDigits;
+    if (digits <= 0) {
+        const TickData tick = m_symbolStore->tick(symbol);
+        digits = tick.symbol.isEmpty() ? 5 : tick.digits;
+    }
+    setPriceDecimals(digits);
+}
+
+void New_Order::applyRecordVolume(const QString &symbol, double volume, double maximum)
+{
+    applyVolumeRange(m_symbolStore->tick(symbol));
+    QDoubleSpinBox *box = m_ui.volumeSpinBox;
+    // Enough decimals to show the record's volume as it is, and a range that holds it.
+    box->setDecimals(std::max(box->decimals(), TradeRules::decimalsForStep(volume)));
+    box->setRange(std::min(box->minimum(), volume), maximum > 0 ? maximum : std::max(box->maximum(), volume));
+    box->setValue(volume);
+}
+
+bool New_Order::usableRecord(std::initializer_list<double> prices, double volume)
+{
+    for (const double price : prices) {
+        if (!std::isfinite(price) || price < 0)
+            return false;
+    }
+    return std::isfinite(volume) && volume > 0;
 }
 
 void New_Order::showMissingTicket(std::function<QString()> text)
@@ -721,6 +798,8 @@ void New_Order::setMode(int mode, int ticket)
 {
     m_mode = mode;
     m_ticket = ticket;
+    m_ticketSymbol.clear();
+    m_keptExpiration = KeptExpiration();
     if (!m_symbolStore || !m_positionStore)
         return;
     if (mode != NewOrder && mode != ModifyOrder && mode != ModifyPosition && mode != DeleteOrder &&
@@ -729,12 +808,13 @@ void New_Order::setMode(int mode, int ticket)
 
     m_ui.lbl_positions->hide();
     m_ui.cmbOppositePositions->hide();
-    // A message left from the last use goes; the wait text of a request still out stays.
-    if (!m_requestPending) {
-        m_ui.responseLabel->hide();
-        m_ui.rateLabel->show();
-    }
+    // A new use of the form: whatever was waited for is given up, and a message left from the last use goes.
+    endStaleWait(QStringLiteral("the dialog was opened again"));
+    m_ui.responseLabel->hide();
+    m_ui.rateLabel->show();
     setInputsEnabled(true);
+    // Only a new order carries a comment; elsewhere the field would be typed into for nothing.
+    m_ui.commentEdit->setEnabled(mode == NewOrder);
     m_ui.placeButton->setEnabled(true);
 
     m_shownMode = mode;
@@ -744,6 +824,9 @@ void New_Order::setMode(int mode, int ticket)
 
     switch (mode) {
     case NewOrder:
+        dropExtraSymbol();
+        // The symbol's own digits and range again, after a ticket's record set them.
+        on_symbolComboBox_currentIndexChanged(m_ui.symbolComboBox->currentText());
         m_ui.orederTypeComboBox->setCurrentIndex(0);
         on_orederTypeComboBox_currentIndexChanged(0);
         m_ui.volumeSpinBox->setEnabled(true);
@@ -760,14 +843,21 @@ void New_Order::setMode(int mode, int ticket)
             showMissingTicket([ticket] { return tr("Order #%1 no longer exists.").arg(ticket); });
             return;
         }
+        if (!usableRecord({order.price, order.s_price, order.sl, order.tp}, order.volume)) {
+            logger()->log(QStringLiteral("Order Request"),
+                          QStringLiteral("Order #%1 has an unusable price or volume; nothing is sent for it").arg(ticket));
+            showMissingTicket([ticket] { return tr("Order #%1 has a price or volume that cannot be sent.").arg(ticket); });
+            return;
+        }
         const bool editable = mode == ModifyOrder;
+        showTicketSymbol(order.symbol, order.digits);
         m_ui.orederTypeComboBox->setCurrentIndex(1);
         on_orederTypeComboBox_currentIndexChanged(1);
         m_ui.orederTypeComboBox->setEnabled(false);
         m_ui.symbolComboBox->setEnabled(false);
         m_ui.pendingOrderTypeBox->setCurrentIndex(std::clamp(order.type - 2, 0, 5));
         m_ui.pendingOrderTypeBox->setEnabled(false);
-        m_ui.volumeSpinBox->setValue(order.volume);
+        applyRecordVolume(order.symbol, order.volume, 0);
         m_ui.volumeSpinBox->setEnabled(false);
         m_ui.priceSpinBox->setValue(order.price);
         m_ui.priceSpinBox->setEnabled(editable);
@@ -778,6 +868,22 @@ void New_Order::setMode(int mode, int ticket)
         m_ui.takeprofitSpinBox->setValue(order.tp);
         m_ui.stopLossSpinBox->setEnabled(editable);
         m_ui.takeprofitSpinBox->setEnabled(editable);
+        if (order.expirationKnown) {
+            m_keptExpiration.known = true;
+            m_keptExpiration.type = order.t_time;
+            m_keptExpiration.time = order.exp_time;
+            {
+                const QSignalBlocker blocker(m_ui.expTypeBox);
+                m_ui.expTypeBox->setCurrentIndex(order.t_time);
+            }
+            applyExpiration(order.t_time);
+            if (order.t_time == specifiedExpiration && order.exp_time > 0) {
+                const QDateTime there = QDateTime::fromSecsSinceEpoch(order.exp_time, expiryZone());
+                m_ui.expDateTimeEdit->setDateTime(QDateTime(there.date(), there.time()));
+            }
+            m_keptExpiration.shown = m_ui.expDateTimeEdit->dateTime();
+        }
+        m_ui.expTypeBox->setEnabled(editable);
         m_ui.buyButton->hide();
         m_ui.sellButton->hide();
         m_ui.placeButton->show();
@@ -793,17 +899,22 @@ void New_Order::setMode(int mode, int ticket)
             showMissingTicket([ticket] { return tr("Position #%1 is no longer open.").arg(ticket); });
             return;
         }
+        if (!usableRecord({position.price, position.sl, position.tp}, position.volume)) {
+            logger()->log(QStringLiteral("Order Request"),
+                          QStringLiteral("Position #%1 has an unusable price or volume; nothing is sent for it").arg(ticket));
+            showMissingTicket(
+                [ticket] { return tr("Position #%1 has a price or volume that cannot be sent.").arg(ticket); });
+            return;
+        }
+        showTicketSymbol(position.symbol, position.digits);
         m_ui.orederTypeComboBox->setCurrentIndex(0);
         on_orederTypeComboBox_currentIndexChanged(0);
         m_ui.orederTypeComboBox->setEnabled(false);
         m_ui.symbolComboBox->setEnabled(false);
-        if (mode == ModifyPosition) {
-            m_ui.volumeSpinBox->setEnabled(false);
-        } else {
-            const TickData tick = m_symbolStore->tick(position.symbol);
-            applyVolumeRange(tick);
-        }
-        m_ui.volumeSpinBox->setValue(position.volume);
+        // Close Position may take a part: up to the whole position, which it starts at.
+        applyRecordVolume(position.symbol, position.volume, mode == ClosePosition ? position.volume : 0);
+        m_ui.volumeSpinBox->setEnabled(mode == ClosePosition);
+        m_positionVolume = position.volume;
         m_ui.priceSpinBox->setValue(position.price);
         m_ui.priceLabel->show();
         m_ui.priceSpinBox->show();
@@ -842,10 +953,24 @@ void New_Order::on_buyButton_clicked()
     sendInstantOrder(true);
 }
 
+bool New_Order::refuseVolumeAboveMaximum()
+{
+    const double lots = m_ui.volumeSpinBox->value();
+    if (TradeRules::lotsToUnits(lots) <= TradeRules::lotsToUnits(m_volumeMaximum))
+        return false;
+    const QString symbol = m_ui.symbolComboBox->currentText();
+    const QString maximum = QString::number(m_volumeMaximum, 'g', 6);
+    const QString volume = QString::number(lots, 'g', 6);
+    refuseInForm([volume, maximum, symbol] {
+        return tr("%1 lots is more than %2 allows: at most %3 lots.").arg(volume, symbol, maximum);
+    });
+    return true;
+}
+
 void New_Order::sendInstantOrder(bool buy)
 {
     const QString symbol = m_ui.symbolComboBox->currentText();
-    if (symbol.isEmpty())
+    if (symbol.isEmpty() || refuseVolumeAboveMaximum())
         return;
     m_ui.sellButton->hide();
     m_ui.buyButton->hide();
@@ -867,6 +992,7 @@ void New_Order::sendInstantOrder(bool buy)
         request.insert(QStringLiteral("sl"), m_ui.stopLossSpinBox->value());
     if (m_ui.takeprofitSpinBox->value() > 0)
         request.insert(QStringLiteral("tp"), m_ui.takeprofitSpinBox->value());
+    insertComment(request);
 
     const QString title = buy ? QStringLiteral("Buy Order") : QStringLiteral("Sell Order");
     logger()->log(title, QStringLiteral("%1: Symbol: %2, Volume: %3")
@@ -879,8 +1005,15 @@ void New_Order::on_placeButton_clicked()
     if (m_requestPending) {
         // The button reads "OK" under an answer.
         m_requestPending = false;
+        m_responseText = nullptr;
         m_ui.responseLabel->hide();
         m_ui.rateLabel->show();
+        if (m_keepFormOnOk) {
+            // After a refusal the trader corrects the form rather than starting again.
+            m_keepFormOnOk = false;
+            showFormButtons();
+            return;
+        }
         accept();
         return;
     }
@@ -892,19 +1025,33 @@ void New_Order::on_placeButton_clicked()
         QJsonObject request{{QStringLiteral("req_code"), 4},
                             {QStringLiteral("type"), m_mode},
                             {QStringLiteral("order_id"), m_ticket}};
+        // Only a part goes with a volume; a server that ignores it closes the whole, as before.
+        const qint64 units = TradeRules::lotsToUnits(m_ui.volumeSpinBox->value());
+        if (m_mode == ClosePosition && units > 0 && units < TradeRules::lotsToUnits(m_positionVolume))
+            request.insert(QStringLiteral("volume"), units);
         if (m_mode == CloseByHedge) {
             request.insert(QStringLiteral("position_id"), m_ticket);
             request.insert(QStringLiteral("position_by_id"),
                            m_ui.cmbOppositePositions->currentText().toInt());
         }
-        submitRequest(request, symbolOfTicket(m_ticket), m_ticket);
+        submitRequest(request, m_ticketSymbol, m_ticket);
         return;
     }
 
     if (m_ui.orederTypeComboBox->currentIndex() == 1) {
-        const QString symbol = m_ui.symbolComboBox->currentText();
-        if (symbol.isEmpty())
+        // An order's own symbol, never whatever the combo happens to show.
+        const QString symbol = m_mode == NewOrder ? m_ui.symbolComboBox->currentText() : m_ticketSymbol;
+        if (symbol.isEmpty() || (m_mode == NewOrder && refuseVolumeAboveMaximum()))
             return;
+        // The expiry is read in the server's time zone, where the server's day ends.
+        qint64 expirySeconds = 0;
+        // A delete is never held up by the expiry it would remove anyway.
+        const bool specified = m_ui.expDateTimeEdit->isEnabled() && m_mode != DeleteOrder;
+        if (specified) {
+            const QDateTime edit = m_ui.expDateTimeEdit->dateTime();
+            expirySeconds = QDateTime(edit.date(), edit.time(), expiryZone()).toSecsSinceEpoch() -
+                            QDateTime::currentSecsSinceEpoch();
+        }
         m_ui.sellButton->hide();
         m_ui.buyButton->hide();
         m_ui.placeButton->hide();
@@ -920,10 +1067,22 @@ void New_Order::on_placeButton_clicked()
                             {QStringLiteral("t_time"), m_ui.expTypeBox->currentIndex()}};
         if (m_ui.stopLimitPriceSpinBox->isEnabled())
             request.insert(QStringLiteral("s_price"), m_ui.stopLimitPriceSpinBox->value());
-        if (m_ui.expDateTimeEdit->isEnabled()) {
-            const qint64 minutes = QDateTime::currentDateTime().secsTo(m_ui.expDateTimeEdit->dateTime()) / 60;
-            if (minutes > 0)
-                request.insert(QStringLiteral("exp_mins"), minutes);
+        if (m_mode == NewOrder)
+            insertComment(request);
+        const bool keptExpiration = m_mode == ModifyOrder && m_keptExpiration.known &&
+                                    m_ui.expTypeBox->currentIndex() == m_keptExpiration.type &&
+                                    (m_keptExpiration.type != specifiedExpiration ||
+                                     m_ui.expDateTimeEdit->dateTime() == m_keptExpiration.shown);
+        if (keptExpiration && m_keptExpiration.type == specifiedExpiration && m_keptExpiration.time > 0) {
+            // The order's own time, to the minute it had; not the box's rounded copy of it.
+            const qint64 seconds = m_keptExpiration.time - QDateTime::currentSecsSinceEpoch();
+            request.insert(QStringLiteral("exp_mins"), std::max<qint64>(1, (seconds + 59) / 60));
+        } else if (specified) {
+            if (expirySeconds < 60) {
+                refuseInForm([] { return tr("The expiration time has to lie at least one minute ahead."); });
+                return;
+            }
+            request.insert(QStringLiteral("exp_mins"), expirySeconds / 60);
         }
         submitRequest(request, symbol, m_mode == NewOrder ? 0 : m_ticket);
         return;
@@ -939,11 +1098,30 @@ void New_Order::on_placeButton_clicked()
                                   {QStringLiteral("order_id"), m_ticket},
                                   {QStringLiteral("sl"), m_ui.stopLossSpinBox->value()},
                                   {QStringLiteral("tp"), m_ui.takeprofitSpinBox->value()}};
-        submitRequest(request, symbolOfTicket(m_ticket), m_ticket);
+        submitRequest(request, m_ticketSymbol, m_ticket);
         return;
     }
 
     resetForm();
+}
+
+QString New_Order::commentText(const QString &text)
+{
+    QString kept;
+    for (const QChar c : text.trimmed()) {
+        if (kept.size() == maxCommentLength)
+            break;
+        if (c.isPrint() && c.category() != QChar::Other_Format)
+            kept.append(c);
+    }
+    return kept;
+}
+
+void New_Order::insertComment(QJsonObject &request) const
+{
+    const QString comment = commentText(m_ui.commentEdit->text());
+    if (!comment.isEmpty())
+        request.insert(QStringLiteral("comment"), comment);
 }
 
 void New_Order::submitRequest(const QJsonObject &request, const QString &symbol, qint64 ticket)
@@ -953,16 +1131,24 @@ void New_Order::submitRequest(const QJsonObject &request, const QString &symbol,
         logger()->log(QStringLiteral("Order Request"),
                       QStringLiteral("Pending/Modify Order Request: Symbol: %1").arg(symbol));
     m_requestPending = true;
+    // A form without a connection (shown on its own) only waits, as it always did.
+    if (m_connection && !m_connection->sendRequest(request)) {
+        // Nothing left: say so at once instead of waiting for an answer that cannot come.
+        logger()->log(QStringLiteral("Order Request"),
+                      QStringLiteral("Not sent, no logged-in connection: type %1 on %2").arg(type).arg(symbol));
+        showAnswer([] { return TradeRules::notConnectedText(); });
+        m_keepFormOnOk = true;
+        return;
+    }
     showResponse([] { return tr("Please wait while request sending..."); });
 
     m_expected = Expected();
     m_expected.active = true;
+    m_expected.sequence = m_nextSequence++;
     m_expected.type = type;
     m_expected.symbol = symbol;
     m_expected.ticket = ticket;
     m_answerTimer->start();
-    if (m_connection)
-        m_connection->sendRequest(request);
 }
 
 int New_Order::answerTimeoutMs() const
@@ -982,29 +1168,102 @@ bool New_Order::isAnswerTo(const QJsonObject &result, int type, const QString &s
         return false;
     const QJsonValue order = result.value(QLatin1String("order"));
     const bool orderPresent = !order.isUndefined() && !order.isNull();
-    if (ticket != 0 && orderPresent && JsonRead::toInt64(order) != ticket)
+    // A server may name the closing deal or order instead of the ticket closed or
+    // deleted; with one request out at a time, type and symbol are enough there.
+    const bool closing = type == DeleteOrder || type == ClosePosition || type == CloseByHedge;
+    if (ticket != 0 && orderPresent && !closing && JsonRead::toInt64(order) != ticket)
         return false;
     const QString resultSymbol = JsonRead::toText(result, QLatin1String("symbol"));
     if (resultSymbol == symbol)
         return true;
     // A refusal of an unknown ticket names no symbol; its ticket is enough.
-    return ticket != 0 && orderPresent && resultSymbol.isEmpty();
+    return ticket != 0 && orderPresent && resultSymbol.isEmpty() && JsonRead::toInt64(order) == ticket;
+}
+
+bool New_Order::answerTimedOut() const
+{
+    for (const Expected &retired : m_retired) {
+        if (retired.timedOut)
+            return true;
+    }
+    return false;
+}
+
+void New_Order::retireExpected(const QString &why, bool timedOut)
+{
+    if (!m_expected.active)
+        return;
+    m_answerTimer->stop();
+    logger()->log(QStringLiteral("Order Request"),
+                  QStringLiteral("Request #%1 (type %2 on %3) no longer waited for: %4")
+                      .arg(m_expected.sequence)
+                      .arg(m_expected.type)
+                      .arg(m_expected.symbol, why));
+    Expected retired = m_expected;
+    retired.timedOut = timedOut;
+    retired.retiredAt = QDateTime::currentMSecsSinceEpoch();
+    m_retired.append(retired);
+    // An answer that never comes must not hold the list for ever.
+    while (m_retired.size() > 16)
+        m_retired.removeFirst();
+    m_expected = Expected();
+}
+
+void New_Order::endStaleWait(const QString &why)
+{
+    retireExpected(why, false);
+    m_keepFormOnOk = false;
+    if (!m_requestPending)
+        return;
+    m_requestPending = false;
+    m_responseText = nullptr;
+    m_ui.responseLabel->hide();
+    m_ui.rateLabel->show();
+}
+
+void New_Order::done(int result)
+{
+    endStaleWait(QStringLiteral("the dialog was closed"));
+    QDialog::done(result);
 }
 
 void New_Order::onAnswerTimeout()
 {
     if (!m_expected.active)
         return;
-    m_expected.timedOut = true;
     logger()->log(QStringLiteral("Order Request"),
                   QStringLiteral("No answer within %1 s to the request on %2")
                       .arg(m_answerTimer->interval() / 1000.0)
                       .arg(m_expected.symbol));
+    retireExpected(QStringLiteral("timed out"), true);
+    m_keepFormOnOk = false;
     if (m_requestPending)
         showAnswer([] {
             return tr(
                 "No answer from the server. The request may still have been executed: check the Trade tab.");
         });
+}
+
+void New_Order::showFormButtons()
+{
+    if (m_mode == NewOrder) {
+        showButtons();
+        return;
+    }
+    m_ui.buyButton->hide();
+    m_ui.sellButton->hide();
+    setPlaceText(PlaceText::ForMode);
+    m_ui.placeButton->setEnabled(m_mode != CloseByHedge || m_ui.cmbOppositePositions->count() > 0);
+    m_ui.placeButton->show();
+}
+
+void New_Order::refuseInForm(std::function<QString()> text)
+{
+    m_requestPending = true;
+    m_ui.buyButton->hide();
+    m_ui.sellButton->hide();
+    showAnswer(std::move(text));
+    m_keepFormOnOk = true;
 }
 
 void New_Order::showAnswer(std::function<QString()> text)
@@ -1015,14 +1274,8 @@ void New_Order::showAnswer(std::function<QString()> text)
     m_ui.placeButton->show();
 }
 
-void New_Order::onTradeResponse(const QJsonObject &response)
+void New_Order::refreshAfterClosing(const QJsonObject &response)
 {
-    if (!m_expected.active || !isAnswerTo(response, m_expected.type, m_expected.symbol, m_expected.ticket))
-        return;
-    const bool late = m_expected.timedOut;
-    m_expected = Expected();
-    m_answerTimer->stop();
-
     // A status that is missing or no integer is a failure.
     const bool success = TradeRules::isSuccessStatus(TradeRules::resultStatus(response));
     const QJsonValue typeValue = response.value(QLatin1String("type"));
@@ -1031,13 +1284,41 @@ void New_Order::onTradeResponse(const QJsonObject &response)
         m_connection->sendRequest(QJsonObject{{QStringLiteral("req_code"), 4},
                                               {QStringLiteral("type"), 5},
                                               {QStringLiteral("login"), qint64(m_connection->login())}});
+}
 
-    if (late) {
+bool New_Order::takeRetiredAnswer(const QJsonObject &response)
+{
+    // After two minutes an answer is not coming on this connection any more.
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    while (!m_retired.isEmpty() && now - m_retired.constFirst().retiredAt > 120000)
+        m_retired.removeFirst();
+    for (int i = 0; i < m_retired.size(); ++i) {
+        const Expected &retired = m_retired.at(i);
+        if (!isAnswerTo(response, retired.type, retired.symbol, retired.ticket))
+            continue;
         logger()->log(QStringLiteral("Trade Response"),
-                      QStringLiteral("Late answer, after the order dialog stopped waiting: %1")
+                      QStringLiteral("Late answer to request #%1, after the order dialog stopped waiting: %2")
+                          .arg(retired.sequence)
                           .arg(TradeRules::resultLogText(response)));
-        return;
+        m_retired.removeAt(i);
+        refreshAfterClosing(response);
+        return true;
     }
+    return false;
+}
+
+void New_Order::onTradeResponse(const QJsonObject &response)
+{
+    if (takeRetiredAnswer(response))
+        return;
+    if (!m_expected.active || !isAnswerTo(response, m_expected.type, m_expected.symbol, m_expected.ticket))
+        return;
+    m_expected = Expected();
+    m_answerTimer->stop();
+
+    // A status that is missing or no integer is a failure.
+    const bool success = TradeRules::isSuccessStatus(TradeRules::resultStatus(response));
+    refreshAfterClosing(response);
     if (!m_requestPending)
         return;
 
@@ -1058,7 +1339,24 @@ void New_Order::onTradeResponse(const QJsonObject &response)
     }
 
     // The server's words stay as sent; the terminal's own texts follow the language.
-    showAnswer([response] { return TradeRules::resultText(response); });
+    const QJsonValue order = response.value(QLatin1String("order"));
+    const QJsonValue price = response.value(QLatin1String("price"));
+    const QJsonValue orderType = response.value(QLatin1String("order_type"));
+    const bool fill = success && response.value(QLatin1String("type")).toInt(-1) == NewOrder &&
+                      orderType.isDouble() && orderType.toInt() <= 1 && order.isDouble() && price.isDouble() &&
+                      std::isfinite(price.toDouble()) && price.toDouble() > 0;
+    if (fill) {
+        const QString symbol = JsonRead::toText(response, QLatin1String("symbol"));
+        const int digits = m_symbolStore && !m_symbolStore->tick(symbol).symbol.isEmpty()
+                               ? m_symbolStore->tick(symbol).digits
+                               : m_ui.priceSpinBox->decimals();
+        const QString ticket = QString::number(JsonRead::toInt64(order));
+        const QString at = priceText(price.toDouble(), digits);
+        showAnswer([response, ticket, at] { return tr("%1 (#%2 at %3)").arg(TradeRules::resultText(response), ticket, at); });
+    } else {
+        showAnswer([response] { return TradeRules::resultText(response); });
+    }
+    m_keepFormOnOk = !success;
     if (success) {
         m_ui.buyButton->hide();
         m_ui.sellButton->hide();

@@ -3,12 +3,15 @@
 #include "net/TickData.h"
 #include "trade/TickHistory.h"
 
+#include <QDateTime>
 #include <QDialog>
 #include <QJsonObject>
 #include <QMap>
 #include <QStringList>
+#include <QTimeZone>
 
 #include <functional>
+#include <initializer_list>
 
 class AxisTag;
 class PositionDataStore;
@@ -45,6 +48,11 @@ public:
 
     static constexpr int defaultAnswerTimeoutMs = 15000;
     static constexpr int drawIntervalMs = 50;
+    // A new order's comment goes out with at most this many printable characters.
+    static constexpr int maxCommentLength = 31;
+    static QString commentText(const QString &text);
+    // The volume box takes up to this; above the symbol's maximum sending is refused in words.
+    static constexpr double volumeBoxCeiling = 1000000.0;
     // The time axis shows a little more than the history, so the newest point is never on the edge.
     static constexpr double visibleSeconds = 205.0;
 
@@ -60,11 +68,18 @@ public:
     void resetForm();
 
     int mode() const { return m_mode; }
+    // The largest volume of the chosen symbol, in lots.
+    double volumeMaximum() const { return m_volumeMaximum; }
+    // The zone the expiration box is read in: the server's.
+    QTimeZone expiryZone() const;
+    QDateTime defaultExpiry() const;
     int ticket() const { return m_ticket; }
     QStringList symbols() const { return m_symbols; }
     bool isRequestPending() const { return m_requestPending; }
-    // True while a sent request has had no answer for longer than the time-out.
-    bool answerTimedOut() const { return m_expected.active && m_expected.timedOut; }
+    // True while a request that timed out has had no answer yet.
+    bool answerTimedOut() const;
+    // Requests given up (timed out, or the dialog closed or opened again) whose answers are still due.
+    int retiredRequests() const { return m_retired.size(); }
 
     int answerTimeoutMs() const;
     void setAnswerTimeoutMs(int ms);
@@ -95,6 +110,8 @@ public slots:
     void showButtons();
     void appendTickGraph(const TickData &tick);
     void drawTickGraph();
+
+    void done(int result) override;
 
 protected:
     void changeEvent(QEvent *event) override;
@@ -149,6 +166,8 @@ private:
     {
         bool active = false;
         bool timedOut = false;
+        int sequence = 0;    // local number of the request, for the log
+        qint64 retiredAt = 0; // ms since the epoch
         int type = -1;
         QString symbol;
         qint64 ticket = 0; // 0: not a request on a ticket
@@ -176,24 +195,61 @@ private:
     void setupTickGraph();
     void connectForm();
     void sendInstantOrder(bool buy);
+    void insertComment(QJsonObject &request) const;
+    bool refuseVolumeAboveMaximum();
     void submitRequest(const QJsonObject &request, const QString &symbol, qint64 ticket);
     void onAnswerTimeout();
+    // Stops waiting for the request out; its answer, when it comes, is only logged.
+    void retireExpected(const QString &why, bool timedOut);
+    // Ends the wait state of the form (the OK under an answer, or a request still out).
+    void endStaleWait(const QString &why);
+    // A late answer to a request given up: logged, never shown.
+    bool takeRetiredAnswer(const QJsonObject &response);
+    void refreshAfterClosing(const QJsonObject &response);
     void showAnswer(std::function<QString()> text);
+    // The buttons of the form as the mode has them, once an answer's OK gives the form back.
+    void showFormButtons();
+    // Something in the form cannot be sent: said in the answer label, OK gives the form back as entered.
+    void refuseInForm(std::function<QString()> text);
     void showQuote(const TickData &tick);
     void applyVolumeRange(const TickData &tick);
     void setPendingWidgetsVisible(bool visible);
     void setInputsEnabled(bool enabled);
     void showMissingTicket(std::function<QString()> text);
-    // The symbol a ticket belongs to, from the stores; the combo's when unknown.
-    QString symbolOfTicket(qint64 ticket) const;
+    // Prices that are finite and not negative, and a volume above 0: a record the form may send from.
+    static bool usableRecord(std::initializer_list<double> prices, double volume);
+    // Shows the ticket's own symbol with its record's price decimals before any
+    // value is written; a symbol the list lacks is added for as long as the mode lasts.
+    void showTicketSymbol(const QString &symbol, int recordDigits);
+    void dropExtraSymbol();
+    void setPriceDecimals(int digits);
+    // The volume box holds the record's volume exactly, within the symbol's range where it has one.
+    void applyRecordVolume(const QString &symbol, double volume, double maximum);
 
     Form m_ui;
     QGridLayout *m_grid = nullptr;
     QStringList m_symbols;
+    // The symbol of the ticket the mode works on; requests on a ticket name this one.
+    QString m_ticketSymbol;
+    // A ticket's symbol that the list does not carry, added to the combo for its mode.
+    QString m_extraSymbol;
+    // The modified order's own expiration, sent again unless the trader changes it.
+    struct KeptExpiration
+    {
+        bool known = false;
+        int type = 0;
+        qint64 time = 0;  // seconds since the epoch
+        QDateTime shown;  // what the date-time box was given
+    };
+    KeptExpiration m_keptExpiration;
+    double m_positionVolume = 0.0; // lots of the position Close Position works on
+    double m_volumeMaximum = 1000.0;
     TradeClient *m_connection;
     SymbolDataStorage *m_symbolStore = nullptr;
     PositionDataStore *m_positionStore = nullptr;
     bool m_requestPending = false;
+    // The OK under the shown answer returns to the form as entered (a refusal) instead of closing.
+    bool m_keepFormOnOk = false;
     int m_mode = 0;
     int m_ticket = 0;
     // The mode and ticket the title and place button were last set for.
@@ -212,6 +268,9 @@ private:
     QMap<QString, TickHistory> m_tickHistory;
     QMap<QString, int> m_tickDigits;
     Expected m_expected;
+    // Given-up requests, oldest first: the server answers in order, so these take their answers first.
+    QList<Expected> m_retired;
+    int m_nextSequence = 1;
     // The chart is given new data only when the shown symbol's points changed.
     QString m_drawnSymbol;
     bool m_graphStale = true;

@@ -255,6 +255,30 @@
             <source>Click on the highest Candle in chart first.</source>
             <translation>انقر أولًا على أعلى شمعة في الرسم البياني.</translation>
         </message>
+        <message>
+            <source>No price for %1 yet: the order was not sent.</source>
+            <translation>لا يوجد سعر لـ %1 بعد: لم يُرسل الأمر.</translation>
+        </message>
+        <message>
+            <source>A volume of %1 lots cannot be traded: the order was not sent.</source>
+            <translation>لا يمكن التداول بحجم %1 لوت: لم يُرسل الأمر.</translation>
+        </message>
+        <message>
+            <source>%1 lots is not allowed for %2 (%3 to %4 lots in steps of %5): the order was not sent.</source>
+            <translation>لا يُسمح بـ %1 لوت لـ %2 (من %3 إلى %4 لوت بخطوات %5): لم يُرسل الأمر.</translation>
+        </message>
+        <message>
+            <source>One-Click Trading</source>
+            <translation>التداول بنقرة واحدة</translation>
+        </message>
+        <message>
+            <source>Orders of the one-click panel are sent at once, without asking for confirmation.</source>
+            <translation>تُرسل أوامر لوحة النقرة الواحدة فورًا دون طلب تأكيد.</translation>
+        </message>
+        <message>
+            <source>Don't show again</source>
+            <translation>لا تعرض هذا مرة أخرى</translation>
+        </message>
     </context>
     <context>
         <name>ClientLanguage</name>
@@ -1269,6 +1293,10 @@ Value: %2</source>
             <source>&amp;Help</source>
             <translation>&amp;مساعدة</translation>
         </message>
+        <message>
+            <source>Options…</source>
+            <translation>خيارات…</translation>
+        </message>
     </context>
     <context>
         <name>MarketWatchPanel</name>
@@ -1558,6 +1586,26 @@ Value: %2</source>
             <source>OK</source>
             <translation>موافق</translation>
         </message>
+        <message>
+            <source>Order #%1 has a price or volume that cannot be sent.</source>
+            <translation>الأمر #%1 له سعر أو حجم لا يمكن إرساله.</translation>
+        </message>
+        <message>
+            <source>Position #%1 has a price or volume that cannot be sent.</source>
+            <translation>المركز #%1 له سعر أو حجم لا يمكن إرساله.</translation>
+        </message>
+        <message>
+            <source>%1 lots is more than %2 allows: at most %3 lots.</source>
+            <translation>%1 لوت أكثر مما يسمح به %2: %3 لوت على الأكثر.</translation>
+        </message>
+        <message>
+            <source>The expiration time has to lie at least one minute ahead.</source>
+            <translation>يجب أن يكون وقت الانتهاء بعد دقيقة واحدة على الأقل.</translation>
+        </message>
+        <message>
+            <source>%1 (#%2 at %3)</source>
+            <translation>%1 (#%2 بسعر %3)</translation>
+        </message>
     </context>
     <context>
         <name>OneClickTradingButtons</name>
@@ -1568,6 +1616,10 @@ Value: %2</source>
         <message>
             <source>BUY</source>
             <translation>شراء</translation>
+        </message>
+        <message>
+            <source>Clicked again at once: the second order was not sent.</source>
+            <translation>تم النقر مرة أخرى فورًا: لم يُرسل الأمر الثاني.</translation>
         </message>
     </context>
     <context>
@@ -2167,6 +2219,30 @@ Value: %2</source>
             <source>, Equity: %1 %2</source>
             <translation>، حقوق الملكية: %1 %2</translation>
         </message>
+        <message>
+            <source>Confirm</source>
+            <translation>تأكيد</translation>
+        </message>
+        <message>
+            <source>Close position #%1 (%2 %3 %4 lots)?</source>
+            <translation>هل تريد إغلاق المركز #%1 (%2 %3 %4 لوت)؟</translation>
+        </message>
+        <message>
+            <source>Delete order #%1 (%2 %3 %4 lots)?</source>
+            <translation>هل تريد حذف الأمر #%1 (%2 %3 %4 لوت)؟</translation>
+        </message>
+        <message>
+            <source>Close all positions?</source>
+            <translation>هل تريد إغلاق جميع المراكز؟</translation>
+        </message>
+        <message>
+            <source>Close all positions in profit?</source>
+            <translation>هل تريد إغلاق جميع المراكز الرابحة؟</translation>
+        </message>
+        <message>
+            <source>Close all positions in loss?</source>
+            <translation>هل تريد إغلاق جميع المراكز الخاسرة؟</translation>
+        </message>
     </context>
     <context>
         <name>TradeRules</name>
@@ -2277,6 +2353,25 @@ Value: %2</source>
         <message>
             <source>Trade operations restricted in Read Only Mode.</source>
             <translation>عمليات التداول مقيّدة في وضع القراءة فقط.</translation>
+        </message>
+        <message>
+            <source>Not connected: the request was not sent.</source>
+            <translation>غير متصل: لم يُرسل الطلب.</translation>
+        </message>
+    </context>
+    <context>
+        <name>OptionsDialog</name>
+        <message>
+            <source>Options</source>
+            <translation>خيارات</translation>
+        </message>
+        <message>
+            <source>Trade</source>
+            <translation>التداول</translation>
+        </message>
+        <message>
+            <source>Ask before closing or deleting from the trade table</source>
+            <translation>اسأل قبل الإغلاق أو الحذف من جدول التداول</translation>
         </message>
     </context>
 </TS>

@@ -255,6 +255,30 @@
             <source>Click on the highest Candle in chart first.</source>
             <translation>Önce grafikteki en yüksek muma tıklayın.</translation>
         </message>
+        <message>
+            <source>No price for %1 yet: the order was not sent.</source>
+            <translation>%1 için henüz fiyat yok: emir gönderilmedi.</translation>
+        </message>
+        <message>
+            <source>A volume of %1 lots cannot be traded: the order was not sent.</source>
+            <translation>%1 lot hacimle işlem yapılamaz: emir gönderilmedi.</translation>
+        </message>
+        <message>
+            <source>%1 lots is not allowed for %2 (%3 to %4 lots in steps of %5): the order was not sent.</source>
+            <translation>%2 için %1 lot izin verilmiyor (%3 ile %4 lot arası, %5 adımlarla): emir gönderilmedi.</translation>
+        </message>
+        <message>
+            <source>One-Click Trading</source>
+            <translation>Tek Tıkla İşlem</translation>
+        </message>
+        <message>
+            <source>Orders of the one-click panel are sent at once, without asking for confirmation.</source>
+            <translation>Tek tıklama panelinin emirleri onay sorulmadan hemen gönderilir.</translation>
+        </message>
+        <message>
+            <source>Don't show again</source>
+            <translation>Bir daha gösterme</translation>
+        </message>
     </context>
     <context>
         <name>ClientLanguage</name>
@@ -1269,6 +1293,10 @@ Değer: %2</translation>
             <source>&amp;Help</source>
             <translation>&amp;Yardım</translation>
         </message>
+        <message>
+            <source>Options…</source>
+            <translation>Seçenekler…</translation>
+        </message>
     </context>
     <context>
         <name>MarketWatchPanel</name>
@@ -1558,6 +1586,26 @@ Değer: %2</translation>
             <source>OK</source>
             <translation>Tamam</translation>
         </message>
+        <message>
+            <source>Order #%1 has a price or volume that cannot be sent.</source>
+            <translation>#%1 numaralı emrin fiyatı veya hacmi gönderilemez.</translation>
+        </message>
+        <message>
+            <source>Position #%1 has a price or volume that cannot be sent.</source>
+            <translation>#%1 numaralı pozisyonun fiyatı veya hacmi gönderilemez.</translation>
+        </message>
+        <message>
+            <source>%1 lots is more than %2 allows: at most %3 lots.</source>
+            <translation>%1 lot, %2 için izin verilenden fazla: en çok %3 lot.</translation>
+        </message>
+        <message>
+            <source>The expiration time has to lie at least one minute ahead.</source>
+            <translation>Sona erme zamanı en az bir dakika ileride olmalıdır.</translation>
+        </message>
+        <message>
+            <source>%1 (#%2 at %3)</source>
+            <translation>%1 (#%2, %3 fiyatından)</translation>
+        </message>
     </context>
     <context>
         <name>OneClickTradingButtons</name>
@@ -1568,6 +1616,10 @@ Değer: %2</translation>
         <message>
             <source>BUY</source>
             <translation>AL</translation>
+        </message>
+        <message>
+            <source>Clicked again at once: the second order was not sent.</source>
+            <translation>Hemen tekrar tıklandı: ikinci emir gönderilmedi.</translation>
         </message>
     </context>
     <context>
@@ -2167,6 +2219,30 @@ Değer: %2</translation>
             <source>, Equity: %1 %2</source>
             <translation>, Varlık: %1 %2</translation>
         </message>
+        <message>
+            <source>Confirm</source>
+            <translation>Onayla</translation>
+        </message>
+        <message>
+            <source>Close position #%1 (%2 %3 %4 lots)?</source>
+            <translation>#%1 numaralı pozisyon kapatılsın mı (%2 %3 %4 lot)?</translation>
+        </message>
+        <message>
+            <source>Delete order #%1 (%2 %3 %4 lots)?</source>
+            <translation>#%1 numaralı emir silinsin mi (%2 %3 %4 lot)?</translation>
+        </message>
+        <message>
+            <source>Close all positions?</source>
+            <translation>Tüm pozisyonlar kapatılsın mı?</translation>
+        </message>
+        <message>
+            <source>Close all positions in profit?</source>
+            <translation>Kârdaki tüm pozisyonlar kapatılsın mı?</translation>
+        </message>
+        <message>
+            <source>Close all positions in loss?</source>
+            <translation>Zarardaki tüm pozisyonlar kapatılsın mı?</translation>
+        </message>
     </context>
     <context>
         <name>TradeRules</name>
@@ -2277,6 +2353,25 @@ Değer: %2</translation>
         <message>
             <source>Trade operations restricted in Read Only Mode.</source>
             <translation>Salt okunur modda alım satım işlemleri kısıtlıdır.</translation>
+        </message>
+        <message>
+            <source>Not connected: the request was not sent.</source>
+            <translation>Bağlantı yok: istek gönderilmedi.</translation>
+        </message>
+    </context>
+    <context>
+        <name>OptionsDialog</name>
+        <message>
+            <source>Options</source>
+            <translation>Seçenekler</translation>
+        </message>
+        <message>
+            <source>Trade</source>
+            <translation>Alım Satım</translation>
+        </message>
+        <message>
+            <source>Ask before closing or deleting from the trade table</source>
+            <translation>İşlem tablosundan kapatmadan veya silmeden önce sor</translation>
         </message>
     </context>
 </TS>
