@@ -278,7 +278,8 @@ void TestDirectoryDemoServer::passwordChange()
     QCOMPARE(m_boxes->last().text, text);
     const bool changed = text == "Password changed successfully!";
     QCOMPARE(m_boxes->last().icon, changed ? QMessageBox::Information : QMessageBox::Critical);
-    QVERIFY(dialog->isVisible());
+    // Closed once the success is read; open for another try after a failure.
+    QTRY_COMPARE(dialog->isVisible(), !changed);
     // A success leaves no password in the form; otherwise what was typed stays for another try.
     QCOMPARE(dialog->mainPasswordEdit()->text(), changed ? QString() : current);
     QCOMPARE(dialog->newPasswordEdit()->text(), changed ? QString() : new1);
