@@ -11,6 +11,7 @@
 #include <QMainWindow>
 
 class AboutDialog;
+class AlertsPanel;
 class AccountTreePanel;
 class BrokerDirectoryMonitor;
 class ChangePasswordDlg;
@@ -35,6 +36,7 @@ class QTranslator;
 class SoundEffects;
 class SymbolChartWidget;
 class TradeClient;
+class TradeEvents;
 class TradePanel;
 
 // The main window: the hub that builds the frame, owns the stores and the
@@ -64,6 +66,8 @@ public:
     JournalWidget *journal() const { return m_journal; }
     BrokerDirectoryMonitor *brokerDirectory() const { return m_directory; }
     LatencyProbe *latencyProbe() const { return m_latency; }
+    AlertsPanel *alerts() const { return m_alerts; }
+    TradeEvents *tradeEvents() const { return m_tradeEvents; }
     OpenDemoDlg *openDemo() const { return openDemoDialog; }
     ChangePasswordDlg *changePassword() const { return changePasswordDialog; }
     New_Order *newOrder() const { return newOrderDialog; }
@@ -165,6 +169,8 @@ public slots:
     void historyTableLoad(const QJsonObject &trade);
     void historySwitch(int index);
     void historyTableContext(const QPoint &pos);
+    // An active one-shot alert with a sound: condition 0 Bid >=, 1 Bid <=, 2 Ask >=, 3 Ask <=.
+    void addPriceAlert(const QString &symbol, int condition, double price);
     // Installs the catalogue (empty: English) and labels the window again.
     void switchLanguage(const QString &languageFile);
 
@@ -187,6 +193,7 @@ private:
     // True (after the warning box) when the session is read-only.
     bool refuseInReadOnlyMode();
     void buildHistoryPanel();
+    void buildAlertsPanel();
 
     MainWindowForm *ui;
     TradeClient *tradeClient;
@@ -215,6 +222,8 @@ private:
     ChangePasswordDlg *changePasswordDialog = nullptr;
     BrokerDirectoryMonitor *m_directory = nullptr;
     LatencyProbe *m_latency = nullptr;
+    AlertsPanel *m_alerts = nullptr;
+    TradeEvents *m_tradeEvents = nullptr;
     QFont m_boldFont;
     SessionAccount m_titleAccount;
 };

@@ -55,7 +55,8 @@ QString PriceAlert::conditionText(int condition)
 
 QString PriceAlert::describe() const
 {
-    return QStringLiteral("%1 %2 %3").arg(symbol, conditionText(condition), QString::number(price, 'f', digits));
+    return QStringLiteral("%1 %2 %3")
+        .arg(symbol, conditionText(condition), QString::number(price, 'f', digits));
 }
 
 QString PriceAlert::reachedText(double at) const
@@ -65,6 +66,7 @@ QString PriceAlert::reachedText(double at) const
 
 AlertStore::AlertStore(QObject *parent) : QObject(parent), m_saveTimer(new QTimer(this))
 {
+    qRegisterMetaType<PriceAlert>();
     m_saveTimer->setSingleShot(true);
     m_saveTimer->setInterval(kSaveDelayMs);
     connect(m_saveTimer, &QTimer::timeout, this, &AlertStore::flush);
@@ -225,7 +227,8 @@ bool AlertStore::writeFile()
     }
     QSaveFile file(m_folder + QLatin1Char('/') + fileName());
     if (!file.open(QIODevice::WriteOnly) ||
-        file.write(QJsonDocument(QJsonObject{{QStringLiteral("alerts"), array}}).toJson(QJsonDocument::Compact)) <
+        file.write(
+            QJsonDocument(QJsonObject{{QStringLiteral("alerts"), array}}).toJson(QJsonDocument::Compact)) <
             0 ||
         !file.commit()) {
         logger()->log(kTitle, QStringLiteral("Cannot write %1: %2").arg(file.fileName(), file.errorString()));
@@ -394,8 +397,9 @@ void AlertStore::arm(const PriceAlert &alert)
     const int side = alert.onAsk() ? 1 : 0;
     std::vector<Level> &list = alert.above() ? levels.rising[side] : levels.falling[side];
     const auto before = alert.above() ? risingBefore : fallingBefore;
-    const auto at = std::upper_bound(list.begin(), list.end(), alert.price,
-                                     [before](double price, const Level &level) { return before(price, level.price); });
+    const auto at =
+        std::upper_bound(list.begin(), list.end(), alert.price,
+                         [before](double price, const Level &level) { return before(price, level.price); });
     list.insert(at, Level{alert.price, alert.id});
     ++m_armed;
     if (alert.expiryMs > 0)
@@ -412,7 +416,8 @@ void AlertStore::disarm(qint64 id)
     if (levels != m_levels.end()) {
         const int side = alert.onAsk() ? 1 : 0;
         std::vector<Level> &list = alert.above() ? levels->rising[side] : levels->falling[side];
-        const auto at = std::find_if(list.begin(), list.end(), [id](const Level &level) { return level.id == id; });
+        const auto at =
+            std::find_if(list.begin(), list.end(), [id](const Level &level) { return level.id == id; });
         if (at != list.end()) {
             list.erase(at);
             --m_armed;

@@ -27,12 +27,12 @@ struct PriceAlert
     QString symbol;
     int condition = BidAtOrAbove;
     double price = 0.0;
-    int digits = 5;         // the symbol's, for showing the price
-    QString sound;          // a sound's name (SoundEffects), empty for none
-    bool notify = true;     // a notice in the window and on the desktop
-    qint64 expiryMs = 0;    // UTC milliseconds; 0: never
-    bool repeat = false;    // fires again after its pause while the level holds
-    int pauseSeconds = 60;  // of a repeating alert
+    int digits = 5;        // the symbol's, for showing the price
+    QString sound;         // a sound's name (SoundEffects), empty for none
+    bool notify = true;    // a notice in the window and on the desktop
+    qint64 expiryMs = 0;   // UTC milliseconds; 0: never
+    bool repeat = false;   // fires again after its pause while the level holds
+    int pauseSeconds = 60; // of a repeating alert
     QString comment;
     bool enabled = true;
     int state = Active;

@@ -84,7 +84,8 @@ void TestAlertStore::onlyCrossedAlertsFireOnce_data()
     QTest::newRow("bid up past two levels at once: both, once")
         << Ticks{{1.1000, 1.1002}, {1.1040, 1.1042}, {1.1050, 1.1052}, {1.1000, 1.1002}, {1.1040, 1.1042}}
         << QVector<int>{0, 1, 3};
-    QTest::newRow("ask one point short: none") << Ticks{{1.1000, 1.1002}, {1.1012, 1.1014}} << QVector<int>{0};
+    QTest::newRow("ask one point short: none")
+        << Ticks{{1.1000, 1.1002}, {1.1012, 1.1014}} << QVector<int>{0};
     QTest::newRow("falling: bid and ask levels below")
         << Ticks{{1.1000, 1.1002}, {1.0990, 1.0992}, {1.0980, 1.0995}} << QVector<int>{2, 4};
     QTest::newRow("the other symbol's level is not this symbol's")

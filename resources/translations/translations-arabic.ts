@@ -48,6 +48,227 @@
     </message>
 </context>
 <context>
+    <name>AlertDialog</name>
+    <message>
+        <source>Modify Alert</source>
+        <translation>تعديل التنبيه</translation>
+    </message>
+    <message>
+        <source>Create Alert</source>
+        <translation>إنشاء تنبيه</translation>
+    </message>
+    <message>
+        <source>Symbol:</source>
+        <translation>الرمز:</translation>
+    </message>
+    <message>
+        <source>Condition:</source>
+        <translation>الشرط:</translation>
+    </message>
+    <message>
+        <source>Price:</source>
+        <translation>السعر:</translation>
+    </message>
+    <message>
+        <source>Sound:</source>
+        <translation>الصوت:</translation>
+    </message>
+    <message>
+        <source>Repeat:</source>
+        <translation>التكرار:</translation>
+    </message>
+    <message>
+        <source>Pause (seconds):</source>
+        <translation>فترة الانتظار (بالثواني):</translation>
+    </message>
+    <message>
+        <source>Comment:</source>
+        <translation>تعليق:</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>لا شيء</translation>
+    </message>
+    <message>
+        <source>Trade</source>
+        <translation>تداول</translation>
+    </message>
+    <message>
+        <source>Login</source>
+        <translation>تسجيل الدخول</translation>
+    </message>
+    <message>
+        <source>Disconnected</source>
+        <translation>انقطع الاتصال</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>خطأ</translation>
+    </message>
+    <message>
+        <source>Notification</source>
+        <translation>إشعار</translation>
+    </message>
+    <message>
+        <source>Expiry (server time):</source>
+        <translation>الانتهاء (بتوقيت الخادم):</translation>
+    </message>
+    <message>
+        <source>Once</source>
+        <translation>مرة واحدة</translation>
+    </message>
+    <message>
+        <source>Every time, after a pause</source>
+        <translation>في كل مرة، بعد فترة انتظار</translation>
+    </message>
+    <message>
+        <source>Bid &gt;=</source>
+        <translation>سعر العرض &gt;=</translation>
+    </message>
+    <message>
+        <source>Bid &lt;=</source>
+        <translation>سعر العرض &lt;=</translation>
+    </message>
+    <message>
+        <source>Ask &gt;=</source>
+        <translation>سعر الطلب &gt;=</translation>
+    </message>
+    <message>
+        <source>Ask &lt;=</source>
+        <translation>سعر الطلب &lt;=</translation>
+    </message>
+    <message>
+        <source>The price must be a positive number.</source>
+        <translation>يجب أن يكون السعر رقمًا موجبًا.</translation>
+    </message>
+    <message>
+        <source>The symbol is not known on this account.</source>
+        <translation>هذا الرمز غير معروف في هذا الحساب.</translation>
+    </message>
+    <message>
+        <source>The expiry has already passed.</source>
+        <translation>لقد انقضى وقت الانتهاء بالفعل.</translation>
+    </message>
+    <message>
+        <source>An account holds at most %1 alerts; delete some first.</source>
+        <translation>يحتفظ الحساب بـ %1 تنبيه على الأكثر؛ احذف بعضها أولاً.</translation>
+    </message>
+    <message>
+        <source>The alert's settings are out of range.</source>
+        <translation>إعدادات التنبيه خارج النطاق المسموح.</translation>
+    </message>
+</context>
+<context>
+    <name>AlertLines</name>
+    <message>
+        <source>Modify alert…</source>
+        <translation>تعديل التنبيه…</translation>
+    </message>
+    <message>
+        <source>Delete alert</source>
+        <translation>حذف التنبيه</translation>
+    </message>
+</context>
+<context>
+    <name>AlertsPanel</name>
+    <message>
+        <source>triggered at %1</source>
+        <translation>انطلق في %1</translation>
+    </message>
+    <message>
+        <source>expired</source>
+        <translation>منتهي</translation>
+    </message>
+    <message>
+        <source>disabled</source>
+        <translation>معطّل</translation>
+    </message>
+    <message>
+        <source>active</source>
+        <translation>نشط</translation>
+    </message>
+    <message>
+        <source>Sound</source>
+        <translation>صوت</translation>
+    </message>
+    <message>
+        <source>Notification</source>
+        <translation>إشعار</translation>
+    </message>
+    <message>
+        <source>every %1 s</source>
+        <translation>كل %1 ث</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>لا شيء</translation>
+    </message>
+    <message>
+        <source>Create…</source>
+        <translation>إنشاء…</translation>
+    </message>
+    <message>
+        <source>Modify…</source>
+        <translation>تعديل…</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>حذف</translation>
+    </message>
+    <message>
+        <source>Disable</source>
+        <translation>تعطيل</translation>
+    </message>
+    <message>
+        <source>Enable</source>
+        <translation>تفعيل</translation>
+    </message>
+    <message>
+        <source>Delete all triggered</source>
+        <translation>حذف كل التنبيهات المنطلقة</translation>
+    </message>
+    <message>
+        <source>%1 %2 %3 reached at %4</source>
+        <translation>تم بلوغ %1 %2 %3 عند %4</translation>
+    </message>
+    <message>
+        <source>Alert</source>
+        <translation>تنبيه</translation>
+    </message>
+    <message>
+        <source>Alerts</source>
+        <translation>التنبيهات</translation>
+    </message>
+    <message>
+        <source>Symbol</source>
+        <translation>الرمز</translation>
+    </message>
+    <message>
+        <source>Condition</source>
+        <translation>الشرط</translation>
+    </message>
+    <message>
+        <source>Price</source>
+        <translation>السعر</translation>
+    </message>
+    <message>
+        <source>Action</source>
+        <translation>الإجراء</translation>
+    </message>
+    <message>
+        <source>Expiry</source>
+        <translation>الانتهاء</translation>
+    </message>
+    <message>
+        <source>State</source>
+        <translation>الحالة</translation>
+    </message>
+    <message>
+        <source>Comment</source>
+        <translation>تعليق</translation>
+    </message>
+</context>
+<context>
     <name>BrokerDirectoryMonitor</name>
     <message>
         <source>Server Suspended</source>
@@ -105,8 +326,8 @@
         <translation>لا يمكن أن تكون كلمة المرور الجديدة فارغة!</translation>
     </message>
     <message>
-        <source>New password can not contain &quot;;&quot; or line breaks!</source>
-        <translation>لا يمكن أن تحتوي كلمة المرور الجديدة على &quot;;&quot; أو فواصل أسطر!</translation>
+        <source>New password can not contain ";" or line breaks!</source>
+        <translation>لا يمكن أن تحتوي كلمة المرور الجديدة على ";" أو فواصل أسطر!</translation>
     </message>
     <message>
         <source>Demo Account</source>
@@ -202,6 +423,10 @@
     <message>
         <source>Select Axis Color</source>
         <translation>اختيار لون المحاور</translation>
+    </message>
+    <message>
+        <source>Alert at %1</source>
+        <translation>تنبيه عند %1</translation>
     </message>
 </context>
 <context>
@@ -310,7 +535,7 @@
         <translation>الحساب معطّل</translation>
     </message>
     <message>
-        <source>This trading account&apos;s group is disabled. Trading is not allowed.</source>
+        <source>This trading account's group is disabled. Trading is not allowed.</source>
         <translation>مجموعة حساب التداول هذا معطّلة. التداول غير مسموح.</translation>
     </message>
     <message>
@@ -669,7 +894,7 @@
         <translation>مؤشر القوة</translation>
     </message>
     <message>
-        <source>Williams&apos; Percent Range</source>
+        <source>Williams' Percent Range</source>
         <translation>نطاق ويليامز المئوي</translation>
     </message>
     <message>
@@ -1317,6 +1542,10 @@ Value: %2</source>
         <source>Font Size:</source>
         <translation>حجم الخط:</translation>
     </message>
+    <message>
+        <source>Alert…</source>
+        <translation>تنبيه…</translation>
+    </message>
 </context>
 <context>
     <name>MyCloseButton</name>
@@ -1925,6 +2154,33 @@ Value: %2</source>
     <message>
         <source>Saturday:</source>
         <translation>السبت:</translation>
+    </message>
+</context>
+<context>
+    <name>TradeEvents</name>
+    <message>
+        <source>Position #%1 %2 closed by stop loss at %3, profit %4</source>
+        <translation>أُغلقت الصفقة #%1 %2 بوقف الخسارة عند %3، الربح %4</translation>
+    </message>
+    <message>
+        <source>Position #%1 %2 closed by take profit at %3, profit %4</source>
+        <translation>أُغلقت الصفقة #%1 %2 بجني الربح عند %3، الربح %4</translation>
+    </message>
+    <message>
+        <source>Position #%1 %2 closed by stop out at %3, profit %4</source>
+        <translation>أُغلقت الصفقة #%1 %2 بالإغلاق الإجباري عند %3، الربح %4</translation>
+    </message>
+    <message>
+        <source>Order #%1 filled at %2</source>
+        <translation>نُفّذ الأمر #%1 عند %2</translation>
+    </message>
+    <message>
+        <source>Order #%1 expired</source>
+        <translation>انتهت صلاحية الأمر #%1</translation>
+    </message>
+    <message>
+        <source>Trade Info</source>
+        <translation>معلومات التداول</translation>
     </message>
 </context>
 <context>

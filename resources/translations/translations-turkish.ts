@@ -48,6 +48,227 @@
     </message>
 </context>
 <context>
+    <name>AlertDialog</name>
+    <message>
+        <source>Modify Alert</source>
+        <translation>Uyarıyı Değiştir</translation>
+    </message>
+    <message>
+        <source>Create Alert</source>
+        <translation>Uyarı Oluştur</translation>
+    </message>
+    <message>
+        <source>Symbol:</source>
+        <translation>Sembol:</translation>
+    </message>
+    <message>
+        <source>Condition:</source>
+        <translation>Koşul:</translation>
+    </message>
+    <message>
+        <source>Price:</source>
+        <translation>Fiyat:</translation>
+    </message>
+    <message>
+        <source>Sound:</source>
+        <translation>Ses:</translation>
+    </message>
+    <message>
+        <source>Repeat:</source>
+        <translation>Tekrar:</translation>
+    </message>
+    <message>
+        <source>Pause (seconds):</source>
+        <translation>Bekleme (saniye):</translation>
+    </message>
+    <message>
+        <source>Comment:</source>
+        <translation>Yorum:</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>Yok</translation>
+    </message>
+    <message>
+        <source>Trade</source>
+        <translation>Alım Satım</translation>
+    </message>
+    <message>
+        <source>Login</source>
+        <translation>Giriş</translation>
+    </message>
+    <message>
+        <source>Disconnected</source>
+        <translation>Bağlantı kesildi</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Hata</translation>
+    </message>
+    <message>
+        <source>Notification</source>
+        <translation>Bildirim</translation>
+    </message>
+    <message>
+        <source>Expiry (server time):</source>
+        <translation>Bitiş (sunucu saati):</translation>
+    </message>
+    <message>
+        <source>Once</source>
+        <translation>Bir kez</translation>
+    </message>
+    <message>
+        <source>Every time, after a pause</source>
+        <translation>Her seferinde, bir bekleme sonrası</translation>
+    </message>
+    <message>
+        <source>Bid &gt;=</source>
+        <translation>Alış &gt;=</translation>
+    </message>
+    <message>
+        <source>Bid &lt;=</source>
+        <translation>Alış &lt;=</translation>
+    </message>
+    <message>
+        <source>Ask &gt;=</source>
+        <translation>Satış &gt;=</translation>
+    </message>
+    <message>
+        <source>Ask &lt;=</source>
+        <translation>Satış &lt;=</translation>
+    </message>
+    <message>
+        <source>The price must be a positive number.</source>
+        <translation>Fiyat pozitif bir sayı olmalıdır.</translation>
+    </message>
+    <message>
+        <source>The symbol is not known on this account.</source>
+        <translation>Bu hesapta böyle bir sembol yok.</translation>
+    </message>
+    <message>
+        <source>The expiry has already passed.</source>
+        <translation>Bitiş zamanı zaten geçti.</translation>
+    </message>
+    <message>
+        <source>An account holds at most %1 alerts; delete some first.</source>
+        <translation>Bir hesapta en fazla %1 uyarı olabilir; önce bazılarını silin.</translation>
+    </message>
+    <message>
+        <source>The alert's settings are out of range.</source>
+        <translation>Uyarının ayarları izin verilen aralığın dışında.</translation>
+    </message>
+</context>
+<context>
+    <name>AlertLines</name>
+    <message>
+        <source>Modify alert…</source>
+        <translation>Uyarıyı değiştir…</translation>
+    </message>
+    <message>
+        <source>Delete alert</source>
+        <translation>Uyarıyı sil</translation>
+    </message>
+</context>
+<context>
+    <name>AlertsPanel</name>
+    <message>
+        <source>triggered at %1</source>
+        <translation>%1 tarihinde tetiklendi</translation>
+    </message>
+    <message>
+        <source>expired</source>
+        <translation>süresi doldu</translation>
+    </message>
+    <message>
+        <source>disabled</source>
+        <translation>devre dışı</translation>
+    </message>
+    <message>
+        <source>active</source>
+        <translation>etkin</translation>
+    </message>
+    <message>
+        <source>Sound</source>
+        <translation>Ses</translation>
+    </message>
+    <message>
+        <source>Notification</source>
+        <translation>Bildirim</translation>
+    </message>
+    <message>
+        <source>every %1 s</source>
+        <translation>her %1 sn</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>Yok</translation>
+    </message>
+    <message>
+        <source>Create…</source>
+        <translation>Oluştur…</translation>
+    </message>
+    <message>
+        <source>Modify…</source>
+        <translation>Değiştir…</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Sil</translation>
+    </message>
+    <message>
+        <source>Disable</source>
+        <translation>Devre dışı bırak</translation>
+    </message>
+    <message>
+        <source>Enable</source>
+        <translation>Etkinleştir</translation>
+    </message>
+    <message>
+        <source>Delete all triggered</source>
+        <translation>Tetiklenenlerin tümünü sil</translation>
+    </message>
+    <message>
+        <source>%1 %2 %3 reached at %4</source>
+        <translation>%1 %2 %3 seviyesine %4 fiyatında ulaşıldı</translation>
+    </message>
+    <message>
+        <source>Alert</source>
+        <translation>Uyarı</translation>
+    </message>
+    <message>
+        <source>Alerts</source>
+        <translation>Uyarılar</translation>
+    </message>
+    <message>
+        <source>Symbol</source>
+        <translation>Sembol</translation>
+    </message>
+    <message>
+        <source>Condition</source>
+        <translation>Koşul</translation>
+    </message>
+    <message>
+        <source>Price</source>
+        <translation>Fiyat</translation>
+    </message>
+    <message>
+        <source>Action</source>
+        <translation>Eylem</translation>
+    </message>
+    <message>
+        <source>Expiry</source>
+        <translation>Bitiş</translation>
+    </message>
+    <message>
+        <source>State</source>
+        <translation>Durum</translation>
+    </message>
+    <message>
+        <source>Comment</source>
+        <translation>Yorum</translation>
+    </message>
+</context>
+<context>
     <name>BrokerDirectoryMonitor</name>
     <message>
         <source>Server Suspended</source>
@@ -105,8 +326,8 @@
         <translation>Yeni şifre boş olamaz!</translation>
     </message>
     <message>
-        <source>New password can not contain &quot;;&quot; or line breaks!</source>
-        <translation>Yeni şifre &quot;;&quot; veya satır sonu içeremez!</translation>
+        <source>New password can not contain ";" or line breaks!</source>
+        <translation>Yeni şifre ";" veya satır sonu içeremez!</translation>
     </message>
     <message>
         <source>Demo Account</source>
@@ -202,6 +423,10 @@
     <message>
         <source>Select Axis Color</source>
         <translation>Eksen Rengini Seçin</translation>
+    </message>
+    <message>
+        <source>Alert at %1</source>
+        <translation>%1 fiyatında uyarı</translation>
     </message>
 </context>
 <context>
@@ -310,7 +535,7 @@
         <translation>Hesap Devre Dışı</translation>
     </message>
     <message>
-        <source>This trading account&apos;s group is disabled. Trading is not allowed.</source>
+        <source>This trading account's group is disabled. Trading is not allowed.</source>
         <translation>Bu işlem hesabının grubu devre dışı. İşlem yapılmasına izin verilmiyor.</translation>
     </message>
     <message>
@@ -669,7 +894,7 @@
         <translation>Kuvvet Endeksi</translation>
     </message>
     <message>
-        <source>Williams&apos; Percent Range</source>
+        <source>Williams' Percent Range</source>
         <translation>Williams Yüzde Aralığı</translation>
     </message>
     <message>
@@ -1317,6 +1542,10 @@ Değer: %2</translation>
         <source>Font Size:</source>
         <translation>Yazı Boyutu:</translation>
     </message>
+    <message>
+        <source>Alert…</source>
+        <translation>Uyarı…</translation>
+    </message>
 </context>
 <context>
     <name>MyCloseButton</name>
@@ -1925,6 +2154,33 @@ Değer: %2</translation>
     <message>
         <source>Saturday:</source>
         <translation>Cumartesi:</translation>
+    </message>
+</context>
+<context>
+    <name>TradeEvents</name>
+    <message>
+        <source>Position #%1 %2 closed by stop loss at %3, profit %4</source>
+        <translation>#%1 %2 pozisyonu zarar durdur ile %3 fiyatından kapandı, kâr %4</translation>
+    </message>
+    <message>
+        <source>Position #%1 %2 closed by take profit at %3, profit %4</source>
+        <translation>#%1 %2 pozisyonu kâr al ile %3 fiyatından kapandı, kâr %4</translation>
+    </message>
+    <message>
+        <source>Position #%1 %2 closed by stop out at %3, profit %4</source>
+        <translation>#%1 %2 pozisyonu stop out ile %3 fiyatından kapandı, kâr %4</translation>
+    </message>
+    <message>
+        <source>Order #%1 filled at %2</source>
+        <translation>#%1 emri %2 fiyatından gerçekleşti</translation>
+    </message>
+    <message>
+        <source>Order #%1 expired</source>
+        <translation>#%1 emrinin süresi doldu</translation>
+    </message>
+    <message>
+        <source>Trade Info</source>
+        <translation>İşlem Bilgisi</translation>
     </message>
 </context>
 <context>
