@@ -240,7 +240,8 @@ bool AlertStore::writeFile()
 void AlertStore::scheduleSave()
 {
     m_dirty = true;
-    if (!m_saveTimer->isActive())
+    // Without an account folder there is no file to write.
+    if (!m_folder.isEmpty() && !m_saveTimer->isActive())
         m_saveTimer->start();
 }
 
