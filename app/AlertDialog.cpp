@@ -108,6 +108,8 @@ AlertDialog::AlertDialog(AlertStore *store, SymbolDataStorage *symbols, const QT
     layout->addWidget(buttons);
 
     connect(m_symbol, qOverload<int>(&QComboBox::currentIndexChanged), this, &AlertDialog::onSymbolChanged);
+    m_expiry->setMinimumWidth(m_expiry->fontMetrics().horizontalAdvance(QStringLiteral("0000.00.00 00:00")) +
+                              48);
     retranslateUi();
 }
 

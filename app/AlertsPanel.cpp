@@ -10,6 +10,7 @@
 #include "data/SymbolDataStorage.h"
 #include "net/TickData.h"
 #include "net/TradeClient.h"
+#include "support/CompactTableStyle.h"
 
 #include <QAction>
 #include <QDateTime>
@@ -57,6 +58,7 @@ AlertsPanel::AlertsPanel(const Parts &parts, QObject *parent)
         if (const qint64 id = idAt(row))
             openModifyDialog(id);
     });
+    applyCompactTableStyle(m_table);
     if (m_parts.tabs)
         m_parts.tabs->addTab(m_table, QString());
 
@@ -275,7 +277,7 @@ void AlertsPanel::rebuildTable()
     }
     if (m_rows.contains(selected))
         m_table->selectRow(m_rows.value(selected));
-    m_table->resizeColumnsToContents();
+    fitColumnsToContents(m_table);
     m_table->setUpdatesEnabled(true);
     emit allAlertsChanged();
 }
@@ -287,6 +289,8 @@ void AlertsPanel::onAlertChanged(qint64 id)
     if (row >= 0 && m_store->contains(id)) {
         const PriceAlert alert = m_store->alert(id);
         fillRow(row, alert);
+        // "triggered at" is longer than "active".
+        fitColumnsToContents(m_table);
         m_symbolOf.insert(id, alert.symbol);
         if (alert.symbol != oldSymbol)
             emit symbolAlertsChanged(alert.symbol);

@@ -13,12 +13,15 @@
 #include "app/AlertDialog.h"
 #include "app/AlertNotices.h"
 #include "app/AlertsPanel.h"
+#include "app/ChartWindows.h"
 #include "app/Client_Terminal.h"
 #include "app/ConnectionFlow.h"
 #include "app/MainWindowForm.h"
 #include "app/SoundEffects.h"
 #include "app/TradeEvents.h"
 #include "base/Logger.h"
+#include "chart/AlertLines.h"
+#include "chart/SymbolChartWidget.h"
 #include "data/AccountPaths.h"
 #include "net/TradeClient.h"
 
@@ -190,6 +193,16 @@ void TestAlertsLive::crossedAlertsFireSurviveARestartAndExpire()
     for (int row = 0; row < 4; ++row)
         QCOMPARE(stateOf(row), QStringLiteral("active"));
 
+    // The chart of the symbol draws each active alert.
+    window->showChartGraph("EURUSD");
+    QPointer<AlertLines> lines;
+    for (SymbolChartWidget *chart : window->chartWindows()->charts()) {
+        if (chart->symbol() == QLatin1String("EURUSD"))
+            lines = chart->findChild<AlertLines *>();
+    }
+    QVERIFY(lines);
+    QCOMPARE(lines->count(), 4);
+
     auto *sounds = window->findChild<SoundEffects *>();
     QVERIFY(sounds);
     QSignalSpy played(sounds, &SoundEffects::playRequested);
@@ -207,6 +220,7 @@ void TestAlertsLive::crossedAlertsFireSurviveARestartAndExpire()
     QVERIFY2(alertJournalLines().contains("EURUSD Bid >= 1.10100 reached at 1.10150"),
              qPrintable(alertJournalLines().join(" | ")));
     QCOMPARE(panel->notices()->notices().size(), 1);
+    QCOMPARE(lines->count(), 3);
     // Back and across again: a triggered alert stays triggered.
     QVERIFY(control->holdPrice("EURUSD", 1.10000, 1.10010));
     QTRY_COMPARE_WITH_TIMEOUT(window->symbolStore()->tick("EURUSD").bid, 1.1, 10000);
@@ -313,12 +327,21 @@ void TestAlertsLive::saveScreenshots()
     if (folder.isEmpty())
         return;
     QDir().mkpath(folder);
-    window->showChartGraph("EURUSD");
     window->showNormal();
     window->resize(1280, 800);
     window->form()->tabWidget_3->setCurrentWidget(table());
-    QTest::qWait(500);
+    window->alerts()->notices()->closeAll();
+    window->alerts()->tell("Alert", "EURUSD Bid >= 1.10100 reached at 1.10150", "Alert",
+                           "EURUSD Bid >= 1.10100 reached at 1.10150", -1);
+    QTest::qWait(1500);
     QVERIFY(window->grab().save(folder + "/alerts-tab-1280x800.png"));
+    for (SymbolChartWidget *chart : window->chartWindows()->charts()) {
+        if (chart->symbol() == QLatin1String("EURUSD")) {
+            chart->yAxis2->setRange(1.0980, 1.1060);
+            chart->replot();
+            QVERIFY(chart->grab().save(folder + "/alert-lines-chart.png"));
+        }
+    }
     AlertDialog *dialog = window->alerts()->openCreateDialog("EURUSD", 1, 1.09500);
     QVERIFY(dialog);
     QTest::qWait(200);
