@@ -59,8 +59,14 @@ AlertsPanel::AlertsPanel(const Parts &parts, QObject *parent)
             openModifyDialog(id);
     });
     applyCompactTableStyle(m_table);
-    if (m_parts.tabs)
+    if (m_parts.tabs) {
         m_parts.tabs->addTab(m_table, QString());
+        // Filled while hidden, the columns learn the view's width when the tab shows.
+        connect(m_parts.tabs, &QTabWidget::currentChanged, this, [this] {
+            if (m_table->isVisible())
+                fitColumnsToContents(m_table);
+        });
+    }
 
     connect(m_store, &AlertStore::alertsChanged, this, &AlertsPanel::rebuildTable);
     connect(m_store, &AlertStore::alertChanged, this, &AlertsPanel::onAlertChanged);

@@ -186,6 +186,9 @@ void TradeEvents::onPositionsChanged()
     QSet<qint64> now;
     for (const Position &position : m_positions->openPositions())
         now.insert(position.ticket);
+    // A partial close of ours leaves the position: a later close is news again.
+    for (const qint64 ticket : qAsConst(now))
+        m_ours.remove(ticket);
     bool gone = false;
     if (m_positionsSeen) {
         for (const qint64 ticket : qAsConst(m_knownPositions)) {
@@ -226,8 +229,10 @@ void TradeEvents::onOrdersChanged()
 
 void TradeEvents::onTradeResponse(const QJsonObject &response)
 {
-    // A close or delete of ours, answered done: its ticket leaving is no news.
-    if (JsonRead::toInt(response, QLatin1String("status")) != 10009)
+    // A close or delete of ours (types 3, 4 and 10), answered done: its ticket leaving is no news.
+    // A modification answers with the ticket too, and must not hide a later stop loss.
+    const int type = JsonRead::toInt(response, QLatin1String("type"));
+    if (JsonRead::toInt(response, QLatin1String("status")) != 10009 || (type != 3 && type != 4 && type != 10))
         return;
     const qint64 ticket = JsonRead::toInt64(response, QLatin1String("order"));
     if (ticket <= 0)

@@ -1,6 +1,7 @@
 // Trades the server ends on its own, read from a history answer: which of the
 // tickets that left the tables are told, and in which words.
 #include "app/TradeEvents.h"
+#include "data/PositionDataStore.h"
 
 #include <QJsonArray>
 #include <QtTest>
@@ -44,6 +45,8 @@ private slots:
     void serverEndedTradesAreTold_data();
     void serverEndedTradesAreTold();
     void hostileAnswerIsBounded();
+    void onlyOurClosesGoUnasked_data();
+    void onlyOurClosesGoUnasked();
 };
 
 void TestTradeEvents::serverEndedTradesAreTold_data()
@@ -104,6 +107,40 @@ void TestTradeEvents::hostileAnswerIsBounded()
     QVERIFY(event.symbol.startsWith('?'));
     QCOMPARE(event.digits, 5);
     QCOMPARE(event.price, 0.0);
+}
+
+void TestTradeEvents::onlyOurClosesGoUnasked_data()
+{
+    QTest::addColumn<int>("answeredType");  // -1: no answer of ours
+    QTest::addColumn<bool>("partialFirst"); // the close left the position open once
+    QTest::addColumn<bool>("asked");
+    QTest::newRow("gone without a request") << -1 << false << true;
+    QTest::newRow("closed by us") << 4 << false << false;
+    QTest::newRow("closed by us against another") << 10 << false << false;
+    QTest::newRow("stops modified by us, then gone") << 2 << false << true;
+    QTest::newRow("partly closed by us, then gone") << 4 << true << true;
+}
+
+void TestTradeEvents::onlyOurClosesGoUnasked()
+{
+    QFETCH(int, answeredType);
+    QFETCH(bool, partialFirst);
+    QFETCH(bool, asked);
+    const QJsonObject position{{"ticket", 11},   {"symbol", "EURUSD"}, {"type", "buy"},
+                               {"volume", 2000}, {"price_o", 1.1},     {"digits", 5}};
+    PositionDataStore store;
+    TradeEvents events(&store, nullptr);
+    store.setOpenPositions(QJsonArray{position});
+    events.onPositionsChanged();
+    if (answeredType >= 0)
+        events.onTradeResponse(QJsonObject{{"status", 10009}, {"type", answeredType}, {"order", 11}});
+    if (partialFirst) {
+        store.setOpenPositions(QJsonArray{position});
+        events.onPositionsChanged();
+    }
+    store.setOpenPositions(QJsonArray());
+    events.onPositionsChanged();
+    QCOMPARE(events.waitingPositions().contains(11), asked);
 }
 
 QTEST_GUILESS_MAIN(TestTradeEvents)
