@@ -6,6 +6,7 @@
 #include "accounts/OpenDemoDlg.h"
 #include "app/AccountSession.h"
 #include "app/AccountTreePanel.h"
+#include "app/AlertsPanel.h"
 #include "app/BrokerDirectoryMonitor.h"
 #include "app/ChartAreaHint.h"
 #include "app/ChartWindows.h"
@@ -17,6 +18,7 @@
 #include "app/MarketWatchPanel.h"
 #include "app/SoundEffects.h"
 #include "app/TableSetup.h"
+#include "app/TradeEvents.h"
 #include "app/TradePanel.h"
 #include "base/Logger.h"
 #include "base/ProgramInfo.h"
@@ -218,6 +220,7 @@ Client_Terminal::Client_Terminal(TradeClient *tradeClient, QWidget *parent)
     // whose statement takes the account figures from the trade panel.
     buildTradePanel();
     buildHistoryPanel();
+    buildAlertsPanel();
 
     // 12. Connection toolbar.
     connect(ui->actionConnect, &QAction::triggered, this,
@@ -546,6 +549,45 @@ void Client_Terminal::buildHistoryPanel()
         connect(table, &QWidget::customContextMenuRequested, this, &Client_Terminal::historyTableContext);
 }
 
+void Client_Terminal::buildAlertsPanel()
+{
+    AlertsPanel::Parts parts;
+    parts.window = this;
+    parts.tabs = ui->tabWidget_3;
+    parts.noticeHost = centralWidget();
+    parts.symbols = &symbols;
+    parts.tradeClient = tradeClient;
+    parts.sounds = sounds;
+    m_alerts = new AlertsPanel(parts, this);
+    connect(this, &Client_Terminal::symbolPriceChanged, m_alerts, &AlertsPanel::onTick);
+    connect(flow, &ConnectionFlow::loggedIn, m_alerts, &AlertsPanel::onLoggedIn);
+    connect(flow, &ConnectionFlow::sessionCleared, m_alerts, &AlertsPanel::onSessionEnded);
+    connect(flow, &ConnectionFlow::accountDisabled, m_alerts, &AlertsPanel::onSessionEnded);
+    connect(m_chartWindows, &ChartWindows::chartCreated, m_alerts, &AlertsPanel::attachChart);
+    connect(m_marketWatch, &MarketWatchPanel::alertRequested, m_alerts,
+            [this](const QString &symbol) { m_alerts->openCreateDialog(symbol, 0, 0.0); });
+
+    // Trades the server ends are told like alerts.
+    m_tradeEvents = new TradeEvents(&positions, tradeClient, this);
+    connect(&positions, &PositionDataStore::openPositionChanged, m_tradeEvents,
+            &TradeEvents::onPositionsChanged);
+    connect(tradeClient, &TradeClient::pendingOrdersReceived, m_tradeEvents, &TradeEvents::onOrdersChanged);
+    connect(tradeClient, &TradeClient::tradeResponseReceived, m_tradeEvents, &TradeEvents::onTradeResponse);
+    connect(tradeClient, &TradeClient::tradeHistoryReceived, m_tradeEvents, &TradeEvents::onHistory);
+    connect(flow, &ConnectionFlow::loginStarting, m_tradeEvents, &TradeEvents::reset);
+    connect(flow, &ConnectionFlow::sessionCleared, m_tradeEvents, &TradeEvents::reset);
+    connect(m_tradeEvents, &TradeEvents::eventHappened, m_alerts, [this](const TradeEvents::Event &event) {
+        m_alerts->tell(QStringLiteral("Trade Info"), TradeEvents::logText(event), TradeEvents::noticeTitle(),
+                       TradeEvents::noticeText(event),
+                       event.kind == TradeEvents::StopOut ? SoundEffects::Error : SoundEffects::Trade);
+    });
+}
+
+void Client_Terminal::addPriceAlert(const QString &symbol, int condition, double price)
+{
+    m_alerts->addPriceAlert(symbol, condition, price);
+}
+
 void Client_Terminal::historyTableLoad(const QJsonObject &trade)
 {
     m_history->historyTableLoad(trade);
@@ -793,6 +835,8 @@ void Client_Terminal::changeEvent(QEvent *event)
         m_chartWindows->retranslate();
         m_trade->retranslate();
         m_history->retranslate();
+        if (m_alerts)
+            m_alerts->retranslate();
     }
     QMainWindow::changeEvent(event);
 }

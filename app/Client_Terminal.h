@@ -12,6 +12,7 @@
 #include <QMainWindow>
 
 class AboutDialog;
+class AlertsPanel;
 class AccountTreePanel;
 class BrokerDirectoryMonitor;
 class ChartAreaHint;
@@ -38,6 +39,7 @@ class QTranslator;
 class SoundEffects;
 class SymbolChartWidget;
 class TradeClient;
+class TradeEvents;
 class TradePanel;
 
 // The main window: the hub that builds the frame, owns the stores and the
@@ -67,6 +69,8 @@ public:
     JournalWidget *journal() const { return m_journal; }
     BrokerDirectoryMonitor *brokerDirectory() const { return m_directory; }
     LatencyProbe *latencyProbe() const { return m_latency; }
+    AlertsPanel *alerts() const { return m_alerts; }
+    TradeEvents *tradeEvents() const { return m_tradeEvents; }
     OpenDemoDlg *openDemo() const { return openDemoDialog; }
     ChangePasswordDlg *changePassword() const { return changePasswordDialog; }
     New_Order *newOrder() const { return newOrderDialog; }
@@ -169,6 +173,8 @@ public slots:
     void historyTableLoad(const QJsonObject &trade);
     void historySwitch(int index);
     void historyTableContext(const QPoint &pos);
+    // An active one-shot alert with a sound: condition 0 Bid >=, 1 Bid <=, 2 Ask >=, 3 Ask <=.
+    void addPriceAlert(const QString &symbol, int condition, double price);
     // Installs the catalogue (empty: English) and labels the window again.
     void switchLanguage(const QString &languageFile);
 
@@ -195,6 +201,7 @@ private:
     // A language may need wider docks; the next one gets back the size the trader left.
     void rememberDockSizes();
     void restoreDockSizes();
+    void buildAlertsPanel();
 
     MainWindowForm *ui;
     TradeClient *tradeClient;
@@ -227,6 +234,8 @@ private:
     // Runs of the connection's worker begun and not yet ended, as its signals tell.
     int m_connectionRuns = 0;
     bool m_sessionActive = false;
+    AlertsPanel *m_alerts = nullptr;
+    TradeEvents *m_tradeEvents = nullptr;
     QFont m_boldFont;
     SessionAccount m_titleAccount;
     struct DockSize

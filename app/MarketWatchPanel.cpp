@@ -435,6 +435,7 @@ void MarketWatchPanel::showTickContextMenu(const QPoint &pos)
     if (m_parts.newOrderAction)
         menu.addAction(m_parts.newOrderAction);
     QAction *chart = menu.addAction(tr("Show Chart"));
+    QAction *alert = menu.addAction(tr("Alert…"));
     QAction *colour = menu.addAction(tr("Change Color"));
     QAction *fontSize = menu.addAction(tr("Change Font Size"));
     menu.addSeparator();
@@ -452,6 +453,8 @@ void MarketWatchPanel::showTickContextMenu(const QPoint &pos)
             openNewOrder(symbol);
     } else if (chosen == chart) {
         showChart(symbol);
+    } else if (chosen == alert) {
+        emit alertRequested(symbol);
     } else if (chosen == colour) {
         changeColor();
     } else if (chosen == fontSize) {

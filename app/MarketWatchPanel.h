@@ -121,6 +121,8 @@ public:
     void retranslate();
 
 signals:
+    // "Alert…" of a row's menu.
+    void alertRequested(const QString &symbol);
     // "New Order" for a symbol (empty: the dialog's own choice); the order dialog follows it.
     void newOrderRequested(const QString &symbol);
     // "Show Chart"; the chart windows follow it.

@@ -66,6 +66,9 @@ ChartContextMenu::ChartContextMenu(QWidget *parent) : QMenu(parent)
         markKind(action, Colour);
         m_colourActions.append(action);
     }
+    addSeparator();
+    m_alert = addAction(QString());
+    markKind(m_alert, Alert);
     retranslateUi();
 }
 
@@ -88,6 +91,13 @@ void ChartContextMenu::retranslateUi()
         m_colourActions.at(i)->setText(tr(colourEntries[i].text));
     for (QAction *action : qAsConst(m_indicatorActions))
         action->setText(IndicatorCatalog::displayText(indicatorKey(action)));
+    m_alert->setText(tr("Alert at %1").arg(m_alertPrice));
+}
+
+void ChartContextMenu::setAlertPriceText(const QString &price)
+{
+    m_alertPrice = price;
+    m_alert->setText(tr("Alert at %1").arg(m_alertPrice));
 }
 
 ChartContextMenu::Kind ChartContextMenu::kindOf(const QAction *action) const

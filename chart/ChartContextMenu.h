@@ -21,6 +21,7 @@ public:
         Indicator,
         ObjectList,
         Colour,
+        Alert,
     };
 
     explicit ChartContextMenu(QWidget *parent = nullptr);
@@ -43,6 +44,9 @@ public:
     QAction *objectListAction() const { return m_objectList; }
     QMenu *coloursMenu() const { return m_colours; }
     QAction *colourAction(ChartColour::Index index) const;
+    // "Alert at <price>": the price under the pointer where the menu opens.
+    QAction *alertAction() const { return m_alert; }
+    void setAlertPriceText(const QString &price);
 
 protected:
     void changeEvent(QEvent *event) override;
@@ -59,4 +63,6 @@ private:
     QMenu *m_colours;
     QList<QAction *> m_colourActions;
     QList<QAction *> m_indicatorActions;
+    QAction *m_alert;
+    QString m_alertPrice;
 };

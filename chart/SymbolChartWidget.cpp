@@ -719,6 +719,9 @@ void SymbolChartWidget::triggerMenuAction(QAction *action)
     case ChartContextMenu::Colour:
         chooseColour(ChartContextMenu::colourIndex(action));
         return;
+    case ChartContextMenu::Alert:
+        emit alertRequested(m_symbol, m_menuPrice);
+        return;
     case ChartContextMenu::ObjectList: {
         ChartObjectListDialog dialog(this);
         dialog.exec();
@@ -741,6 +744,14 @@ void SymbolChartWidget::triggerMenuAction(QAction *action)
     onTimeframeChanged(action);
     updateIndicators();
     m_indicators->saveVisibility();
+}
+
+void SymbolChartWidget::prepareMenuAt(const QPoint &pos)
+{
+    const double price = yAxis2->pixelToCoord(pos.y());
+    m_menuPrice = std::isfinite(price) && price > 0.0 ? price : 0.0;
+    // Before the first tick the digits are unknown; five shows any pair's points.
+    m_contextMenu->setAlertPriceText(QString::number(m_menuPrice, 'f', m_digits > 0 ? m_digits : 5));
 }
 
 void SymbolChartWidget::chooseColour(ChartColour::Index index)
@@ -793,8 +804,10 @@ void SymbolChartWidget::mouseReleaseEvent(QMouseEvent *event)
     if (m_drawMode == VerticalZoomMode && event->button() == Qt::RightButton) {
         m_drawMode = CursorMode;
         startRedrawTimer();
-        if (m_rightDragDistance < QApplication::startDragDistance())
+        if (m_rightDragDistance < QApplication::startDragDistance()) {
+            prepareMenuAt(event->pos());
             triggerMenuAction(m_contextMenu->exec(event->globalPos()));
+        }
         return;
     }
     // The first click of a retracement leaves the tool on for the second.

@@ -131,6 +131,8 @@ public:
     bool showsLoadingText() const;
     // The chosen entry of the context menu, as if picked by the user.
     void triggerMenuAction(QAction *action);
+    // Readies the menu for a click at pos: "Alert at" takes the price there.
+    void prepareMenuAt(const QPoint &pos);
 
 public slots:
     void onTimeframeChanged(QAction *timeframe_action);
@@ -145,6 +147,8 @@ signals:
     void buy(const QString &symbol, double volume);
     void timeframeChanged(int new_period);
     void drawStateFinished();
+    // "Alert at <price>" of the context menu.
+    void alertRequested(const QString &symbol, double price);
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
@@ -223,4 +227,5 @@ private:
     std::unique_ptr<ChartDrawingTools> m_drawing;
     QPoint m_pressPosition;
     int m_rightDragDistance = 0;
+    double m_menuPrice = 0.0;
 };

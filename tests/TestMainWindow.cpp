@@ -178,7 +178,7 @@ void TestMainWindow::frameObjectsAndTexts()
     QStringList tabs;
     for (int i = 0; i < bottomTabs->count(); ++i)
         tabs << bottomTabs->tabText(i);
-    QCOMPARE(tabs, (QStringList{"Trade", "History", "Net Trade", "Journal"}));
+    QCOMPARE(tabs, (QStringList{"Trade", "History", "Net Trade", "Journal", "Alerts"}));
     QVERIFY(qobject_cast<JournalWidget *>(bottomTabs->widget(3)));
     auto *marketTabs = w->findChild<QTabWidget *>("tabWidget");
     QCOMPARE(marketTabs->tabText(0), QStringLiteral("Symbols"));

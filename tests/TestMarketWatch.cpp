@@ -482,7 +482,7 @@ void TestMarketWatch::contextMenuEntries()
     rightClickRow("USDJPY");
     QVERIFY(script.finished());
     QCOMPARE(script.menusSeen().value(0),
-             (QStringList{"New Order", "Show Chart", "Change Color", "Change Font Size", "-", "-",
+             (QStringList{"New Order", "Show Chart", "Alert…", "Change Color", "Change Font Size", "-", "-",
                           "Add/Hide Symbol", "Symbol Specification", "Columns"}));
 }
 

@@ -725,7 +725,7 @@ void TestSymbolChart::rightDragZoomsPricesAndRightClickOpensTheMenu()
     QTimer::singleShot(0, [&entries] {
         if (QMenu *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
             for (QAction *action : menu->actions()) {
-                if (action->isVisible())
+                if (action->isVisible() && !action->isSeparator())
                     entries << action->text();
             }
             menu->close();
@@ -733,6 +733,9 @@ void TestSymbolChart::rightDragZoomsPricesAndRightClickOpensTheMenu()
     });
     sendMouse(chart.get(), QEvent::MouseButtonPress, p, Qt::RightButton, Qt::RightButton);
     sendMouse(chart.get(), QEvent::MouseButtonRelease, p, Qt::RightButton, Qt::NoButton);
+    // The last entry sets an alert at the price under the pointer.
+    QCOMPARE(entries.size(), 6);
+    QVERIFY2(entries.takeLast().startsWith("Alert at "), qPrintable(entries.join(", ")));
     QCOMPARE(entries, QStringList({"Timeframes", "One Click Trading", "Indicators", "Object list", "Change Colors"}));
     QCOMPARE(chart->drawMode(), int(SymbolChartWidget::CursorMode));
 

@@ -21,6 +21,7 @@
 #include "data/AccountPaths.h"
 #include "net/SessionFlags.h"
 #include "net/TradeClient.h"
+#include "support/JournalWidget.h"
 
 #include <QAction>
 #include <QApplication>
@@ -173,7 +174,7 @@ Shown TestWindowRelabel::shown() const
     s.latency = status->latencyLabel()->text();
     s.summary = summaryLabel()->text();
     QTabWidget *tabs = m_window->form()->tabWidget_3;
-    s.journalTab = tabs->tabText(tabs->count() - 1);
+    s.journalTab = tabs->tabText(tabs->indexOf(m_window->journal()));
     s.menus = menuTexts(m_window->menuBar());
     for (QHeaderView *view : headerViews())
         s.headers << headerTexts(view);

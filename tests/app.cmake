@@ -36,3 +36,12 @@ terminal_test(TestWindowRelabel
     DemoServerHttp.cpp DemoServerHttp.h
   LIBS terminal_app terminal_resources
   LABELS threaded TIMEOUT 180)
+# Price alerts in the real main window, against the demo server.
+terminal_test(TestAlertsLive
+  SOURCES TestAlertsLive.cpp TemporaryProfile.cpp TemporaryProfile.h
+    DemoServerProcess.cpp DemoServerProcess.h DemoServerControl.cpp DemoServerControl.h
+    DemoServerHttp.cpp DemoServerHttp.h
+  LIBS terminal_app terminal_resources
+  LABELS threaded
+  TIMEOUT 180 COST 20)
+terminal_test(TestTradeEvents SOURCES TestTradeEvents.cpp LIBS terminal_app terminal_resources)

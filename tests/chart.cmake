@@ -23,3 +23,5 @@ terminal_test(TestChartIndicators SOURCES TestChartIndicators.cpp TemporaryProfi
 # Language changes on the chart, its menu and panels, the object list and the order dialog.
 terminal_test(TestChartLanguage SOURCES TestChartLanguage.cpp TranslationProbe.cpp TranslationProbe.h
   TemporaryProfile.cpp TemporaryProfile.h SanitizerSuppressions.cpp LIBS terminal_trade)
+# Alert lines on a real chart: their layer, dragging, Esc, their menu, "Alert at".
+terminal_test(TestAlertLines SOURCES TestAlertLines.cpp SanitizerSuppressions.cpp LIBS terminal_chart)

@@ -3,3 +3,4 @@ terminal_test(TestPriceDataBuffer SOURCES TestPriceDataBuffer.cpp LIBS terminal_
 terminal_test(TestSymbolDataStorage SOURCES TestSymbolDataStorage.cpp LIBS terminal_data)
 terminal_test(TestPositionDataStore SOURCES TestPositionDataStore.cpp LIBS terminal_data)
 terminal_test(TestDataFeed SOURCES TestDataFeed.cpp LIBS terminal_data Qt5::WebSockets LABELS threaded)
+terminal_test(TestAlertStore SOURCES TestAlertStore.cpp LIBS terminal_data)
