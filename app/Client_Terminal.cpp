@@ -568,7 +568,8 @@ void Client_Terminal::buildAlertsPanel()
             [this](const QString &symbol) { m_alerts->openCreateDialog(symbol, 0, 0.0); });
 
     // Trades the server ends are told like alerts.
-    m_tradeEvents = new TradeEvents(&positions, tradeClient, this);
+    m_tradeEvents = new TradeEvents(&positions, this);
+    connect(m_tradeEvents, &TradeEvents::historyWanted, m_history, &HistoryPanel::refresh);
     connect(&positions, &PositionDataStore::openPositionChanged, m_tradeEvents,
             &TradeEvents::onPositionsChanged);
     connect(tradeClient, &TradeClient::pendingOrdersReceived, m_tradeEvents, &TradeEvents::onOrdersChanged);

@@ -2,7 +2,6 @@
 
 #include "data/PositionDataStore.h"
 #include "net/JsonRead.h"
-#include "net/TradeClient.h"
 
 #include <QJsonArray>
 #include <QMap>
@@ -40,8 +39,8 @@ double finiteOrZero(double value)
 
 } // namespace
 
-TradeEvents::TradeEvents(PositionDataStore *positions, TradeClient *client, QObject *parent)
-    : QObject(parent), m_positions(positions), m_client(client), m_retry(new QTimer(this))
+TradeEvents::TradeEvents(PositionDataStore *positions, QObject *parent)
+    : QObject(parent), m_positions(positions), m_retry(new QTimer(this))
 {
     qRegisterMetaType<TradeEvents::Event>();
     m_retry->setInterval(retryMs);
@@ -258,9 +257,8 @@ void TradeEvents::askHistory()
         return;
     }
     ++m_attempts;
-    // The client refuses a request within 5 s of the last one; the timer comes back.
-    if (m_client)
-        m_client->requestHistory(-1);
+    // A request within 5 s of the last one goes when the gap allows; the timer comes back.
+    emit historyWanted();
     if (!m_retry->isActive())
         m_retry->start();
 }

@@ -8,13 +8,13 @@
 
 class PositionDataStore;
 class QTimer;
-class TradeClient;
 
 // Trades the server ends on its own: a position closed by its stop loss, take
 // profit or a stop-out, a pending order filled or expired. A ticket that leaves
-// the positions or orders without a request of ours is looked up in the day's
-// history (asked at most once per rate-limit interval, and read from every
-// history answer that arrives anyway); what the records say is announced once.
+// the positions or orders without a request of ours is looked up in the
+// history: the history tab is asked to refresh its own period (so the tables
+// never show another period than the one ticked), and every history answer that
+// arrives is read; what the records say is announced once.
 class TradeEvents : public QObject
 {
     Q_OBJECT
@@ -38,11 +38,11 @@ public:
         int digits = 5;
     };
 
-    // The client lets one history request through per 5 s.
+    // The history tab lets one request through per 5 s.
     static constexpr int retryMs = 5200;
     static constexpr int maxAttempts = 4;
 
-    TradeEvents(PositionDataStore *positions, TradeClient *client, QObject *parent = nullptr);
+    explicit TradeEvents(PositionDataStore *positions, QObject *parent = nullptr);
 
     // What a history answer says about the tickets waiting; the tickets it
     // settles (told or not, as a close of ours) are taken out of the sets.
@@ -66,12 +66,13 @@ public slots:
 
 signals:
     void eventHappened(const TradeEvents::Event &event);
+    // Tickets wait for a history answer.
+    void historyWanted();
 
 private:
     void askHistory();
 
     PositionDataStore *m_positions;
-    TradeClient *m_client;
     QTimer *m_retry;
     QSet<qint64> m_knownPositions;
     QSet<qint64> m_knownOrders;

@@ -129,7 +129,7 @@ void TestTradeEvents::onlyOurClosesGoUnasked()
     const QJsonObject position{{"ticket", 11},   {"symbol", "EURUSD"}, {"type", "buy"},
                                {"volume", 2000}, {"price_o", 1.1},     {"digits", 5}};
     PositionDataStore store;
-    TradeEvents events(&store, nullptr);
+    TradeEvents events(&store);
     store.setOpenPositions(QJsonArray{position});
     events.onPositionsChanged();
     if (answeredType >= 0)
