@@ -2,6 +2,9 @@
 
 #include "base/JsonText.h"
 #include "net/JsonRead.h"
+#include "net/MessageLimits.h"
+
+#include <QDebug>
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -26,6 +29,12 @@ Directory parse(const QByteArray &body)
         const QJsonObject broker = brokerValue.toObject();
         if (JsonRead::toBool(broker, QLatin1String("isSuspend")))
             continue;
+        const QString brokerName = JsonRead::toText(broker, QLatin1String("name"));
+        if (!MessageLimits::fitsName(brokerName)) {
+            qWarning().nospace() << "Broker directory: dropped a broker named with " << brokerName.size()
+                                 << " characters";
+            continue;
+        }
         const QJsonArray servers = broker.value(QLatin1String("servers")).toArray();
         for (const QJsonValue &serverValue : servers) {
             const QJsonObject server = serverValue.toObject();
@@ -36,6 +45,11 @@ Directory parse(const QByteArray &body)
                 continue;
             BrokerServer record;
             record.name = JsonRead::toText(server, QLatin1String("name"));
+            if (!MessageLimits::fitsName(record.name)) {
+                qWarning().nospace() << "Broker directory: dropped a server named with " << record.name.size()
+                                     << " characters";
+                continue;
+            }
             record.address = JsonRead::toText(server, QLatin1String("ipaddr"));
             record.brokerId = brokerId;
             directory.states.insert(stateKey(record.name, record.address), false);
@@ -104,8 +118,14 @@ StatusChange parseStatusMessage(const QString &message)
     const QJsonObject object = document.object();
     if (JsonRead::toText(object, QLatin1String("type")) != QLatin1String("server_status_change"))
         return change;
-    change.valid = true;
     change.serverName = JsonRead::toText(object, QLatin1String("server_name"));
+    if (!MessageLimits::fitsName(change.serverName)) {
+        qWarning().nospace() << "Broker status: dropped a change naming a server with " << change.serverName.size()
+                             << " characters";
+        change.serverName.clear();
+        return change;
+    }
+    change.valid = true;
     change.serverAddress = JsonRead::toText(object, QLatin1String("server_address"));
     change.suspended = JsonRead::toBool(object, QLatin1String("is_suspended"));
     return change;

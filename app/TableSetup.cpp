@@ -1,6 +1,9 @@
 #include "app/TableSetup.h"
 
 #include <QFontMetrics>
+#include <QHash>
+#include <QIcon>
+#include <QSet>
 #include <QHeaderView>
 #include <QTableView>
 #include <QTableWidget>
@@ -45,10 +48,80 @@ void fitTableMetrics(QTableWidget *table)
     table->verticalHeader()->setDefaultSectionSize(rowHeight);
 }
 
+namespace {
+
+// The options the view itself hands its delegate when it sizes a column.
+struct ViewOptions : QTableView
+{
+    static QStyleOptionViewItem of(const QTableView *view) { return (view->*(&ViewOptions::viewOptions))(); }
+};
+
+bool digitsAlike(const QFont &font)
+{
+    const QFontMetrics metrics(font);
+    const int zero = metrics.horizontalAdvance(QLatin1Char('0'));
+    for (char digit = '1'; digit <= '9'; ++digit) {
+        if (metrics.horizontalAdvance(QLatin1Char(digit)) != zero)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 int columnContentWidth(const QTableView *table, int column)
 {
     const QHeaderView *header = table->horizontalHeader();
-    // Public on the base class, and the table's own walk over its rows.
-    const QAbstractItemView *view = table;
-    return qMax(view->sizeHintForColumn(column), header->sectionSizeHint(column));
+    const QAbstractItemModel *model = table->model();
+    if (!model)
+        return header->sectionSizeHint(column);
+    // Asking the delegate for every cell took 20 ms per column of 1000 rows. Cells that differ
+    // only in their digits are as wide as each other when the font's digits are, so one of each
+    // shape is measured.
+    const QStyleOptionViewItem option = ViewOptions::of(table);
+    const QString tableFont = option.font.key();
+    QHash<QString, bool> alikeByFont{{tableFont, digitsAlike(option.font)}};
+    QSet<QString> measured;
+    const QModelIndex root = table->rootIndex();
+    const int rows = model->rowCount(root);
+    int hint = 0;
+    for (int row = 0; row < rows; ++row) {
+        if (table->isRowHidden(row))
+            continue;
+        const QModelIndex index = model->index(row, column, root);
+        if (index.data(Qt::SizeHintRole).isValid() || table->indexWidget(index)) {
+            hint = qMax(hint, table->itemDelegate(index)->sizeHint(option, index).width());
+            continue;
+        }
+        const QVariant fontData = index.data(Qt::FontRole);
+        QString fontKey = tableFont;
+        if (fontData.isValid()) {
+            const QFont font = qvariant_cast<QFont>(fontData).resolve(option.font);
+            fontKey = font.key();
+            if (!alikeByFont.contains(fontKey))
+                alikeByFont.insert(fontKey, digitsAlike(font));
+        }
+        QString key = index.data(Qt::DisplayRole).toString();
+        if (alikeByFont.value(fontKey)) {
+            for (QChar &c : key) {
+                if (c >= QLatin1Char('1') && c <= QLatin1Char('9'))
+                    c = QLatin1Char('0');
+            }
+        }
+        const QVariant decoration = index.data(Qt::DecorationRole);
+        key += QChar(0) + fontKey + QChar(0) + QString::number(decoration.userType());
+        if (decoration.userType() == QMetaType::QIcon)
+            key += QChar(0) + QString::number(qvariant_cast<QIcon>(decoration).cacheKey());
+        else if (decoration.isValid())
+            key += QChar(0) + QString::number(row); // a pixmap or a colour: measured on its own
+        key += QChar(0) + index.data(Qt::CheckStateRole).toString();
+        if (measured.contains(key))
+            continue;
+        measured.insert(key);
+        hint = qMax(hint, table->itemDelegate(index)->sizeHint(option, index).width());
+    }
+    // The view counts the grid line in its own column hint.
+    if (table->showGrid())
+        ++hint;
+    return qMax(hint, header->sectionSizeHint(column));
 }

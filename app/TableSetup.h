@@ -16,7 +16,7 @@ void setupWindowTable(QTableWidget *table, const QStringList &headers);
 // the fonts change (the start-up pass sets every font to 10 pt).
 void fitTableMetrics(QTableWidget *table);
 
-// The width a column needs to show its widest visible cell and its header text
-// without eliding either. Walks the rows: call it when widths may have changed,
-// not for every new cell text.
+// The width a column needs to show its widest cell that is not hidden and its header
+// text without eliding either; what the view's own column hint gives for up to 1000
+// rows. Walks the rows: call it when widths may have changed, not for every new cell text.
 int columnContentWidth(const QTableView *table, int column);

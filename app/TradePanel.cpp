@@ -412,8 +412,7 @@ void TradePanel::appendPositionRow(const Position &position)
     table->insertRow(row);
     const QTimeZone zone = serverZone();
     FooterItem *symbol = cell(position.symbol);
-    symbol->setIcon(
-        QIcon(position.isSell() ? QStringLiteral(":/icon/sell.png") : QStringLiteral(":/icon/buy.png")));
+    symbol->setIcon(position.isSell() ? m_sellIcon : m_buyIcon);
     symbol->setData(Qt::UserRole, kPositionKind);
     table->setItem(row, SymbolColumn, symbol);
     table->setItem(row, TicketColumn, cell(QString::number(position.ticket)));
@@ -438,7 +437,7 @@ void TradePanel::appendOrderRow(const PendingOrder &order)
     table->insertRow(row);
     const QTimeZone zone = serverZone();
     FooterItem *symbol = cell(order.symbol);
-    symbol->setIcon(QIcon(QStringLiteral(":/icon/pending_order.png")));
+    symbol->setIcon(m_orderIcon);
     symbol->setData(Qt::UserRole, kOrderKind);
     table->setItem(row, SymbolColumn, symbol);
     table->setItem(row, TicketColumn, cell(QString::number(order.ticket)));

@@ -7,6 +7,7 @@
 #include <QColor>
 #include <QFont>
 #include <QHash>
+#include <QIcon>
 #include <QJsonObject>
 #include <QList>
 #include <QMap>
@@ -277,6 +278,10 @@ private:
     bool m_autoArrange = true;
     QVector<int> m_tradeWidths;     // per column, at the last fit
     QVector<int> m_fittedTextSizes; // per column, the longest text in characters at the last fit
+    // Loaded once: reading an icon's file for each row was a third of a 1000-row load.
+    const QIcon m_buyIcon{QStringLiteral(":/icon/buy.png")};
+    const QIcon m_sellIcon{QStringLiteral(":/icon/sell.png")};
+    const QIcon m_orderIcon{QStringLiteral(":/icon/pending_order.png")};
     int m_loggedRowCount = 0;
     bool m_swallowRelease = false; // the release after a double click on the close icon
 };

@@ -147,6 +147,35 @@ BENCHMARK(BM_PositionPush)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
+// The same for pending orders: 100,000 in one answer, cut to 1000 off the interface thread.
+void BM_OrderPush(benchmark::State &state)
+{
+    auto *app = static_cast<TimingApplication *>(QCoreApplication::instance());
+    QJsonArray orders;
+    for (int i = 0; i < 100000; ++i)
+        orders.append(QJsonObject{{"ticket", 500000 + i},
+                                  {"symbol", kSymbols.at(i % kSymbols.size())},
+                                  {"type", 2 + i % 4},
+                                  {"volume", 1000},
+                                  {"price", 1.1 + (i % 100) * 0.0001},
+                                  {"digits", 5},
+                                  {"time", 1700000000 + i}});
+    const QJsonObject answer{{"res_code", 6}, {"array", orders}};
+    Window w;
+    double longest = 0, ui = 0;
+    for (auto _ : state) {
+        QJsonObject message = answer;
+        MessageLimits::boundRecords(6, message);
+        longest = qMax(longest, runTimed(
+                                    app, [&] { w.window->onOrder(message); }, &ui));
+        state.SetIterationTime(ui / 1000.0);
+    }
+    state.counters["max_block_ms"] = longest;
+    state.counters["ui_ms"] = ui;
+    state.counters["orders_held"] = w.window->positionStore()->pendingOrders().size();
+}
+BENCHMARK(BM_OrderPush)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 void BM_ResultBurst(benchmark::State &state)
 {
     auto *app = static_cast<TimingApplication *>(QCoreApplication::instance());

@@ -49,11 +49,32 @@ void boundArray(QJsonObject &message, const QString &key, int limit, const char 
         message.insert(key, kept);
 }
 
+// A name the window shows or keeps (the account's name, its group) is cut, not refused: the
+// login it comes with is still good.
+void cutName(QJsonObject &message, const char *key)
+{
+    const QJsonValue name = message.value(QLatin1String(key));
+    if (!name.isString() || name.toString().size() <= nameLength)
+        return;
+    qWarning().nospace() << "Cut the " << key << " of " << name.toString().size() << " characters in a login answer to "
+                         << nameLength;
+    message.insert(QLatin1String(key), name.toString().left(nameLength));
+}
+
 } // namespace
+
+bool fitsName(const QString &name)
+{
+    return name.size() <= nameLength;
+}
 
 bool boundRecords(int code, QJsonObject &message)
 {
     switch (code) {
+    case 1:
+        cutName(message, "name");
+        cutName(message, "group");
+        return true;
     case 2:
     case 3:
     case 7: {

@@ -28,10 +28,13 @@ constexpr int nameLength = 64;
 constexpr int openRecords = 1000;
 constexpr int historyRecords = 10000;
 
+// Whether a name a peer sends (a symbol, a server or broker name) is short enough to take.
+bool fitsName(const QString &name);
+
 // Bounds a trade server message of the given code in place: records naming a symbol that is too
 // long are dropped with a diagnostic line, arrays past the limits cut with a log line. False
 // when the message itself names such a symbol (a price, a chart answer, a trade result) and is
-// to be dropped whole.
+// to be dropped whole. A login answer's account name and group are cut to nameLength.
 bool boundRecords(int code, QJsonObject &message);
 
 // Aborts the reply (it then finishes with QNetworkReply::OperationCanceledError) as soon as it

@@ -65,6 +65,20 @@ void TestBrokerDirectoryRules::parseDirectory_data()
         << QByteArray(
                R"([{"isSuspend":1,"servers":[{"name":"A","ipaddr":"h","brokerId":59,"isSuspend":"yes"}]}])")
         << true << BrokerServerList{server("A", "h")};
+    // Names past 64 characters are refused with their record.
+    const QByteArray name64(64, 'N');
+    const QByteArray name65(65, 'N');
+    QTest::newRow("server named with 64 characters is listed")
+        << QByteArray(R"([{"servers":[{"name":")" + name64 + R"(","ipaddr":"h","brokerId":59}]}])") << true
+        << BrokerServerList{server(QString::fromLatin1(name64), "h")};
+    QTest::newRow("server named past 64 characters is dropped")
+        << QByteArray(R"([{"servers":[{"name":")" + name65 + R"(","ipaddr":"h1","brokerId":59},
+                                     {"name":"B","ipaddr":"h2","brokerId":59}]}])")
+        << true << BrokerServerList{server("B", "h2")};
+    QTest::newRow("broker named past 64 characters adds none of its servers")
+        << QByteArray(R"([{"name":")" + name65 + R"(","servers":[{"name":"A","ipaddr":"h1","brokerId":59}]},
+                         {"name":")" + name64 + R"(","servers":[{"name":"C","ipaddr":"h3","brokerId":59}]}])")
+        << true << BrokerServerList{server("C", "h3")};
     QTest::newRow("empty array is a directory without servers")
         << QByteArray("[]") << true << BrokerServerList{};
     QTest::newRow("object is not a directory")
@@ -212,6 +226,14 @@ void TestBrokerDirectoryRules::statusMessage_data()
                            << "" << false;
     QTest::newRow("not JSON") << "server Live suspended" << false << ""
                               << "" << false;
+    QTest::newRow("server named with 64 characters")
+        << R"({"type":"server_status_change","server_name":")" + QString(64, 'N') + R"(","is_suspended":true})"
+        << true << QString(64, 'N') << "" << true;
+    QTest::newRow("server named past 64 characters is refused")
+        << R"({"type":"server_status_change","server_name":")" + QString(65, 'N') +
+               R"(","server_address":"ws://h:9001","is_suspended":true})"
+        << false << ""
+        << "" << false;
     QTest::newRow("names in UTF-8")
         << QString::fromUtf8(
                R"({"type":"server_status_change","server_name":"Sunucu Ç","is_suspended":true})")

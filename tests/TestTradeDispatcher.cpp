@@ -22,6 +22,8 @@ private slots:
     void sessionSignalsComeBeforeTheirResults();
     void loginAcceptedCarriesTheServerZone();
     void priceBecomesTick();
+    void loginNamesAreCut_data();
+    void loginNamesAreCut();
     void recordsAreBounded_data();
     void recordsAreBounded();
 
@@ -189,6 +191,42 @@ void TestTradeDispatcher::loginAcceptedCarriesTheServerZone()
     QCOMPARE(zones.size(), 2);
     QCOMPARE(zones[0].offsetFromUtc(QDateTime::currentDateTimeUtc()), 5 * 3600 + 30 * 60);
     QCOMPARE(zones[1], QTimeZone::utc());
+}
+
+// The account's name and group come with a good login: cut to 64 characters, not refused.
+void TestTradeDispatcher::loginNamesAreCut_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("group");
+    QTest::addColumn<QString>("shownName");
+    QTest::addColumn<QString>("shownGroup");
+    QTest::addColumn<bool>("warned");
+
+    const QString n64(64, 'n');
+    const QString g64(64, 'g');
+    QTest::newRow("short names") << "Ayşe Yılmaz" << "demo" << "Ayşe Yılmaz" << "demo" << false;
+    QTest::newRow("64 characters each") << n64 << g64 << n64 << g64 << false;
+    QTest::newRow("name past 64") << n64 + "x" << "demo" << n64 << "demo" << true;
+    QTest::newRow("group of 1 MB") << "A" << QString(1 << 20, 'g') << "A" << g64 << true;
+    QTest::newRow("Arabic name past 64") << QString(100, QChar(0x0639)) << "demo" << QString(64, QChar(0x0639))
+                                         << "demo" << true;
+}
+
+void TestTradeDispatcher::loginNamesAreCut()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, group);
+    QFETCH(bool, warned);
+    TradeDispatcher dispatcher;
+    QList<QJsonObject> logins;
+    connect(&dispatcher, &TradeDispatcher::loginSuccess, this,
+            [&logins](const QJsonObject &info) { logins.append(info); });
+    if (warned)
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Cut the (name|group) of \\d+ characters"));
+    dispatcher.dispatch(QJsonObject{{"res_code", 1}, {"state", 1}, {"login", 50001}, {"name", name}, {"group", group}});
+    QCOMPARE(logins.size(), 1);
+    QTEST(logins[0].value("name").toString(), "shownName");
+    QTEST(logins[0].value("group").toString(), "shownGroup");
 }
 
 void TestTradeDispatcher::priceBecomesTick()

@@ -14,6 +14,7 @@
 #include "app/MainWindowForm.h"
 #include "app/MyCloseButton.h"
 #include "app/SummaryItemDelegate.h"
+#include "app/TableSetup.h"
 #include "app/TradePanel.h"
 #include "base/Logger.h"
 #include "chart/OneClickTradingButtons.h"
@@ -150,6 +151,8 @@ private slots:
     void menuOpensOrderDialog_data();
     void menuOpensOrderDialog();
     void autoArrange();
+    void columnFitMatchesTheView_data();
+    void columnFitMatchesTheView();
     void tradeAvailabilityFromResults();
     void netVolumeOnCharts();
     void disabledAccountResultDisconnects_data();
@@ -840,6 +843,56 @@ void TestTradePanel::autoArrange()
     panel()->runMenuEntry(TradePanel::AutoArrangeEntry, -1);
     QCOMPARE(header->sectionResizeMode(0), QHeaderView::Fixed);
     QVERIFY(header->sectionSize(0) != 150);
+}
+
+// The fit measures one cell per shape; its widths are the view's own walk over every row.
+void TestTradePanel::columnFitMatchesTheView_data()
+{
+    QTest::addColumn<QString>("book");
+    QTest::newRow("1000 positions and orders") << "pushed";
+    QTest::newRow("bold, proportional and hidden cells") << "mixed";
+}
+
+void TestTradePanel::columnFitMatchesTheView()
+{
+    QFETCH(QString, book);
+    QTableWidget mixed;
+    QTableWidget *table = &mixed;
+    if (book == QLatin1String("pushed")) {
+        QJsonArray positions;
+        QJsonArray orders;
+        const char *symbols[] = {"EURUSD", "WWWWWW", "iiiiii", "USDJPY"};
+        for (int i = 0; i < 1000; ++i) {
+            positions.append(positionJson(1000 + i * 7, symbols[i % 4], i % 2 ? "sell" : "buy", 0.01 * (i % 97),
+                                          1.0 + i * 0.0731, 2 + i % 4, (i % 13 - 6) * 1.37 * i, -0.11 * (i % 9)));
+            if (i % 5 == 0)
+                orders.append(orderJson(50000 + i, symbols[(i + 1) % 4], 2 + i % 4, 0.1, 100.0 + i, 0, 3));
+        }
+        window->onPosition(positionsMessage(positions, 10000, 500, 0));
+        window->onOrder(QJsonObject{{"res_code", 6}, {"array", orders}});
+        table = tradeTable();
+        QCOMPARE(table->rowCount(), 1200);
+    } else {
+        mixed.setColumnCount(2);
+        mixed.setRowCount(5);
+        const QStringList texts{"1111", "8888", "iiii", "WWWW", "0000000000000000"};
+        for (int row = 0; row < texts.size(); ++row) {
+            mixed.setItem(row, 0, new QTableWidgetItem(texts.at(row)));
+            auto *bold = new QTableWidgetItem(texts.at(texts.size() - 1 - row));
+            QFont font = mixed.font();
+            font.setBold(row % 2);
+            bold->setFont(font);
+            mixed.setItem(row, 1, bold);
+        }
+        mixed.setRowHidden(4, true);
+        mixed.show();
+    }
+    // The view's reference walk over every row, not its first 1000.
+    table->horizontalHeader()->setResizeContentsPrecision(-1);
+    QAbstractItemView *view = table;
+    for (int column = 0; column < table->columnCount(); ++column)
+        QCOMPARE(columnContentWidth(table, column),
+                 qMax(view->sizeHintForColumn(column), table->horizontalHeader()->sectionSizeHint(column)));
 }
 
 void TestTradePanel::tradeAvailabilityFromResults()
