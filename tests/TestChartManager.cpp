@@ -544,7 +544,11 @@ void TestChartManager::requestGoesOnTheWire()
     connect(&server, &QWebSocketServer::newConnection, this, [&] {
         peer.reset(server.nextPendingConnection());
         connect(peer.get(), &QWebSocket::textMessageReceived, this, [&](const QString &text) {
-            received.append(QJsonDocument::fromJson(text.toUtf8()).object());
+            const QJsonObject object = QJsonDocument::fromJson(text.toUtf8()).object();
+            received.append(object);
+            // Requests go out only once the login is accepted.
+            if (object.value("req_code").toInt() == 1)
+                peer->sendTextMessage(R"({"res_code":1,"state":1,"login":4242,"timezone":"+00:00"})");
         });
     });
 
@@ -555,6 +559,7 @@ void TestChartManager::requestGoesOnTheWire()
     client.connectToServer(QUrl(QStringLiteral("ws://127.0.0.1:%1").arg(server.serverPort())), 4242, "secret",
                            "Demo");
     QTRY_COMPARE_WITH_TIMEOUT(connected, 1, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(client.canSend(), 10000);
 
     ChartManager manager(&client);
     manager.requestChartHistory("", 60, 0, -1);
