@@ -4,7 +4,7 @@
 
 // Which bar a tick belongs to. Bars start at multiples of the period counted
 // in minutes from 1970-01-01 00:00 UTC, so W1 bars open on Thursdays; monthly
-// bars follow the calendar month in local time.
+// bars follow the calendar month in UTC, as the server cuts them.
 namespace BarSlots {
 
 // (t / 60) / period, both divisions on whole numbers. A period below 1 counts as 1.

@@ -1,6 +1,7 @@
 #include "chart/ChartDrawingTools.h"
 
 #include "chart/AxisTag.h"
+#include "chart/BarTimeline.h"
 #include "chart/ChartColour.h"
 #include "chart/DrawingRules.h"
 #include "chart/SymbolChartWidget.h"
@@ -94,6 +95,7 @@ bool ChartDrawingTools::idInUse(int id) const
 void ChartDrawingTools::add(int id, QCPAbstractItem *item, const QString &name)
 {
     m_objects[m_chart->period()].insert(id, Entry{item, name});
+    m_knownIds[m_chart->period()].insert(id);
 }
 
 // Items -------------------------------------------------------------------------
@@ -429,6 +431,8 @@ void ChartDrawingTools::restoreObjects(const QList<ChartObjectRecord> &records)
     const QColor trend = trendPen().color();
     for (const ChartObjectRecord &record : records) {
         const DrawingRules::ParsedName parsed = DrawingRules::parseName(record.name);
+        // Known even when skipped: a save then drops it instead of keeping it for another window.
+        m_knownIds[period].insert(parsed.id);
         const auto skip = [&](const QString &why) {
             qWarning().noquote() << "Chart" << m_chart->symbol() << "skips saved object" << record.name << "-"
                                  << why;
@@ -446,10 +450,16 @@ void ChartDrawingTools::restoreObjects(const QList<ChartObjectRecord> &records)
             skip(QStringLiteral("id %1 already in use").arg(parsed.id));
             continue;
         }
-        const double x1 = record.x1;
+        const BarTimeline &timeline = m_chart->timeline();
+        const bool byTime = record.anchored && !timeline.isEmpty();
+        const double x1 = byTime ? timeline.keyAt(double(record.t1)) : record.x1;
         const double y1 = record.y1;
-        double x2 = record.x2;
+        double x2 = byTime ? timeline.keyAt(double(record.t2)) : record.x2;
         double y2 = record.y2;
+        if (!DrawingRules::usableKey(x1) || !DrawingRules::usableKey(x2)) {
+            skip(QStringLiteral("unusable times"));
+            continue;
+        }
         const bool samePoint = x1 == x2 && y1 == y2;
         switch (parsed.kind) {
         case DrawingRules::Horizontal:
@@ -471,7 +481,7 @@ void ChartDrawingTools::restoreObjects(const QList<ChartObjectRecord> &records)
             if (labelId > DrawingRules::maxObjectId || idInUse(labelId))
                 labelId = takeIds(1);
             const double percent = parsed.percent.toDouble();
-            add(labelId, newFibonacciLabel(record.x2, y2, parsed.percent),
+            add(labelId, newFibonacciLabel(x2, y2, parsed.percent),
                 DrawingRules::objectName(DrawingRules::FibonacciLabel, labelId, percent));
             raiseCounter(labelId);
             break;
@@ -504,6 +514,21 @@ void ChartDrawingTools::restoreObjects(const QList<ChartObjectRecord> &records)
         storeCounter();
     }
     redraw();
+}
+
+void ChartDrawingTools::moveKeys(int period, const std::function<double(double)> &map)
+{
+    const QMap<int, Entry> byId = m_objects.value(period);
+    for (const Entry &entry : byId) {
+        if (!entry.item)
+            continue;
+        for (QCPItemPosition *position : entry.item->positions()) {
+            if (position->type() == QCPItemPosition::ptPlotCoords)
+                position->setCoords(map(position->key()), position->value());
+        }
+    }
+    if (period == m_shownPeriod && m_fibonacciStarted)
+        m_fibonacciFirst.setX(map(m_fibonacciFirst.x()));
 }
 
 // The object list -----------------------------------------------------------------
@@ -600,6 +625,13 @@ QList<ChartObjectRecord> ChartDrawingTools::records() const
         record.x2 = DrawingRules::savedKey(p2.x(), segment);
         record.y2 = p2.y();
         record.name = entry.name;
+        const BarTimeline &timeline = m_chart->timeline();
+        if (!timeline.isEmpty()) {
+            record.anchored = true;
+            // The times of the bars x names, so both readings agree.
+            record.t1 = qint64(std::llround(timeline.timeAt(record.x1)));
+            record.t2 = qint64(std::llround(timeline.timeAt(record.x2)));
+        }
         result.append(record);
     }
     return result;

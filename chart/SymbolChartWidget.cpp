@@ -12,13 +12,20 @@
 #include "chart/MyDateTimeTicker.h"
 #include "chart/OneClickTradingButtons.h"
 #include "chart/Timeframe.h"
+#include "data/AccountPaths.h"
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QCursor>
 #include <QDateTime>
 #include <QEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QSettings>
+#include <QTimeZone>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include <cmath>
 
@@ -65,6 +72,7 @@ SymbolChartWidget::SymbolChartWidget(ChartManager *manager, const QString &symbo
 
     m_contextMenu = new ChartContextMenu(this);
     m_contextMenu->checkPeriod(m_period);
+    connect(m_contextMenu, &QMenu::triggered, this, &SymbolChartWidget::triggerMenuAction);
     // Restored before the first bars arrive, so they are computed once, with the panes in place.
     m_indicators = new ChartIndicators(this, m_contextMenu);
     m_indicators->restoreVisibility();
@@ -77,6 +85,7 @@ SymbolChartWidget::SymbolChartWidget(ChartManager *manager, const QString &symbo
     }
 
     setMouseTracking(true);
+    setFocusPolicy(Qt::ClickFocus);
     axisRect()->setRangeDrag(Qt::Horizontal);
     axisRect()->setRangeDragAxes(xAxis, nullptr);
     axisRect()->setRangeZoom(Qt::Horizontal);
@@ -122,7 +131,7 @@ void SymbolChartWidget::setupPlot()
 
     m_ticker = QSharedPointer<MyDateTimeTicker>::create();
     m_ticker->setLabelLocale(m_dateLocale);
-    m_ticker->setFormat(QStringLiteral("dd MMM HH:mm"));
+    setupTicker();
     xAxis->setTicker(m_ticker);
     xAxis->setTickLabelRotation(0);
     xAxis->setTickLabelPadding(4);
@@ -186,12 +195,20 @@ void SymbolChartWidget::setupLabels()
 
 // History ---------------------------------------------------------------------
 
+bool SymbolChartWidget::belongsToManagerAccount() const
+{
+    return m_manager && m_manager->login() == m_login && m_manager->server() == m_server;
+}
+
 void SymbolChartWidget::loadChart()
 {
     if (!m_manager) {
         qWarning("Chart manager is null.");
         return;
     }
+    m_login = m_manager->login();
+    m_server = m_manager->server();
+    restoreViewOptions();
     const QVector<CandleStick> held = m_manager->chartHistory(m_symbol, m_period);
     if (held.isEmpty()) {
         const qint64 from =
@@ -210,9 +227,6 @@ void SymbolChartWidget::loadChart()
         setCandleStickData(held);
     }
     applyChartColours();
-    // Saved drawings come back as soon as their timeframe loads, so no save can drop them.
-    if (!m_drawing->isRestored(m_period))
-        m_drawing->restoreObjects(m_manager->chartObjects(m_symbol, m_period));
 }
 
 void SymbolChartWidget::onReadyChartHistory(const QString &symbol, int period)
@@ -241,11 +255,22 @@ void SymbolChartWidget::setCandleStickData(const QVector<CandleStick> &data)
                              << "bad bars (high below low or not a number)";
 
     const int n = bars.size();
+    // Where the view stood: at the newest bars it follows them, elsewhere it
+    // keeps its dates.
+    const bool hadBars = m_series.size() > 0 && m_timelinePeriod == m_period;
+    const QCPRange view = xAxis->range();
+    const bool follow = !hadBars || (m_autoScroll && ChartView::showsNewest(view, m_forming.index()));
+    const BarTimeline shownBefore = m_timeline;
+    QVector<qint64> times;
+    times.reserve(n);
+    for (const CandleStick &bar : qAsConst(bars))
+        times.append(bar.timestamp);
+    placeDrawingsOn(BarTimeline(std::move(times), m_period));
     m_series.clear();
     m_series.reserve(n);
     m_ticker = QSharedPointer<MyDateTimeTicker>::create();
     m_ticker->setLabelLocale(m_dateLocale);
-    m_ticker->setFormat(QStringLiteral("dd MMM HH:mm"));
+    setupTicker();
     QVector<QCPFinancialData> plotted;
     plotted.reserve(n);
     for (int i = 0; i < n; ++i) {
@@ -268,9 +293,107 @@ void SymbolChartWidget::setCandleStickData(const QVector<CandleStick> &data)
     updateIndicators();
     if (n > 0) {
         setLoadingText(false);
-        setViewRange(ChartView::rangeForHistory(n));
+        if (!hadBars) {
+            setViewRange(
+                ChartView::rangeAtNewest(ChartView::newestBars, n - 1, rightMargin(ChartView::newestBars)));
+        } else if (follow) {
+            setViewRange(ChartView::rangeAtNewest(view.size(), n - 1, rightMargin(view.size())));
+        } else {
+            setViewRange(QCPRange(m_timeline.keyAt(shownBefore.timeAt(view.lower)),
+                                  m_timeline.keyAt(shownBefore.timeAt(view.upper))));
+        }
+        // Saved drawings come back with their timeframe's first bars, which
+        // place them; until then a save keeps what the file holds.
+        if (m_manager && !m_drawing->isRestored(m_period))
+            m_drawing->restoreObjects(m_manager->chartObjects(m_symbol, m_period));
     }
     markDirty(true);
+}
+
+double SymbolChartWidget::rightMargin(double width) const
+{
+    return m_chartShift ? ChartView::shiftMargin(width) : 0.0;
+}
+
+void SymbolChartWidget::setAutoScroll(bool on)
+{
+    m_autoScroll = on;
+    m_contextMenu->autoScrollAction()->setChecked(on);
+    // Switched on, it goes to the newest bars at once.
+    if (on && m_series.size() > 0) {
+        const double width = xAxis->range().size();
+        setViewRange(ChartView::rangeAtNewest(width, m_forming.index(), rightMargin(width)));
+    }
+    saveViewOptions();
+    emit viewOptionsChanged();
+}
+
+void SymbolChartWidget::setChartShift(bool on)
+{
+    const bool atNewest = m_series.size() > 0 && ChartView::showsNewest(xAxis->range(), m_forming.index());
+    m_chartShift = on;
+    m_contextMenu->chartShiftAction()->setChecked(on);
+    if (atNewest) {
+        const double width = xAxis->range().size();
+        setViewRange(ChartView::rangeAtNewest(width, m_forming.index(), rightMargin(width)));
+    }
+    saveViewOptions();
+    emit viewOptionsChanged();
+}
+
+QString SymbolChartWidget::viewOptionsKey() const
+{
+    return QStringLiteral("ChartView/%1_%2/").arg(m_symbol).arg(m_period);
+}
+
+void SymbolChartWidget::saveViewOptions() const
+{
+    QSettings settings(AccountPaths::organisationName(), AccountPaths::applicationName());
+    settings.setValue(viewOptionsKey() + QLatin1String("autoScroll"), m_autoScroll);
+    settings.setValue(viewOptionsKey() + QLatin1String("chartShift"), m_chartShift);
+}
+
+void SymbolChartWidget::restoreViewOptions()
+{
+    const QSettings settings(AccountPaths::organisationName(), AccountPaths::applicationName());
+    m_autoScroll = settings.value(viewOptionsKey() + QLatin1String("autoScroll"), true).toBool();
+    m_chartShift = settings.value(viewOptionsKey() + QLatin1String("chartShift"), false).toBool();
+    m_contextMenu->autoScrollAction()->setChecked(m_autoScroll);
+    m_contextMenu->chartShiftAction()->setChecked(m_chartShift);
+    emit viewOptionsChanged();
+}
+
+void SymbolChartWidget::setupTicker()
+{
+    // Times as the server keeps them, like every other time of the terminal;
+    // days and longer bars name their year.
+    m_ticker->setTimeZone(m_manager ? m_manager->serverZone() : QTimeZone::utc());
+    if (Timeframe::isMonthly(m_period))
+        m_ticker->setFormat(QStringLiteral("MMM yyyy"));
+    else if (m_period >= 1440)
+        m_ticker->setFormat(QStringLiteral("dd MMM yyyy"));
+    else
+        m_ticker->setFormat(QStringLiteral("dd MMM HH:mm"));
+}
+
+void SymbolChartWidget::placeDrawingsOn(const BarTimeline &next)
+{
+    // The bars the timeframe's drawings were placed on: the ones shown, or
+    // those held when the chart last left the timeframe.
+    const bool shownAreTheirs = m_timelinePeriod == m_period && !m_timeline.isEmpty();
+    const BarTimeline placedOn = shownAreTheirs ? m_timeline : m_leftTimelines.value(m_period);
+    if (next.isEmpty()) {
+        if (shownAreTheirs)
+            m_leftTimelines.insert(m_period, m_timeline);
+    } else {
+        if (!placedOn.isEmpty() && placedOn.times() != next.times()) {
+            m_drawing->moveKeys(m_period,
+                                [&placedOn, &next](double key) { return next.keyAt(placedOn.timeAt(key)); });
+        }
+        m_leftTimelines.remove(m_period);
+    }
+    m_timeline = next;
+    m_timelinePeriod = m_period;
 }
 
 // Live ticks ------------------------------------------------------------------
@@ -296,6 +419,7 @@ void SymbolChartWidget::onTick(const TickData &tick)
     const double bid = tick.bid;
     if (m_series.size() == 0 || !std::isfinite(bid))
         return;
+    const bool follow = m_autoScroll && ChartView::showsNewest(xAxis->range(), m_forming.index());
     const FormingBar::Outcome outcome = m_forming.apply(tick.timestamp, bid, m_period);
     if (outcome == FormingBar::Ignored)
         return;
@@ -312,7 +436,11 @@ void SymbolChartWidget::onTick(const TickData &tick)
         m_series.append(key, bid, bid, bid, bid);
         updateIndicators();
         m_ticker->appendTime(double(tick.timestamp));
-        setViewRange(ChartView::rangeAfterNewBar(m_forming.index()));
+        m_timeline.append(tick.timestamp);
+        if (follow) {
+            const QCPRange view = xAxis->range();
+            setViewRange(ChartView::rangeFollowingNewBar(view, m_forming.index(), rightMargin(view.size())));
+        }
     } else {
         QCPFinancialData &last = *(m_candles->data()->end() - 1);
         last.high = m_forming.high();
@@ -342,6 +470,10 @@ void SymbolChartWidget::onTick(const TickData &tick)
 
 void SymbolChartWidget::markDirty(bool everything)
 {
+    // A release that went elsewhere (a box took the mouse) must not stop the
+    // chart's redraws for good.
+    if (m_pressHeld && QGuiApplication::mouseButtons() == Qt::NoButton)
+        endLostPress(mapFromGlobal(QCursor::pos()));
     if (everything)
         m_replotPending = true;
     else
@@ -694,6 +826,8 @@ void SymbolChartWidget::onTimeframeChanged(QAction *timeframe_action)
     if (minutes != m_period) {
         if (m_manager)
             saveChartState();
+        if (m_timelinePeriod == m_period && !m_timeline.isEmpty())
+            m_leftTimelines.insert(m_period, m_timeline);
         m_period = minutes;
         m_drawing->showPeriod(m_period);
         emit timeframeChanged(m_period);
@@ -710,14 +844,18 @@ void SymbolChartWidget::triggerMenuAction(QAction *action)
     case ChartContextMenu::OneClick:
         setOneClickVisible(action->isChecked());
         return;
+    case ChartContextMenu::AutoScroll:
+        setAutoScroll(action->isChecked());
+        return;
+    case ChartContextMenu::ChartShift:
+        setChartShift(action->isChecked());
+        return;
     case ChartContextMenu::Colour:
         chooseColour(ChartContextMenu::colourIndex(action));
         return;
-    case ChartContextMenu::ObjectList: {
-        ChartObjectListDialog dialog(this);
-        dialog.exec();
+    case ChartContextMenu::ObjectList:
+        openObjectList();
         return;
-    }
     case ChartContextMenu::Timeframe:
     case ChartContextMenu::Indicator:
         break;
@@ -737,12 +875,35 @@ void SymbolChartWidget::triggerMenuAction(QAction *action)
     m_indicators->saveVisibility();
 }
 
+// Dialogs and the menu never run their own event loop on the chart's stack: a
+// dropped session closes the chart from a socket or timer event, and a frame
+// that returned into a destroyed chart would crash. They are the chart's
+// children instead, so they go with it.
+void SymbolChartWidget::openObjectList()
+{
+    if (m_objectList) {
+        m_objectList->raise();
+        m_objectList->activateWindow();
+        return;
+    }
+    auto *dialog = new ChartObjectListDialog(this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    m_objectList = dialog;
+    dialog->open();
+}
+
 void SymbolChartWidget::chooseColour(ChartColour::Index index)
 {
-    const QColor chosen =
-        QColorDialog::getColor(m_colours.at(index), this, ChartContextMenu::colourDialogTitle(index));
-    if (chosen.isValid())
-        setChartColour(index, chosen);
+    delete m_colourDialog.data();
+    auto *dialog = new QColorDialog(m_colours.at(index), this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowTitle(ChartContextMenu::colourDialogTitle(index));
+    connect(dialog, &QColorDialog::colorSelected, this, [this, index](const QColor &chosen) {
+        if (chosen.isValid())
+            setChartColour(index, chosen);
+    });
+    m_colourDialog = dialog;
+    dialog->open();
 }
 
 // Mouse ---------------------------------------------------------------------------
@@ -765,8 +926,82 @@ void SymbolChartWidget::mousePressEvent(QMouseEvent *event)
         QCustomPlot::mousePressEvent(event);
 }
 
+void SymbolChartWidget::zoomBy(double factor)
+{
+    const QCPRange view = xAxis->range();
+    const double width = qMax(ChartView::minimumBars, view.size() * factor);
+    setViewRange(ChartView::zoomed(view, m_forming.index(), factor, rightMargin(width)));
+}
+
+void SymbolChartWidget::wheelEvent(QWheelEvent *event)
+{
+    const double steps = event->angleDelta().y() / 120.0;
+    if (m_series.size() == 0 || steps == 0) {
+        QCustomPlot::wheelEvent(event);
+        return;
+    }
+    // The plot would zoom about the pointer and push the newest bar off the view.
+    zoomBy(std::pow(axisRect()->rangeZoomFactor(Qt::Horizontal), steps));
+    event->accept();
+}
+
+void SymbolChartWidget::keyPressEvent(QKeyEvent *event)
+{
+    const QCPRange view = xAxis->range();
+    const double width = view.size();
+    switch (event->key()) {
+    case Qt::Key_Plus:
+    case Qt::Key_Equal:
+        zoomBy(axisRect()->rangeZoomFactor(Qt::Horizontal));
+        break;
+    case Qt::Key_Minus:
+        zoomBy(1.0 / axisRect()->rangeZoomFactor(Qt::Horizontal));
+        break;
+    case Qt::Key_Left:
+        setViewRange(QCPRange(view.lower - 1, view.upper - 1));
+        break;
+    case Qt::Key_Right:
+        setViewRange(QCPRange(view.lower + 1, view.upper + 1));
+        break;
+    case Qt::Key_PageUp:
+        setViewRange(QCPRange(view.lower - width, view.upper - width));
+        break;
+    case Qt::Key_PageDown:
+        setViewRange(QCPRange(view.lower + width, view.upper + width));
+        break;
+    case Qt::Key_Home:
+        setViewRange(QCPRange(-1, width - 1));
+        break;
+    case Qt::Key_End:
+        setViewRange(ChartView::rangeAtNewest(width, m_forming.index(), rightMargin(width)));
+        break;
+    default:
+        QCustomPlot::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+}
+
+void SymbolChartWidget::endLostPress(const QPoint &pos)
+{
+    if (!m_pressHeld)
+        return;
+    if (m_drawMode == VerticalZoomMode) {
+        m_drawMode = CursorMode;
+        startRedrawTimer();
+        return;
+    }
+    // The release the chart never got: the drag and any gesture end where the pointer is.
+    QMouseEvent release(QEvent::MouseButtonRelease, pos, mapToGlobal(pos), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    mouseReleaseEvent(&release);
+    m_pressHeld = false;
+}
+
 void SymbolChartWidget::mouseMoveEvent(QMouseEvent *event)
 {
+    if (m_pressHeld && event->buttons() == Qt::NoButton)
+        endLostPress(event->pos());
     if (m_drawMode == VerticalZoomMode && (event->buttons() & Qt::RightButton)) {
         const int dy = event->pos().y() - m_pressPosition.y();
         m_rightDragDistance += qAbs(dy) + qAbs(event->pos().x() - m_pressPosition.x());
@@ -788,7 +1023,7 @@ void SymbolChartWidget::mouseReleaseEvent(QMouseEvent *event)
         m_drawMode = CursorMode;
         startRedrawTimer();
         if (m_rightDragDistance < QApplication::startDragDistance())
-            triggerMenuAction(m_contextMenu->exec(event->globalPos()));
+            m_contextMenu->popup(event->globalPos());
         return;
     }
     // The first click of a retracement leaves the tool on for the second.
@@ -835,16 +1070,10 @@ void SymbolChartWidget::setChartColour(ChartColour::Index index, const QColor &c
         return;
     m_colours[index] = colour;
     applyColour(index);
-    switch (index) {
-    case ChartColour::BullFill:
-    case ChartColour::BearFill:
-    case ChartColour::BullOutline:
-    case ChartColour::BearOutline:
-        replot(rpQueuedReplot);
-        break;
-    default:
-        break;
-    }
+    // Axes, grid and drawings sit on the main layers, which a tick of the same
+    // bar does not redraw: every colour needs the whole plot drawn again.
+    markDirty(true);
+    replot(rpQueuedReplot);
 }
 
 void SymbolChartWidget::applyColour(ChartColour::Index index)
@@ -952,12 +1181,17 @@ void SymbolChartWidget::setBearOutlineColour(const QColor &colour)
 
 void SymbolChartWidget::saveChartState()
 {
-    if (!m_manager)
+    // A chart of an account that is no longer logged in keeps its drawings out
+    // of the next account's files.
+    if (!m_manager || !belongsToManagerAccount())
         return;
     m_drawing->storeCounter();
     m_manager->setChartColours(m_symbol, m_period, m_colours, false);
-    m_manager->setChartObjects(m_symbol, m_period, objectRecords(), false);
-    m_manager->setChartValues(m_symbol, m_period, lineTagValues(), false);
+    // Merged by id, so a timeframe whose saved drawings are not back yet (no
+    // bars so far) loses none of them.
+    m_manager->mergeChartObjects(m_symbol, m_period, objectRecords(), m_drawing->knownIds(m_period));
+    if (m_drawing->isRestored(m_period) || !m_drawing->knownIds(m_period).isEmpty())
+        m_manager->setChartValues(m_symbol, m_period, lineTagValues(), false);
     m_manager->saveChartSettings(m_symbol, m_period);
 }
 

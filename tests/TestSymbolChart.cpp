@@ -108,6 +108,10 @@ private slots:
     void priceTagFollowsTheBid();
     void bidAboveThePriceAxisRaisesOnlyItsTop();
     void ticksAreCoalescedIntoTimedRedraws();
+    void lostReleaseEndsTheDragAndRedrawsGoOn();
+    void autoScrollFollowsOnlyAChartAtTheNewestBars();
+    void keysScrollAndZoom_data();
+    void keysScrollAndZoom();
     void tickForAChartWithoutBarsOnlyFeedsThePanel();
     void badHistoryNeverBreaksTheChart_data();
     void badHistoryNeverBreaksTheChart();
@@ -195,6 +199,10 @@ void TestSymbolChart::historyIsPlottedWithTheNewestBarsInView()
     QCOMPARE(ticker->times().last(), double(history.last().timestamp));
     QCOMPARE(ticker->format(), QString("dd MMM HH:mm"));
     QVERIFY(!chart->showsLoadingText());
+    // Days and longer name their year.
+    auto daily = makeChart(1440, bars(5, base, 1440));
+    QCOMPARE(daily->xAxis->ticker().dynamicCast<MyDateTimeTicker>()->format(), QString("dd MMM yyyy"));
+    daily.reset();
 
     // The price axis spans exactly the visible bars.
     double low = 1e9, high = -1e9;
@@ -343,6 +351,109 @@ void TestSymbolChart::ticksAreCoalescedIntoTimedRedraws()
     QVERIFY(replots.count() <= 2);
     QCOMPARE(chart->liveCandle()->data()->size(), 1);
     QCOMPARE(chart->liveCandle()->data()->constBegin()->key, 50.0);
+}
+
+void TestSymbolChart::lostReleaseEndsTheDragAndRedrawsGoOn()
+{
+    const QVector<CandleStick> history = bars(200);
+    auto chart = makeChart(60, history);
+    QTRY_VERIFY(!chart->replotPending());
+    const CandleStick newest = history.last();
+    // A press whose release goes to a box that took the mouse.
+    sendMouse(chart.get(), QEvent::MouseButtonPress, QPoint(400, 300), Qt::LeftButton, Qt::LeftButton);
+    chart->onTick(tick(newest.timestamp + 5, newest.high + 0.01));
+    QTRY_VERIFY(!chart->replotPending());
+    // The pointer comes back with no button down: no drag follows it.
+    const QCPRange view = chart->xAxis->range();
+    sendMouse(chart.get(), QEvent::MouseMove, QPoint(300, 300), Qt::NoButton, Qt::NoButton);
+    sendMouse(chart.get(), QEvent::MouseMove, QPoint(200, 300), Qt::NoButton, Qt::NoButton);
+    QCOMPARE(chart->xAxis->range(), view);
+    chart->onTick(tick(newest.timestamp + 3600, newest.high + 0.02));
+    QTRY_VERIFY(!chart->replotPending());
+}
+
+void TestSymbolChart::autoScrollFollowsOnlyAChartAtTheNewestBars()
+{
+    const QVector<CandleStick> history = bars(300);
+    auto chart = makeChart(60, history);
+    QVERIFY(chart->autoScroll());
+    QVERIFY(!chart->chartShift());
+    QCOMPARE(chart->xAxis->range(), QCPRange(175, 300));
+
+    // At the newest bars a delivery with a newer bar moves the view along.
+    m_manager->updateChartHistoryFromServer(answer(symbol, 60, {barAt(300)}));
+    QTRY_COMPARE(chart->candles()->data()->size(), 301);
+    QCOMPARE(chart->xAxis->range(), QCPRange(176, 301));
+
+    // Scrolled back, older bars put in front and a new bar leave the same dates in view.
+    chart->xAxis->setRange(100, 150);
+    const double firstShown = chart->timeline().timeAt(100);
+    m_manager->updateChartHistoryFromServer(answer(symbol, 60, bars(100, base - 100 * 3600)));
+    QTRY_COMPARE(chart->candles()->data()->size(), 401);
+    QCOMPARE(chart->xAxis->range(), QCPRange(200, 250));
+    QCOMPARE(chart->timeline().timeAt(200), firstShown);
+    chart->onTick(tick(barAt(301).timestamp, 1.08));
+    QCOMPARE(chart->lastIndex(), qint64(401));
+    QCOMPARE(chart->xAxis->range(), QCPRange(200, 250));
+
+    // Switched on again it goes to the newest bars; off, nothing follows them.
+    chart->setAutoScroll(true);
+    QCOMPARE(chart->xAxis->range(), QCPRange(352, 402));
+    chart->contextMenu()->autoScrollAction()->trigger();
+    QVERIFY(!chart->autoScroll());
+    chart->onTick(tick(barAt(302).timestamp, 1.08));
+    QCOMPARE(chart->xAxis->range(), QCPRange(352, 402));
+
+    // Chart Shift leaves a tenth of the view empty right of the newest bar.
+    chart->setAutoScroll(true);
+    chart->contextMenu()->chartShiftAction()->trigger();
+    QVERIFY(chart->chartShift());
+    QCOMPARE(chart->xAxis->range(), QCPRange(358, 408));
+    chart->onTick(tick(barAt(303).timestamp, 1.08));
+    QCOMPARE(chart->xAxis->range(), QCPRange(359, 409));
+
+    // Both are remembered for the symbol and timeframe.
+    chart->setAutoScroll(false);
+    chart.reset();
+    auto again = makeChart(60);
+    QVERIFY(!again->autoScroll());
+    QVERIFY(again->chartShift());
+    QVERIFY(!again->contextMenu()->autoScrollAction()->isChecked());
+    QVERIFY(again->contextMenu()->chartShiftAction()->isChecked());
+    again->setAutoScroll(true);
+    again->setChartShift(false);
+}
+
+void TestSymbolChart::keysScrollAndZoom_data()
+{
+    // From the newest 125 of 300 bars, [175, 300].
+    QTest::addColumn<int>("key");
+    QTest::addColumn<double>("lower");
+    QTest::addColumn<double>("upper");
+    QTest::newRow("+ zooms in, the newest bar stays at the edge")
+        << int(Qt::Key_Plus) << 300 - 125 * 0.85 << 300.0;
+    QTest::newRow("- zooms out, no empty strip") << int(Qt::Key_Minus) << 300 - 125 / 0.85 << 300.0;
+    QTest::newRow("left: a bar back") << int(Qt::Key_Left) << 174.0 << 299.0;
+    QTest::newRow("right: a bar on") << int(Qt::Key_Right) << 176.0 << 301.0;
+    QTest::newRow("page up: a screen back") << int(Qt::Key_PageUp) << 50.0 << 175.0;
+    QTest::newRow("page down: a screen on") << int(Qt::Key_PageDown) << 300.0 << 425.0;
+    QTest::newRow("home: the oldest bar") << int(Qt::Key_Home) << -1.0 << 124.0;
+}
+
+void TestSymbolChart::keysScrollAndZoom()
+{
+    QFETCH(int, key);
+    QFETCH(double, lower);
+    QFETCH(double, upper);
+    auto chart = makeChart(60, bars(300));
+    chart->setChartShift(false);
+    chart->setAutoScroll(true);
+    QTest::keyClick(chart.get(), Qt::Key(key));
+    QCOMPARE(chart->xAxis->range().lower, lower);
+    QCOMPARE(chart->xAxis->range().upper, upper);
+    // End comes back to the newest bars, whatever the width.
+    QTest::keyClick(chart.get(), Qt::Key_End);
+    QCOMPARE(chart->xAxis->range().upper, 300.0);
 }
 
 void TestSymbolChart::tickForAChartWithoutBarsOnlyFeedsThePanel()
@@ -670,11 +781,13 @@ void TestSymbolChart::rightDragZoomsPricesAndRightClickOpensTheMenu()
     });
     sendMouse(chart.get(), QEvent::MouseButtonPress, p, Qt::RightButton, Qt::RightButton);
     sendMouse(chart.get(), QEvent::MouseButtonRelease, p, Qt::RightButton, Qt::NoButton);
-    QCOMPARE(entries, QStringList({"Timeframes", "One Click Trading", "Indicators", "Object list", "Change Colors"}));
+    QTRY_COMPARE(entries, QStringList({"Timeframes", "One Click Trading", "Auto Scroll", "Chart Shift",
+                                       "Indicators", "Object list", "Change Colors"}));
     QCOMPARE(chart->drawMode(), int(SymbolChartWidget::CursorMode));
 
     QSignalSpy switched(chart.get(), &SymbolChartWidget::timeframeChanged);
-    chart->triggerMenuAction(chart->contextMenu()->timeframeAction("D1"));
+    // A picked entry reaches the chart through the menu's signal.
+    chart->contextMenu()->timeframeAction("D1")->trigger();
     QCOMPARE(switched.count(), 1);
     QCOMPARE(chart->period(), 1440);
     QCOMPARE(chart->actionLabel()->text(), QString("D1"));
@@ -726,19 +839,14 @@ void TestSymbolChart::coloursAreSavedPerSymbolAndShared()
 void TestSymbolChart::changeColorsEntryOpensTheDialog()
 {
     auto chart = makeChart(60, bars(20));
-    QString title;
-    QTimer answer;
-    connect(&answer, &QTimer::timeout, [&title] {
-        auto *dialog = qobject_cast<QColorDialog *>(QApplication::activeModalWidget());
-        if (!dialog || !dialog->isVisible())
-            return;
-        title = dialog->windowTitle();
-        dialog->setCurrentColor(QColor(0, 128, 0));
-        dialog->accept();
-    });
-    answer.start(20);
     chart->triggerMenuAction(chart->contextMenu()->colourAction(ChartColour::BearOutline));
-    QCOMPARE(title, QString("Select Candle Pen Color"));
+    QPointer<QColorDialog> dialog = chart->findChild<QColorDialog *>();
+    QVERIFY(dialog);
+    QVERIFY(dialog->isVisible());
+    QCOMPARE(dialog->windowTitle(), QString("Select Candle Pen Color"));
+    dialog->setCurrentColor(QColor(0, 128, 0));
+    dialog->accept();
+    QTRY_VERIFY(!dialog);
     QCOMPARE(chart->candles()->penNegative().color(), QColor(0, 128, 0));
     QCOMPARE(chart->chartColours().at(ChartColour::BearOutline), QColor(0, 128, 0));
 }

@@ -203,6 +203,14 @@
         <source>Select Axis Color</source>
         <translation>اختيار لون المحاور</translation>
     </message>
+    <message>
+        <source>Auto Scroll</source>
+        <translation>تمرير تلقائي</translation>
+    </message>
+    <message>
+        <source>Chart Shift</source>
+        <translation>إزاحة الرسم البياني</translation>
+    </message>
 </context>
 <context>
     <name>ChartDrawingTools</name>

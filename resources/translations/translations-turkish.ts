@@ -203,6 +203,14 @@
         <source>Select Axis Color</source>
         <translation>Eksen Rengini Seçin</translation>
     </message>
+    <message>
+        <source>Auto Scroll</source>
+        <translation>Otomatik Kaydırma</translation>
+    </message>
+    <message>
+        <source>Chart Shift</source>
+        <translation>Grafik Kaydırma</translation>
+    </message>
 </context>
 <context>
     <name>ChartDrawingTools</name>
