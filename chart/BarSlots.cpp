@@ -28,4 +28,14 @@ bool startsNewBar(qint64 t, double barTime, int period)
     return slotNumber(t, period) != slotNumber(qint64(barTime), period);
 }
 
+qint64 slotStart(qint64 t, int period)
+{
+    if (Timeframe::isMonthly(period)) {
+        const QDate day = QDateTime::fromSecsSinceEpoch(t, Qt::UTC).date();
+        return QDateTime(QDate(day.year(), day.month(), 1), QTime(0, 0), Qt::UTC).toSecsSinceEpoch();
+    }
+    const qint64 minutes = qMax(1, period);
+    return slotNumber(t, period) * minutes * 60;
+}
+
 } // namespace BarSlots

@@ -15,5 +15,9 @@ bool isBehind(qint64 t, double barTime, int period);
 // another slot, or for the monthly timeframe another calendar month (year and
 // month compared).
 bool startsNewBar(qint64 t, double barTime, int period);
+// The open time of the bar a tick at t belongs to, as the server stamps its
+// bars: the slot's first second, for the monthly timeframe the month's first
+// day 00:00 UTC.
+qint64 slotStart(qint64 t, int period);
 
 } // namespace BarSlots

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <utility>
@@ -138,8 +139,6 @@ QVector<CandleStick> ChartManager::chartHistory(const QString &symbol, int perio
 void ChartManager::updateChartHistoryFromServer(const QJsonObject &chart_object)
 {
     const QJsonArray array = chart_object.value(QLatin1String("array")).toArray();
-    if (array.isEmpty())
-        return;
     const QString symbol = JsonRead::toText(chart_object, QLatin1String("symbol"));
     const int interval = JsonRead::toInt(chart_object, QLatin1String("interval"));
     if (symbol.isEmpty() || interval <= 0)
@@ -151,6 +150,8 @@ void ChartManager::updateChartHistoryFromServer(const QJsonObject &chart_object)
         if (element.isObject())
             received.append(CandleStick(element.toObject()));
     }
+    // After readyChartHistory, so a chart sees the merged bars first.
+    const auto answered = qScopeGuard([&] { emit historyAnswered(symbol, interval, received.size()); });
     if (received.isEmpty())
         return;
     m_history[symbol][interval].merge(CandleSeries(std::move(received)), true);

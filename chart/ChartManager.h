@@ -86,6 +86,8 @@ public slots:
 
 signals:
     void readyChartHistory(const QString &symbol, int period);
+    // Every history answer for a pair, with the number of bars it held (0: none).
+    void historyAnswered(const QString &symbol, int period, int count);
 
 private:
     struct LoadedSeries

@@ -22,6 +22,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTimeZone>
 #include <QTimer>
@@ -81,6 +82,8 @@ SymbolChartWidget::SymbolChartWidget(ChartManager *manager, const QString &symbo
     if (m_manager) {
         connect(m_manager.data(), &ChartManager::readyChartHistory, this,
                 &SymbolChartWidget::onReadyChartHistory, Qt::QueuedConnection);
+        connect(m_manager.data(), &ChartManager::historyAnswered, this, &SymbolChartWidget::onHistoryAnswered,
+                Qt::QueuedConnection);
         loadChart();
     }
 
@@ -162,6 +165,12 @@ void SymbolChartWidget::setupPlot()
     loadingFont.setPointSize(12);
     m_loadingText->setFont(loadingFont);
     m_loadingText->setVisible(false);
+    m_olderText = new QCPItemText(this);
+    m_olderText->position->setType(QCPItemPosition::ptAxisRectRatio);
+    m_olderText->position->setCoords(0.01, 0.5);
+    m_olderText->setPositionAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_olderText->setFont(loadingFont);
+    m_olderText->setVisible(false);
 
     for (int i = 0; i < ChartColour::Count; ++i)
         applyColour(ChartColour::Index(i));
@@ -209,6 +218,9 @@ void SymbolChartWidget::loadChart()
     m_login = m_manager->login();
     m_server = m_manager->server();
     restoreViewOptions();
+    // An answer lost with the link is asked for again by the next look at the oldest bar.
+    m_olderRequested = false;
+    setOlderText(false);
     const QVector<CandleStick> held = m_manager->chartHistory(m_symbol, m_period);
     if (held.isEmpty()) {
         const qint64 from =
@@ -238,6 +250,13 @@ void SymbolChartWidget::onReadyChartHistory(const QString &symbol, int period)
 
 void SymbolChartWidget::setCandleStickData(const QVector<CandleStick> &data)
 {
+    // The view passes through other ranges while the bars change; only where it ends counts.
+    m_settingBars = true;
+    const auto settled = qScopeGuard([this] {
+        m_settingBars = false;
+        if (m_series.size() > 0)
+            requestOlderAtTheOldest(xAxis->range());
+    });
     // The manager hands over sorted bars; anything else is sorted here, and bars
     // that cannot be drawn are left out.
     const CandleSeries sorted(data);
@@ -435,8 +454,8 @@ void SymbolChartWidget::onTick(const TickData &tick)
         m_candles->addData(key, bid, bid, bid, bid);
         m_series.append(key, bid, bid, bid, bid);
         updateIndicators();
-        m_ticker->appendTime(double(tick.timestamp));
-        m_timeline.append(tick.timestamp);
+        m_ticker->appendTime(m_forming.time());
+        m_timeline.append(qint64(m_forming.time()));
         if (follow) {
             const QCPRange view = xAxis->range();
             setViewRange(ChartView::rangeFollowingNewBar(view, m_forming.index(), rightMargin(view.size())));
@@ -541,6 +560,7 @@ void SymbolChartWidget::retranslateUi()
 {
     // Plot items know nothing of languages: each is written again from what it stands for.
     m_loadingText->setText(tr("Loading history…"));
+    m_olderText->setText(tr("Loading history…"));
     // The catalogue names the locale of the axis dates (month names, digits 0-9).
     m_dateLocale =
         QLocale(tr("en_US", "locale of the dates on the time axis: tr_TR in Turkish, ar_LY in Arabic"));
@@ -614,7 +634,49 @@ void SymbolChartWidget::rescaleYAxis(const QCPRange &new_range)
         fitPane(pane, new_range);
     setViewRange(new_range);
     m_tradeLines.respan(new_range);
+    if (!m_settingBars)
+        requestOlderAtTheOldest(new_range);
     replot(rpQueuedReplot);
+}
+
+void SymbolChartWidget::requestOlderAtTheOldest(const QCPRange &view)
+{
+    if (!m_manager || m_timeline.isEmpty() || m_timelinePeriod != m_period || m_olderRequested ||
+        m_olderExhausted || view.lower > 0.5)
+        return;
+    const qint64 oldest = m_timeline.times().constFirst();
+    if (oldest <= 1) {
+        m_olderExhausted = true;
+        return;
+    }
+    // One answer holds at most the server's 3000 newest bars of the range asked.
+    const qint64 barSeconds = Timeframe::isMonthly(m_period) ? qint64(31) * 86400 : qint64(m_period) * 60;
+    m_olderBefore = oldest;
+    m_olderRequested = true;
+    m_manager->requestChartHistory(m_symbol, m_period, qMax<qint64>(0, oldest - 3000 * barSeconds),
+                                   oldest - 1);
+    setOlderText(true);
+}
+
+void SymbolChartWidget::onHistoryAnswered(const QString &symbol, int period, int count)
+{
+    if (symbol != m_symbol || period != m_period || !m_olderRequested)
+        return;
+    const bool older = !m_timeline.isEmpty() && m_timeline.times().constFirst() < m_olderBefore;
+    if (count > 0 && !older)
+        return; // another request's answer
+    m_olderRequested = false;
+    // Nothing before the oldest bar: no more asking.
+    m_olderExhausted = !older;
+    setOlderText(false);
+}
+
+void SymbolChartWidget::setOlderText(bool shown)
+{
+    if (m_olderText->visible() == shown)
+        return;
+    m_olderText->setVisible(shown);
+    markDirty(true);
 }
 
 void SymbolChartWidget::fitPane(const Pane &pane, const QCPRange &range)
@@ -829,6 +891,7 @@ void SymbolChartWidget::onTimeframeChanged(QAction *timeframe_action)
         if (m_timelinePeriod == m_period && !m_timeline.isEmpty())
             m_leftTimelines.insert(m_period, m_timeline);
         m_period = minutes;
+        m_olderExhausted = false;
         m_drawing->showPeriod(m_period);
         emit timeframeChanged(m_period);
         loadChart();
@@ -1102,6 +1165,7 @@ void SymbolChartWidget::applyColour(ChartColour::Index index)
             }
         }
         m_loadingText->setColor(colour);
+        m_olderText->setColor(colour);
         break;
     case ChartColour::TrendLine:
         if (m_drawing)

@@ -141,12 +141,17 @@ public:
     bool replotPending() const { return m_replotPending || m_liveReplotPending; }
     // Whether "Loading history…" stands in the middle of the plot.
     bool showsLoadingText() const;
+    // Whether older bars were asked for and "Loading history…" stands at the left edge.
+    bool loadsOlderHistory() const { return m_olderRequested; }
+    // Whether the server said it has nothing before the oldest bar.
+    bool olderHistoryExhausted() const { return m_olderExhausted; }
     // The chosen entry of the context menu, as if picked by the user.
     void triggerMenuAction(QAction *action);
 
 public slots:
     void onTimeframeChanged(QAction *timeframe_action);
     void onReadyChartHistory(const QString &symbol, int period);
+    void onHistoryAnswered(const QString &symbol, int period, int count);
     void onDrawTimer();
     void rescaleYAxis(const QCPRange &new_range);
     void setCandleStickData(const QVector<CandleStick> &data);
@@ -203,6 +208,9 @@ private:
     void zoomBy(double factor);
     void fitPane(const Pane &pane, const QCPRange &range);
     void setLoadingText(bool shown);
+    // The view reached the oldest bar held: ask for the bars before it, once at a time.
+    void requestOlderAtTheOldest(const QCPRange &view);
+    void setOlderText(bool shown);
     void chooseColour(ChartColour::Index index);
     bool belongsToManagerAccount() const;
     void openObjectList();
@@ -234,6 +242,11 @@ private:
     AxisTag *m_priceTag = nullptr;
     QCPItemText *m_loadingText = nullptr;
     bool m_historyRequested = false;
+    QCPItemText *m_olderText = nullptr;
+    bool m_olderRequested = false;
+    bool m_olderExhausted = false;
+    qint64 m_olderBefore = 0;
+    bool m_settingBars = false;
     bool m_replotPending = false;
     bool m_liveReplotPending = false;
     QTimer *m_redrawTimer = nullptr;

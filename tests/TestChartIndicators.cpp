@@ -511,9 +511,17 @@ void TestChartIndicators::tooltipShowsTheValueUnderThePointer()
     chart->replot();
     const int bar = 250;
     const int x = qRound(chart->xAxis->coordToPixel(bar));
-
-    // In the RSI pane, the RSI value of the bar under the pointer.
     const QCPAxisRect *pane = indicators->pane(IndicatorId::Rsi);
+
+    // In cursor mode nothing covers the candles or the panes.
+    moveMouse(chart.get(), QPoint(x, pane->rect().center().y()));
+    QCOMPARE(indicators->tooltipText(), QString());
+    moveMouse(chart.get(), QPoint(x, chart->axisRect()->rect().center().y()));
+    QCOMPARE(indicators->tooltipText(), QString());
+
+    // With the crosshair, in the RSI pane, the RSI value of the bar under the pointer.
+    chart->setDrawMode(SymbolChartWidget::CrosshairMode);
+    chart->showCrosshair();
     moveMouse(chart.get(), QPoint(x, pane->rect().center().y()));
     const IndicatorResult rsi = expected(chart.get(), IndicatorId::Rsi);
     const double value = rsi.line(0).at(rsi.keys.indexOf(bar));

@@ -174,12 +174,17 @@ void TestChartRules::formingBarFollowsTicks()
     QCOMPARE(bar.apply(t0 - 3600, 1.5, 60), FormingBar::Ignored);
     QCOMPARE(bar.close(), 1.0980);
 
-    // The first tick of the next hour closes the bar; the new bar starts at the tick's own time.
+    // The first tick of the next hour closes the bar; the new bar opens at the hour, as the server's do.
     const qint64 t1 = utc(2024, 5, 6, 11, 0, 7);
     QCOMPARE(bar.apply(t1, 1.0995, 60), FormingBar::Started);
     QCOMPARE(bar.completed(), CandleStick(t0, 1.1000, 1.1020, 1.0980, 1.0980));
     QCOMPARE(bar.index(), qint64(500));
-    QCOMPARE(bar.time(), double(t1));
+    QCOMPARE(bar.time(), double(utc(2024, 5, 6, 11)));
+    // A month's bar opens on its first day in UTC.
+    FormingBar month;
+    month.reset(10, CandleStick(utc(2024, 3, 1), 1, 1, 1, 1));
+    QCOMPARE(month.apply(utc(2024, 4, 17, 9, 30), 1.1, 40000), FormingBar::Started);
+    QCOMPARE(month.time(), double(utc(2024, 4, 1)));
     QCOMPARE(bar.open(), 1.0995);
     QCOMPARE(bar.high(), 1.0995);
     QCOMPARE(bar.low(), 1.0995);

@@ -256,7 +256,7 @@ void TestSymbolChart::ticksExtendTheNewestBarAndStartNewOnes()
     chart->onTick(tick(t - 3600, 2.0));
     QCOMPARE((chart->candles()->data()->constEnd() - 1)->close, 1.0805);
 
-    // The next hour: a new bar at the tick's bid and time, the closed bar goes to the manager.
+    // The next hour: a new bar at the tick's bid, opened at the hour; the closed bar goes to the manager.
     const qint64 next = t + 3600 + 17;
     chart->onTick(tick(next, 1.0811));
     QCOMPARE(chart->candles()->data()->size(), 201);
@@ -266,7 +266,7 @@ void TestSymbolChart::ticksExtendTheNewestBarAndStartNewOnes()
     QCOMPARE(opened.high, 1.0811);
     QCOMPARE(opened.low, 1.0811);
     QCOMPARE(opened.close, 1.0811);
-    QCOMPARE(chart->formingBar().time(), double(next));
+    QCOMPARE(chart->formingBar().time(), double(t + 3600));
     const QVector<CandleStick> held = m_manager->chartHistory(symbol, 60);
     QCOMPARE(held.last(), CandleStick(t, newest.open, newest.high + 0.0010, newest.low - 0.0010, 1.0805));
 
@@ -279,7 +279,7 @@ void TestSymbolChart::ticksExtendTheNewestBarAndStartNewOnes()
     QCOMPARE(series.keys.at(200), 200.0);
     QCOMPARE(series.closes.at(200), 1.0811);
     auto ticker = chart->xAxis->ticker().dynamicCast<MyDateTimeTicker>();
-    QCOMPARE(ticker->times().last(), double(next));
+    QCOMPARE(ticker->times().last(), double(t + 3600));
 }
 
 void TestSymbolChart::priceTagFollowsTheBid()

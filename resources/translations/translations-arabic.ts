@@ -1226,6 +1226,22 @@ Value: %2</source>
         <source>&amp;Help</source>
         <translation>&amp;مساعدة</translation>
     </message>
+    <message>
+        <source>Auto Scroll</source>
+        <translation>تمرير تلقائي</translation>
+    </message>
+    <message>
+        <source>Follow the newest bars</source>
+        <translation>متابعة أحدث الأعمدة</translation>
+    </message>
+    <message>
+        <source>Chart Shift</source>
+        <translation>إزاحة الرسم البياني</translation>
+    </message>
+    <message>
+        <source>Leave room right of the newest bar</source>
+        <translation>ترك مساحة يمين أحدث عمود</translation>
+    </message>
 </context>
 <context>
     <name>MarketWatchPanel</name>

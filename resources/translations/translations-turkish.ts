@@ -1226,6 +1226,22 @@ Değer: %2</translation>
         <source>&amp;Help</source>
         <translation>&amp;Yardım</translation>
     </message>
+    <message>
+        <source>Auto Scroll</source>
+        <translation>Otomatik Kaydırma</translation>
+    </message>
+    <message>
+        <source>Follow the newest bars</source>
+        <translation>En yeni çubukları takip et</translation>
+    </message>
+    <message>
+        <source>Chart Shift</source>
+        <translation>Grafik Kaydırma</translation>
+    </message>
+    <message>
+        <source>Leave room right of the newest bar</source>
+        <translation>En yeni çubuğun sağında boşluk bırak</translation>
+    </message>
 </context>
 <context>
     <name>MarketWatchPanel</name>
