@@ -34,6 +34,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QScreen>
+#include <QThread>
 #include <QWebSocket>
 #include <QtTest>
 
@@ -751,8 +752,12 @@ void TestChartWindows::suspensionClosesAChartUnderItsOwnWindows()
     };
     ModalAnswerer boxes;
     bool openWhenSuspended = false;
+    // Whatever is open runs on the program's own loop, none of its own under the chart.
+    const int loopLevel = QThread::currentThread()->loopLevel();
+    int loopLevelWhenSuspended = -1;
     QTimer::singleShot(300, [&] {
         openWhenSuspended = isOpen();
+        loopLevelWhenSuspended = QThread::currentThread()->loopLevel();
         QCOMPARE(m_control->post("/control/suspend", QJsonObject()).status, 200);
     });
     // Opened from an event, as a click opens it.
@@ -775,6 +780,7 @@ void TestChartWindows::suspensionClosesAChartUnderItsOwnWindows()
     QTRY_COMPARE_WITH_TIMEOUT(boxes.count(), 1, 5000);
     QCOMPARE(boxes.titles(), QStringList{"Server Suspended"});
     QVERIFY(openWhenSuspended);
+    QCOMPARE(loopLevelWhenSuspended, loopLevel);
     QVERIFY(t.charts()->charts().isEmpty());
     QCOMPARE(m_control->post("/control/resume", QJsonObject()).status, 200);
 }
