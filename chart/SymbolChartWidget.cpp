@@ -23,6 +23,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QScopeGuard>
+#include <QScopedValueRollback>
 #include <QSettings>
 #include <QTimeZone>
 #include <QTimer>
@@ -105,6 +106,11 @@ SymbolChartWidget::~SymbolChartWidget()
 
 void SymbolChartWidget::setupPlot()
 {
+    // No legend: a hidden one still measures the text of every plottable's
+    // entry at each replot, which cost a drag a fifth of its time.
+    setAutoAddPlottableToLegend(false);
+    legend->clearItems();
+    legend->setVisible(false);
     // Ticks only mark the plot dirty; a replot then leaves the repaint to update().
     setPlottingHint(QCP::phImmediateRefresh, false);
     // The plot fills every pixel itself: nothing behind it needs painting first.
@@ -616,6 +622,10 @@ void SymbolChartWidget::setViewRange(const QCPRange &range)
 
 void SymbolChartWidget::rescaleYAxis(const QCPRange &new_range)
 {
+    // Moving the panes' time axes below signals back here: the first call fits everything.
+    if (m_fittingView)
+        return;
+    const QScopedValueRollback<bool> fitting(m_fittingView, true);
     if (m_series.size() > 0) {
         double low = m_forming.low();
         double high = m_forming.high();
@@ -681,7 +691,8 @@ void SymbolChartWidget::setOlderText(bool shown)
 
 void SymbolChartWidget::fitPane(const Pane &pane, const QCPRange &range)
 {
-    if (!pane.rect)
+    // A hidden pane is fitted when it is shown again.
+    if (!pane.rect || !pane.rect->visible())
         return;
     QList<QCPAbstractPlottable *> plottables;
     for (const auto &p : pane.fitTo) {
@@ -735,6 +746,12 @@ void SymbolChartWidget::setPaneShown(QCPAxisRect *pane, bool shown)
         layout->simplify();
     }
     pane->setVisible(shown);
+    if (shown) {
+        for (const Pane &entry : qAsConst(m_panes)) {
+            if (entry.rect == pane)
+                fitPane(entry, xAxis->range());
+        }
+    }
     // The prices keep the main share however many panes stack under them:
     // three quarters beside one pane, two thirds beside several (the time
     // labels and margins come out of the prices' share).

@@ -247,6 +247,7 @@ private:
     bool m_olderExhausted = false;
     qint64 m_olderBefore = 0;
     bool m_settingBars = false;
+    bool m_fittingView = false;
     bool m_replotPending = false;
     bool m_liveReplotPending = false;
     QTimer *m_redrawTimer = nullptr;

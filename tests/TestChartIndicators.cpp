@@ -377,6 +377,15 @@ void TestChartIndicators::panesFollowTheTimeRangeAndFitTheirLines()
     indicators->pane(IndicatorId::Rsi)->axis(QCPAxis::atBottom)->setRange(later);
     QCOMPARE(chart->xAxis->range(), later);
     QCOMPARE(indicators->pane(IndicatorId::Macd)->axis(QCPAxis::atBottom)->range(), later);
+    QCOMPARE(indicators->pane(IndicatorId::Macd)->axis(QCPAxis::atRight)->range(),
+             indicators->plottable(IndicatorId::Macd, 3)->getValueRange(found, QCP::sdBoth, later));
+
+    // A pane hidden while the view moved fits the view it comes back to.
+    choose(chart.get(), IndicatorId::Rsi);
+    QVERIFY(!indicators->pane(IndicatorId::Rsi)->visible());
+    chart->xAxis->setRange(range);
+    choose(chart.get(), IndicatorId::Rsi);
+    QCOMPARE(indicators->pane(IndicatorId::Rsi)->axis(QCPAxis::atRight)->range(), rsi);
 }
 
 void TestChartIndicators::recomputedOnNewBarsHistoryAndMenuOnly()
