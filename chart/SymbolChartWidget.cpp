@@ -483,9 +483,10 @@ void SymbolChartWidget::onTick(const TickData &tick)
     const double margin = 5 * std::pow(10.0, -m_digits);
     const QCPRange before = yAxis2->range();
     QCPRange prices = before;
-    if (prices.upper < bid)
+    // A scale the trader stretched stays, even with the bid off it.
+    if (!m_manualPrices && prices.upper < bid)
         prices.upper = bid + margin;
-    if (prices.lower > bid)
+    if (!m_manualPrices && prices.lower > bid)
         prices.lower = bid - margin;
     yAxis2->setRange(prices);
 
@@ -626,7 +627,7 @@ void SymbolChartWidget::rescaleYAxis(const QCPRange &new_range)
     if (m_fittingView)
         return;
     const QScopedValueRollback<bool> fitting(m_fittingView, true);
-    if (m_series.size() > 0) {
+    if (m_series.size() > 0 && !m_manualPrices) {
         double low = m_forming.low();
         double high = m_forming.high();
         const QSharedPointer<QCPFinancialDataContainer> data = m_candles->data();
@@ -903,6 +904,8 @@ void SymbolChartWidget::onTimeframeChanged(QAction *timeframe_action)
     showInfo(text);
     m_contextMenu->checkPeriod(minutes);
     if (minutes != m_period) {
+        // Another timeframe's prices: fitted again.
+        m_manualPrices = false;
         if (m_manager)
             saveChartState();
         if (m_timelinePeriod == m_period && !m_timeline.isEmpty())
@@ -996,7 +999,9 @@ void SymbolChartWidget::mousePressEvent(QMouseEvent *event)
     // No timed redraws while a press lasts; the release starts them again.
     m_pressHeld = true;
     m_redrawTimer->stop();
-    if (m_drawMode == CursorMode && event->button() == Qt::RightButton) {
+    // A right drag anywhere, or a left drag on the price scale, stretches the prices.
+    if (m_drawMode == CursorMode && (event->button() == Qt::RightButton ||
+                                     (event->button() == Qt::LeftButton && onPriceScale(event->pos())))) {
         m_drawMode = VerticalZoomMode;
         m_pressPosition = event->pos();
         m_rightDragDistance = 0;
@@ -1082,12 +1087,14 @@ void SymbolChartWidget::mouseMoveEvent(QMouseEvent *event)
 {
     if (m_pressHeld && event->buttons() == Qt::NoButton)
         endLostPress(event->pos());
-    if (m_drawMode == VerticalZoomMode && (event->buttons() & Qt::RightButton)) {
+    if (m_drawMode == VerticalZoomMode && (event->buttons() & (Qt::RightButton | Qt::LeftButton))) {
         const int dy = event->pos().y() - m_pressPosition.y();
         m_rightDragDistance += qAbs(dy) + qAbs(event->pos().x() - m_pressPosition.x());
         m_pressPosition = event->pos();
         QCPRange zoomed;
         if (dy != 0 && ChartView::verticalZoom(yAxis2->range(), dy, &zoomed)) {
+            // Kept by scrolling and ticks until a double click on the price scale.
+            m_manualPrices = true;
             yAxis2->setRange(zoomed);
             replot(rpQueuedReplot);
         }
@@ -1099,10 +1106,11 @@ void SymbolChartWidget::mouseMoveEvent(QMouseEvent *event)
 
 void SymbolChartWidget::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (m_drawMode == VerticalZoomMode && event->button() == Qt::RightButton) {
+    if (m_drawMode == VerticalZoomMode &&
+        (event->button() == Qt::RightButton || event->button() == Qt::LeftButton)) {
         m_drawMode = CursorMode;
         startRedrawTimer();
-        if (m_rightDragDistance < QApplication::startDragDistance())
+        if (event->button() == Qt::RightButton && m_rightDragDistance < QApplication::startDragDistance())
             m_contextMenu->popup(event->globalPos());
         return;
     }
@@ -1115,6 +1123,29 @@ void SymbolChartWidget::mouseReleaseEvent(QMouseEvent *event)
     QCustomPlot::mouseReleaseEvent(event);
     startRedrawTimer();
     emit drawStateFinished();
+}
+
+bool SymbolChartWidget::onPriceScale(const QPoint &pos) const
+{
+    const QRect plotArea = axisRect()->rect();
+    return pos.x() > plotArea.right() && pos.y() >= plotArea.top() && pos.y() <= plotArea.bottom();
+}
+
+void SymbolChartWidget::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && onPriceScale(event->pos())) {
+        setPricesFitted();
+        event->accept();
+        return;
+    }
+    QCustomPlot::mouseDoubleClickEvent(event);
+}
+
+void SymbolChartWidget::setPricesFitted()
+{
+    m_manualPrices = false;
+    rescaleYAxis(xAxis->range());
+    markDirty(true);
 }
 
 void SymbolChartWidget::setDrawMode(int mode)

@@ -145,6 +145,10 @@ public:
     bool loadsOlderHistory() const { return m_olderRequested; }
     // Whether the server said it has nothing before the oldest bar.
     bool olderHistoryExhausted() const { return m_olderExhausted; }
+    // Whether the trader's stretch of the prices holds instead of the automatic fitting.
+    bool pricesFixed() const { return m_manualPrices; }
+    // Back to fitting the prices to the bars in view.
+    void setPricesFitted();
     // The chosen entry of the context menu, as if picked by the user.
     void triggerMenuAction(QAction *action);
 
@@ -168,6 +172,8 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    // On the price scale: back to automatic fitting.
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
     // Zoom keeps the newest bar in place; keys scroll and zoom.
     void wheelEvent(QWheelEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
@@ -206,6 +212,7 @@ private:
     // Ends a press whose release never reached the chart.
     void endLostPress(const QPoint &pos);
     void zoomBy(double factor);
+    bool onPriceScale(const QPoint &pos) const;
     void fitPane(const Pane &pane, const QCPRange &range);
     void setLoadingText(bool shown);
     // The view reached the oldest bar held: ask for the bars before it, once at a time.
@@ -248,6 +255,8 @@ private:
     qint64 m_olderBefore = 0;
     bool m_settingBars = false;
     bool m_fittingView = false;
+    // The trader stretched the prices: no automatic fitting until a double click on the price scale.
+    bool m_manualPrices = false;
     bool m_replotPending = false;
     bool m_liveReplotPending = false;
     QTimer *m_redrawTimer = nullptr;

@@ -125,6 +125,7 @@ private slots:
     void positionLinesComeFromTheGivenPositions();
     void oneClickPanelEmitsAndMarks();
     void rightDragZoomsPricesAndRightClickOpensTheMenu();
+    void stretchedPricesStayUntilADoubleClickOnTheScale();
     void coloursAreSavedPerSymbolAndShared();
     void changeColorsEntryOpensTheDialog();
 
@@ -750,6 +751,40 @@ void TestSymbolChart::oneClickPanelEmitsAndMarks()
     chart->setOneClickVisible(false);
     QVERIFY(chart->oneClickPanel()->isHidden());
     QVERIFY(!chart->contextMenu()->oneClickAction()->isChecked());
+}
+
+// Dragging the price scale stretches the prices; scrolling and ticks keep the
+// stretch, a double click on the scale fits the prices to the bars again.
+void TestSymbolChart::stretchedPricesStayUntilADoubleClickOnTheScale()
+{
+    const QVector<CandleStick> history = bars(200);
+    auto chart = makeChart(60, history);
+    chart->onTick(tick(history.last().timestamp + 1, history.last().close));
+    const QCPRange fitted = chart->yAxis2->range();
+    const QRect plotArea = chart->axisRect()->rect();
+    const QPoint scale(plotArea.right() + 10, plotArea.center().y());
+
+    sendMouse(chart.get(), QEvent::MouseButtonPress, scale, Qt::LeftButton, Qt::LeftButton);
+    sendMouse(chart.get(), QEvent::MouseMove, scale + QPoint(0, 20), Qt::NoButton, Qt::LeftButton);
+    sendMouse(chart.get(), QEvent::MouseButtonRelease, scale + QPoint(0, 20), Qt::LeftButton, Qt::NoButton);
+    QCOMPARE(chart->drawMode(), int(SymbolChartWidget::CursorMode));
+    QVERIFY(chart->pricesFixed());
+    const QCPRange stretched = chart->yAxis2->range();
+    QVERIFY(qAbs(stretched.size() - fitted.size() * 1.2) < 1e-9);
+
+    // Neither a scroll nor a bid far off the scale undoes it.
+    const QCPRange view = chart->xAxis->range();
+    chart->xAxis->setRange(view.lower - 50, view.upper - 50);
+    QCOMPARE(chart->yAxis2->range(), stretched);
+    chart->onTick(tick(history.last().timestamp + 2, stretched.upper + 1.0));
+    QCOMPARE(chart->yAxis2->range(), stretched);
+
+    QMouseEvent twice(QEvent::MouseButtonDblClick, scale, chart->mapToGlobal(scale), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(chart.get(), &twice);
+    QVERIFY(!chart->pricesFixed());
+    QVERIFY(chart->yAxis2->range() != stretched);
+    QVERIFY(chart->yAxis2->range().upper >= stretched.upper + 1.0);
 }
 
 void TestSymbolChart::rightDragZoomsPricesAndRightClickOpensTheMenu()
