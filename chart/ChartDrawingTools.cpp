@@ -185,6 +185,16 @@ void ChartDrawingTools::placeHorizontal(QCPItemStraightLine *line, double x, dou
     setPoint(line->point2, bar, y);
 }
 
+void ChartDrawingTools::placeCrosshairTime(double x)
+{
+    QCPItemText *label = m_crosshairTime.data();
+    if (!label)
+        return;
+    const double bar = DrawingRules::nearBar(x);
+    label->position->setCoords(bar, 1.0);
+    label->setText(m_chart->barTimeText(bar));
+}
+
 void ChartDrawingTools::placeVertical(QCPItemStraightLine *line, double x, double y)
 {
     const double bar = DrawingRules::nearBar(x);
@@ -314,8 +324,10 @@ bool ChartDrawingTools::mouseMove(const QPoint &pos)
             placeHorizontal(line, x, y);
         if (m_currentTag)
             setTagPrice(m_currentTag.data(), y);
-        if (m_gesture == SymbolChartWidget::CrosshairMode && m_crosshairVertical)
+        if (m_gesture == SymbolChartWidget::CrosshairMode && m_crosshairVertical) {
             placeVertical(m_crosshairVertical.data(), x, y);
+            placeCrosshairTime(x);
+        }
         break;
     case SymbolChartWidget::VerticalLineMode:
         if (auto *line = qobject_cast<QCPItemStraightLine *>(m_currentItem.data()))
@@ -367,6 +379,20 @@ void ChartDrawingTools::showCrosshair()
     m_currentTag = newTag(QBrush(Qt::red), yc);
     m_crosshairVertical = newStraightLine(pen);
     placeVertical(m_crosshairVertical.data(), xc, yc);
+    // The bar's time on the time axis, as the tag shows the price on the price axis.
+    auto *time = new QCPItemText(m_chart);
+    time->position->setTypeX(QCPItemPosition::ptPlotCoords);
+    time->position->setTypeY(QCPItemPosition::ptAxisRectRatio);
+    time->position->setAxes(m_chart->xAxis, m_chart->yAxis2);
+    time->position->setAxisRect(m_chart->axisRect());
+    time->setPositionAlignment(Qt::AlignTop | Qt::AlignHCenter);
+    time->setClipToAxisRect(false);
+    time->setPadding(QMargins(3, 1, 3, 1));
+    time->setBrush(QBrush(Qt::red));
+    time->setColor(textOn(QColor(Qt::red)));
+    time->setFont(m_chart->xAxis->tickLabelFont());
+    m_crosshairTime = time;
+    placeCrosshairTime(xc);
     m_currentItem = m_crosshairHorizontal.data();
     m_gesture = SymbolChartWidget::CrosshairMode;
     redraw();
@@ -376,9 +402,11 @@ void ChartDrawingTools::removeCrosshair()
 {
     if (!m_crosshairHorizontal && !m_crosshairVertical)
         return;
-    for (QCPItemStraightLine *line : {m_crosshairHorizontal.data(), m_crosshairVertical.data()}) {
-        if (line && m_chart->hasItem(line))
-            m_chart->removeItem(line);
+    for (QCPAbstractItem *item : {static_cast<QCPAbstractItem *>(m_crosshairHorizontal.data()),
+                                  static_cast<QCPAbstractItem *>(m_crosshairVertical.data()),
+                                  static_cast<QCPAbstractItem *>(m_crosshairTime.data())}) {
+        if (item && m_chart->hasItem(item))
+            m_chart->removeItem(item);
     }
     if (m_gesture == SymbolChartWidget::CrosshairMode) {
         delete m_currentTag.data();

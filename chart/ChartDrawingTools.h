@@ -86,6 +86,8 @@ public:
     AxisTag *lineTag(int id) const;
     QCPItemStraightLine *crosshairHorizontal() const { return m_crosshairHorizontal.data(); }
     QCPItemStraightLine *crosshairVertical() const { return m_crosshairVertical.data(); }
+    // The time of the bar under the crosshair, on the time axis.
+    QCPItemText *crosshairTime() const { return m_crosshairTime.data(); }
     AxisTag *currentTag() const { return m_currentTag.data(); }
     QCPAbstractItem *currentItem() const { return m_currentItem.data(); }
     bool fibonacciStarted() const { return m_fibonacciStarted; }
@@ -113,6 +115,7 @@ private:
     void placeVertical(QCPItemStraightLine *line, double x, double y);
     void fibonacciClick(const QPointF &value);
     void removeCrosshair();
+    void placeCrosshairTime(double x);
     void setObjectVisible(int id, const Entry &entry, bool visible);
     QPen trendPen() const;
     QString priceText(double price) const;
@@ -134,6 +137,7 @@ private:
     QPointer<AxisTag> m_currentTag;
     QPointer<QCPItemStraightLine> m_crosshairHorizontal;
     QPointer<QCPItemStraightLine> m_crosshairVertical;
+    QPointer<QCPItemText> m_crosshairTime;
 
     QColor m_background;
 

@@ -401,6 +401,15 @@ void SymbolChartWidget::setupTicker()
         m_ticker->setFormat(QStringLiteral("dd MMM HH:mm"));
 }
 
+QString SymbolChartWidget::barTimeText(double key) const
+{
+    if (m_timeline.isEmpty() || !std::isfinite(key))
+        return QString();
+    const QTimeZone zone = m_manager ? m_manager->serverZone() : QTimeZone::utc();
+    const QDateTime time = QDateTime::fromSecsSinceEpoch(qint64(std::llround(m_timeline.timeAt(key))), zone);
+    return m_dateLocale.toString(time, m_ticker->format());
+}
+
 void SymbolChartWidget::placeDrawingsOn(const BarTimeline &next)
 {
     // The bars the timeframe's drawings were placed on: the ones shown, or

@@ -115,6 +115,8 @@ public:
     const BarSeries &barSeries() const { return m_series; }
     // The open times of the bars shown, by index.
     const BarTimeline &timeline() const { return m_timeline; }
+    // The open time of the bar at key, as the time axis writes it.
+    QString barTimeText(double key) const;
     void updateIndicators();
     // A menu entry of the "Indicators" submenu: switches it, recomputes, remembers.
     void toggleIndicator(const QString &menuText);

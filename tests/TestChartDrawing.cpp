@@ -536,7 +536,7 @@ void TestChartDrawing::crosshairFollowsThePointerAndGoesOnRelease()
     chart->setDrawMode(SymbolChartWidget::CrosshairMode);
     chart->showCrosshair();
     chart->showCrosshair(); // a second call adds no second crosshair
-    QCOMPARE(chart->itemCount(), itemsBefore + 5);
+    QCOMPARE(chart->itemCount(), itemsBefore + 6);
     QCPItemStraightLine *horizontal = tools->crosshairHorizontal();
     QCPItemStraightLine *vertical = tools->crosshairVertical();
     QVERIFY(horizontal && vertical);
@@ -556,15 +556,25 @@ void TestChartDrawing::crosshairFollowsThePointerAndGoesOnRelease()
     QCOMPARE(vertical->point1->coords().x(), barAt(chart.get(), at));
     QCOMPARE(tag->value(), priceAt(chart.get(), at));
     QCOMPARE(tag->label()->text(), QString::number(priceAt(chart.get(), at), 'f', 5));
+    // The bar's time on the time axis, in the server's zone as the axis writes it.
+    QCPItemText *time = tools->crosshairTime();
+    QVERIFY(time);
+    const int bar = int(barAt(chart.get(), at));
+    QCOMPARE(time->position->coords().x(), double(bar));
+    QCOMPARE(time->text(),
+             QDateTime::fromSecsSinceEpoch(chart->timeline().times().at(bar), m_manager->serverZone())
+                 .toString(QStringLiteral("dd MMM HH:mm")));
+    QVERIFY(time->position->pixelPosition().y() >= chart->axisRect()->rect().bottom());
 
     // The press is ignored; the release ends the crosshair.
     press(chart.get(), at);
     QCOMPARE(finished.count(), 0);
-    QCOMPARE(chart->itemCount(), itemsBefore + 5);
+    QCOMPARE(chart->itemCount(), itemsBefore + 6);
     release(chart.get(), at);
     QCOMPARE(finished.count(), 1);
     QCOMPARE(chart->itemCount(), itemsBefore);
-    QVERIFY(!tools->crosshairHorizontal() && !tools->crosshairVertical() && !tools->currentTag());
+    QVERIFY(!tools->crosshairHorizontal() && !tools->crosshairVertical() && !tools->currentTag() &&
+            !tools->crosshairTime());
     QCOMPARE(chart->drawMode(), int(SymbolChartWidget::CursorMode));
 }
 
@@ -580,7 +590,7 @@ void TestChartDrawing::otherChartsDropTheirCrosshairWhenADrawingEnds()
         chart->setDrawMode(SymbolChartWidget::CrosshairMode);
         chart->showCrosshair();
     }
-    QCOMPARE(second->itemCount(), itemsBefore + 5);
+    QCOMPARE(second->itemCount(), itemsBefore + 6);
     click(first.get(), QPoint(400, 300));
     QCOMPARE(second->itemCount(), itemsBefore);
     QVERIFY(!second->drawingTools()->isShaping());
