@@ -44,8 +44,42 @@ const char *const kSystemMenuTexts[] = {
 
 ChartWindows::ChartWindows(const Parts &parts, QObject *parent) : QObject(parent), m_parts(parts)
 {
-    if (QMdiArea *graphArea = area())
+    if (MainWindowForm *form = m_parts.form) {
+        m_autoScrollAction = form->actionAutoScroll;
+        m_chartShiftAction = form->actionChartShift;
+    }
+    if (QMdiArea *graphArea = area()) {
         graphArea->setStyleSheet(QStringLiteral("QMdiSubWindow { padding: 4; }"));
+        // Also while the main window goes: only the window handed in is looked at.
+        connect(graphArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *window) {
+            showViewOptionsOf(window ? qobject_cast<SymbolChartWidget *>(window->widget()) : nullptr);
+        });
+    }
+    if (MainWindowForm *form = m_parts.form) {
+        connect(form->actionAutoScroll, &QAction::triggered, this, [this](bool on) {
+            if (SymbolChartWidget *chart = activeChart())
+                chart->setAutoScroll(on);
+            showViewOptions();
+        });
+        connect(form->actionChartShift, &QAction::triggered, this, [this](bool on) {
+            if (SymbolChartWidget *chart = activeChart())
+                chart->setChartShift(on);
+            showViewOptions();
+        });
+    }
+}
+
+void ChartWindows::showViewOptions()
+{
+    showViewOptionsOf(activeChart());
+}
+
+void ChartWindows::showViewOptionsOf(const SymbolChartWidget *chart)
+{
+    if (!chart || !m_autoScrollAction || !m_chartShiftAction)
+        return;
+    m_autoScrollAction->setChecked(chart->autoScroll());
+    m_chartShiftAction->setChecked(chart->chartShift());
 }
 
 QMdiArea *ChartWindows::area() const
@@ -70,6 +104,16 @@ SymbolChartWidget *ChartWindows::findChart(const QString &symbol) const
             return chart;
     }
     return nullptr;
+}
+
+bool ChartWindows::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Close) {
+        auto *window = qobject_cast<QMdiSubWindow *>(watched);
+        if (window && window->widget())
+            m_closedCharts.insert(window->widget());
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 QMdiSubWindow *ChartWindows::subWindowOf(const SymbolChartWidget *chart) const
@@ -121,8 +165,14 @@ SymbolChartWidget *ChartWindows::createNewChart(const QString &symbol, int perio
         chart->show();
 
         const QString chartSymbol = chart->symbol();
+        window->installEventFilter(this);
         connect(chart, &QObject::destroyed, this, [this, chartSymbol](QObject *gone) {
+            const bool closedByTrader = m_closedCharts.remove(gone);
             forget(gone);
+            // The file lists what is open now, so a reconnect brings back no closed
+            // chart. Windows that go with the main window leave it as it is.
+            if (closedByTrader)
+                saveCharts();
             emit chartClosed(chartSymbol);
         });
         connect(chart, &SymbolChartWidget::sell, this,
@@ -131,8 +181,11 @@ SymbolChartWidget *ChartWindows::createNewChart(const QString &symbol, int perio
                 [this, chart](const QString &symbol, double volume) { oneClickOrder(chart, true, symbol, volume); });
         connect(chart, &SymbolChartWidget::timeframeChanged, this, &ChartWindows::onTimeframeChanged,
                 Qt::QueuedConnection);
+        connect(chart, &SymbolChartWidget::timeframeChanged, this, &ChartWindows::saveCharts);
         connect(chart, &SymbolChartWidget::drawStateFinished, this, &ChartWindows::onDrawStateFinished);
+        connect(chart, &SymbolChartWidget::viewOptionsChanged, this, &ChartWindows::showViewOptions);
         m_charts.append(chart);
+        saveCharts();
 
         if (m_parts.positions)
             chart->setTradePositions(m_parts.positions->openPositions());
@@ -544,10 +597,20 @@ void ChartWindows::onTradeResponse(const QJsonObject &response)
 
 void ChartWindows::onLoggedIn(const SessionAccount &account)
 {
+    const bool reconnected = m_account.isKnown() && m_account.login == account.login &&
+                             m_account.server == account.server && !charts().isEmpty();
     m_account = account;
     // A new session: refusals of the last one say nothing now.
     clearTradeAvailability();
     m_oneClickOut.clear();
+    if (reconnected) {
+        // The same session back after a drop: the windows open now stay as they
+        // are, and each asks for the bars it missed while the link was down.
+        for (SymbolChartWidget *chart : charts())
+            chart->loadChart();
+        saveCharts();
+        return;
+    }
     restoreCharts(AccountSession::restoreCharts(quint64(account.login), account.server));
     saveCharts();
     m_defaultChartsPending = charts().isEmpty();
@@ -631,6 +694,10 @@ void ChartWindows::onAccountDisabled()
 void ChartWindows::closeAll()
 {
     saveCharts();
+    // Saved now, while the session's account is still the manager's: the
+    // windows themselves go later, perhaps after another account logged in.
+    for (SymbolChartWidget *chart : charts())
+        chart->saveChartState();
     m_account = SessionAccount();
     m_defaultChartsPending = false;
     // Another account's refusals say nothing about the next one.

@@ -61,6 +61,8 @@ public:
     // Checks the toolbar action of a chart's new timeframe.
     void onTimeframeChanged(int interval);
     void setChartStyle(int style);
+    // The toolbar's Auto Scroll and Chart Shift show the current chart's.
+    void showViewOptions();
     void zoom(bool in);
     // The drawing mode of every chart; 3 also shows the crosshair, 5 first shows its hint.
     void setDrawMode(int mode);
@@ -101,8 +103,10 @@ public:
     void onTradeResponse(const QJsonObject &response);
 
     // The "charts" file: restored after a login (then, with no chart open, the
-    // default charts open), written after a login, when the session is cleared
-    // and when the window closes.
+    // default charts open); rewritten whenever a chart window opens, closes or
+    // changes its timeframe, after a login, when the session is cleared and
+    // when the window closes. A login of the same account with charts still
+    // open (a reconnect) keeps them and has each fetch the bars it missed.
     void onLoggedIn(const SessionAccount &account);
     void restoreCharts(const QList<AccountSession::ChartEntry> &entries);
     void saveCharts() const;
@@ -124,6 +128,10 @@ signals:
     // An existing chart was brought to the front for the symbol.
     void chartActivated(const QString &symbol);
 
+protected:
+    // Notes the chart windows the trader closes.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     bool sendMarketOrder(bool buy, const QString &symbol, double volume);
     // Why a one-click order must not go (no price, a volume off the symbol's range or step); empty when it may.
@@ -135,11 +143,16 @@ private:
     QMdiSubWindow *subWindowOf(const SymbolChartWidget *chart) const;
     void forget(QObject *chart);
     void rebuildScheduledTradeLines();
+    void showViewOptionsOf(const SymbolChartWidget *chart);
 
     Parts m_parts;
     // Held as plain objects: a chart that is being destroyed is no longer a
     // SymbolChartWidget, and forgetting it must not cast it back to one.
     QList<QPointer<QObject>> m_charts;
+    // Charts whose window got a close event and is on its way out.
+    QSet<QObject *> m_closedCharts;
+    QPointer<QAction> m_autoScrollAction;
+    QPointer<QAction> m_chartShiftAction;
     QMap<QString, Availability> m_availability;
     // Symbols whose sides a 10017 refusal greyed: the next other refusal gives them back.
     QSet<QString> m_refusedSymbols;

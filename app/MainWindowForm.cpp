@@ -164,6 +164,11 @@ void MainWindowForm::setupUi(QMainWindow *window)
         a->setCheckable(true);
     actionZoomIn = makeAction(window, "actionZoomIn", "zoom-in.png");
     actionZoomOut = makeAction(window, "actionZoomOut", "zoom-out.png");
+    actionAutoScroll = makeAction(window, "actionAutoScroll");
+    actionAutoScroll->setCheckable(true);
+    actionAutoScroll->setChecked(true);
+    actionChartShift = makeAction(window, "actionChartShift");
+    actionChartShift->setCheckable(true);
     actionConnect = makeAction(window, "actionConnect", "connect.png");
     actionDisconnect = makeAction(window, "actionDisconnect", "disconnect.png");
     actionOpenDemo = makeAction(window, "actionOpenDemo", "opendemo.png");
@@ -339,6 +344,8 @@ void MainWindowForm::setupUi(QMainWindow *window)
     tradeToolBar->addAction(actionNew_Order);
     tradeToolBar->addAction(actionZoomIn);
     tradeToolBar->addAction(actionZoomOut);
+    tradeToolBar->addAction(actionAutoScroll);
+    tradeToolBar->addAction(actionChartShift);
     tradeToolBar->addAction(actionTile_Windows);
     tradeToolBar->addAction(actionCascade);
 
@@ -437,6 +444,10 @@ void MainWindowForm::retranslateUi(QMainWindow *window)
     actionZoomOut->setText(tr("ZOOMOUT"));
     actionZoomOut->setIconText(tr("ZOOMOUT"));
     actionZoomOut->setToolTip(tr("Zoom Out"));
+    actionAutoScroll->setText(tr("Auto Scroll"));
+    actionAutoScroll->setToolTip(tr("Follow the newest bars"));
+    actionChartShift->setText(tr("Chart Shift"));
+    actionChartShift->setToolTip(tr("Leave room right of the newest bar"));
     actionConnect->setText(tr("Connect"));
     actionDisconnect->setText(tr("Disconnect"));
     actionOpenDemo->setText(tr("Open Demo"));

@@ -97,6 +97,9 @@ public:
     QAction *actionMN = nullptr;
     QAction *actionZoomIn = nullptr;
     QAction *actionZoomOut = nullptr;
+    // The current chart's view options, checkable.
+    QAction *actionAutoScroll = nullptr;
+    QAction *actionChartShift = nullptr;
     QAction *actionConnect = nullptr;
     QAction *actionDisconnect = nullptr;
     QAction *actionOpenDemo = nullptr;

@@ -3,6 +3,9 @@
 //   live_tick:   the newest 125 bars in view; one tick updates the last candle, then a replot
 //                (for the chart also its own path: onTick and its redraw timer's work).
 //   whole_range: all 100,000 bars in view; a replot.
+//   pan_step:    the view moved by one bar and the prices fitted to it, then a replot.
+//   to_window:   a live tick through the chart's own path and onto the window, against
+//                putting the finished buffers on the window with nothing redrawn.
 // Both widgets replot the same way: every layer drawn into its buffer, the
 // widget repaint left to the event loop (rpQueuedRefresh), as the chart's
 // redraw timer does.
@@ -187,6 +190,71 @@ void BM_WholeRange_SymbolChart(benchmark::State &state)
         chart->replot(QCustomPlot::rpQueuedRefresh);
 }
 
+// A pan step as a drag makes it: the view moved by one bar (back and forth,
+// so it stays on the data) and the price axis fitted to the bars in view.
+void BM_PanStep_BarePlot(benchmark::State &state)
+{
+    showNewestBars();
+    QCustomPlot *bare = g_plots->bare.get();
+    double step = -1;
+    for (auto _ : state) {
+        bare->xAxis->moveRange(step);
+        step = -step;
+        g_plots->bareCandles->rescaleValueAxis(false, true);
+        bare->replot(QCustomPlot::rpQueuedRefresh);
+    }
+}
+
+void BM_PanStep_SymbolChart(benchmark::State &state)
+{
+    showNewestBars();
+    SymbolChartWidget *chart = g_plots->chart.get();
+    double step = -1;
+    for (auto _ : state) {
+        const QCPRange view = chart->xAxis->range();
+        chart->xAxis->setRange(view.lower + step, view.upper + step); // the chart fits its prices
+        step = -step;
+        chart->replot(QCustomPlot::rpQueuedRefresh);
+    }
+}
+
+// A live tick through the chart's own path until its pixels are on the
+// window, against putting the finished buffers on the window alone.
+void BM_ToWindow_Blit(benchmark::State &state)
+{
+    showNewestBars();
+    SymbolChartWidget *chart = g_plots->chart.get();
+    chart->replot();
+    for (auto _ : state)
+        chart->repaint();
+}
+
+void BM_ToWindow_LiveTick(benchmark::State &state)
+{
+    showNewestBars();
+    SymbolChartWidget *chart = g_plots->chart.get();
+    chart->replot();
+    TickData tick;
+    tick.symbol = QStringLiteral("EURUSD");
+    tick.digits = 5;
+    tick.min_vol = 0.01;
+    tick.max_vol = 100;
+    tick.step_vol = 0.01;
+    qint64 i = 0;
+    for (auto _ : state) {
+        tick.timestamp = g_plots->newest.timestamp + 1 + i % 3000;
+        tick.bid = bidFor(i++);
+        tick.ask = tick.bid + 0.00012;
+        chart->onTick(tick);
+        chart->onDrawTimer();
+        chart->repaint();
+    }
+}
+
+BENCHMARK(BM_PanStep_BarePlot)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PanStep_SymbolChart)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ToWindow_Blit)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ToWindow_LiveTick)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LiveTick_BarePlot)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LiveTick_SymbolChart)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LiveTick_SymbolChartTimedRedraw)->Unit(benchmark::kMillisecond);
@@ -209,7 +277,8 @@ public:
     {
         const std::pair<const char *, const char *> cases[] = {{"BM_LiveTick", "_SymbolChart"},
                                                                {"BM_LiveTick", "_SymbolChartTimedRedraw"},
-                                                               {"BM_WholeRange", "_SymbolChart"}};
+                                                               {"BM_WholeRange", "_SymbolChart"},
+                                                               {"BM_PanStep", "_SymbolChart"}};
         for (const auto &c : cases) {
             const std::string name = std::string(c.first) + c.second;
             const auto bare = m_ms.find(std::string(c.first) + "_BarePlot");
@@ -223,6 +292,11 @@ public:
                         bare->second.second, chart->second.second,
                         chart->second.second / bare->second.second);
         }
+        const auto blit = m_ms.find("BM_ToWindow_Blit");
+        const auto tick = m_ms.find("BM_ToWindow_LiveTick");
+        if (blit != m_ms.end() && tick != m_ms.end() && blit->second.first > 0 && blit->second.second > 0)
+            std::printf("live tick to the window / blit: real %.3f, cpu %.3f\n",
+                        tick->second.first / blit->second.first, tick->second.second / blit->second.second);
     }
 
 private:

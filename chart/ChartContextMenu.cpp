@@ -52,6 +52,13 @@ ChartContextMenu::ChartContextMenu(QWidget *parent) : QMenu(parent)
     m_oneClick = addAction(QString());
     m_oneClick->setCheckable(true);
     markKind(m_oneClick, OneClick);
+    m_autoScroll = addAction(QString());
+    m_autoScroll->setCheckable(true);
+    m_autoScroll->setChecked(true);
+    markKind(m_autoScroll, AutoScroll);
+    m_chartShift = addAction(QString());
+    m_chartShift->setCheckable(true);
+    markKind(m_chartShift, ChartShift);
 
     m_indicators = addMenu(QString());
     m_indicators->menuAction()->setVisible(false);
@@ -84,6 +91,8 @@ void ChartContextMenu::retranslateUi()
     // The menu is built once per chart; timeframe names are the same in every language.
     m_timeframesMenu->setTitle(tr("Timeframes"));
     m_oneClick->setText(tr("One Click Trading"));
+    m_autoScroll->setText(tr("Auto Scroll"));
+    m_chartShift->setText(tr("Chart Shift"));
     m_indicators->setTitle(tr("Indicators"));
     m_objectList->setText(tr("Object list"));
     m_colours->setTitle(tr("Change Colors"));

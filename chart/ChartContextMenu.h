@@ -22,6 +22,8 @@ public:
         ObjectList,
         Colour,
         Alert,
+        AutoScroll,
+        ChartShift,
     };
 
     explicit ChartContextMenu(QWidget *parent = nullptr);
@@ -36,6 +38,8 @@ public:
     // Checks the entry of the period; every period not in the table checks "MN".
     void checkPeriod(int period);
     QAction *oneClickAction() const { return m_oneClick; }
+    QAction *autoScrollAction() const { return m_autoScroll; }
+    QAction *chartShiftAction() const { return m_chartShift; }
     // Empty until indicators register their entries; hidden while empty.
     QMenu *indicatorsMenu() const { return m_indicators; }
     // text is the indicator's English menu entry: kept as the action's key, shown translated.
@@ -58,6 +62,8 @@ private:
     QActionGroup *m_timeframeGroup;
     QList<QAction *> m_timeframes;
     QAction *m_oneClick;
+    QAction *m_autoScroll;
+    QAction *m_chartShift;
     QMenu *m_indicators;
     QAction *m_objectList;
     QMenu *m_colours;

@@ -1,6 +1,7 @@
 #include "chart/ChartDrawingTools.h"
 
 #include "chart/AxisTag.h"
+#include "chart/BarTimeline.h"
 #include "chart/ChartColour.h"
 #include "chart/DrawingRules.h"
 #include "chart/SymbolChartWidget.h"
@@ -94,6 +95,7 @@ bool ChartDrawingTools::idInUse(int id) const
 void ChartDrawingTools::add(int id, QCPAbstractItem *item, const QString &name)
 {
     m_objects[m_chart->period()].insert(id, Entry{item, name});
+    m_knownIds[m_chart->period()].insert(id);
 }
 
 // Items -------------------------------------------------------------------------
@@ -181,6 +183,16 @@ void ChartDrawingTools::placeHorizontal(QCPItemStraightLine *line, double x, dou
         bar = 1;
     setPoint(line->point1, 0, y);
     setPoint(line->point2, bar, y);
+}
+
+void ChartDrawingTools::placeCrosshairTime(double x)
+{
+    QCPItemText *label = m_crosshairTime.data();
+    if (!label)
+        return;
+    const double bar = DrawingRules::nearBar(x);
+    label->position->setCoords(bar, 1.0);
+    label->setText(m_chart->barTimeText(bar));
 }
 
 void ChartDrawingTools::placeVertical(QCPItemStraightLine *line, double x, double y)
@@ -312,8 +324,10 @@ bool ChartDrawingTools::mouseMove(const QPoint &pos)
             placeHorizontal(line, x, y);
         if (m_currentTag)
             setTagPrice(m_currentTag.data(), y);
-        if (m_gesture == SymbolChartWidget::CrosshairMode && m_crosshairVertical)
+        if (m_gesture == SymbolChartWidget::CrosshairMode && m_crosshairVertical) {
             placeVertical(m_crosshairVertical.data(), x, y);
+            placeCrosshairTime(x);
+        }
         break;
     case SymbolChartWidget::VerticalLineMode:
         if (auto *line = qobject_cast<QCPItemStraightLine *>(m_currentItem.data()))
@@ -365,6 +379,20 @@ void ChartDrawingTools::showCrosshair()
     m_currentTag = newTag(QBrush(Qt::red), yc);
     m_crosshairVertical = newStraightLine(pen);
     placeVertical(m_crosshairVertical.data(), xc, yc);
+    // The bar's time on the time axis, as the tag shows the price on the price axis.
+    auto *time = new QCPItemText(m_chart);
+    time->position->setTypeX(QCPItemPosition::ptPlotCoords);
+    time->position->setTypeY(QCPItemPosition::ptAxisRectRatio);
+    time->position->setAxes(m_chart->xAxis, m_chart->yAxis2);
+    time->position->setAxisRect(m_chart->axisRect());
+    time->setPositionAlignment(Qt::AlignTop | Qt::AlignHCenter);
+    time->setClipToAxisRect(false);
+    time->setPadding(QMargins(3, 1, 3, 1));
+    time->setBrush(QBrush(Qt::red));
+    time->setColor(textOn(QColor(Qt::red)));
+    time->setFont(m_chart->xAxis->tickLabelFont());
+    m_crosshairTime = time;
+    placeCrosshairTime(xc);
     m_currentItem = m_crosshairHorizontal.data();
     m_gesture = SymbolChartWidget::CrosshairMode;
     redraw();
@@ -374,9 +402,11 @@ void ChartDrawingTools::removeCrosshair()
 {
     if (!m_crosshairHorizontal && !m_crosshairVertical)
         return;
-    for (QCPItemStraightLine *line : {m_crosshairHorizontal.data(), m_crosshairVertical.data()}) {
-        if (line && m_chart->hasItem(line))
-            m_chart->removeItem(line);
+    for (QCPAbstractItem *item : {static_cast<QCPAbstractItem *>(m_crosshairHorizontal.data()),
+                                  static_cast<QCPAbstractItem *>(m_crosshairVertical.data()),
+                                  static_cast<QCPAbstractItem *>(m_crosshairTime.data())}) {
+        if (item && m_chart->hasItem(item))
+            m_chart->removeItem(item);
     }
     if (m_gesture == SymbolChartWidget::CrosshairMode) {
         delete m_currentTag.data();
@@ -429,6 +459,8 @@ void ChartDrawingTools::restoreObjects(const QList<ChartObjectRecord> &records)
     const QColor trend = trendPen().color();
     for (const ChartObjectRecord &record : records) {
         const DrawingRules::ParsedName parsed = DrawingRules::parseName(record.name);
+        // Known even when skipped: a save then drops it instead of keeping it for another window.
+        m_knownIds[period].insert(parsed.id);
         const auto skip = [&](const QString &why) {
             qWarning().noquote() << "Chart" << m_chart->symbol() << "skips saved object" << record.name << "-"
                                  << why;
@@ -446,10 +478,16 @@ void ChartDrawingTools::restoreObjects(const QList<ChartObjectRecord> &records)
             skip(QStringLiteral("id %1 already in use").arg(parsed.id));
             continue;
         }
-        const double x1 = record.x1;
+        const BarTimeline &timeline = m_chart->timeline();
+        const bool byTime = record.anchored && !timeline.isEmpty();
+        const double x1 = byTime ? timeline.keyAt(double(record.t1)) : record.x1;
         const double y1 = record.y1;
-        double x2 = record.x2;
+        double x2 = byTime ? timeline.keyAt(double(record.t2)) : record.x2;
         double y2 = record.y2;
+        if (!DrawingRules::usableKey(x1) || !DrawingRules::usableKey(x2)) {
+            skip(QStringLiteral("unusable times"));
+            continue;
+        }
         const bool samePoint = x1 == x2 && y1 == y2;
         switch (parsed.kind) {
         case DrawingRules::Horizontal:
@@ -471,7 +509,7 @@ void ChartDrawingTools::restoreObjects(const QList<ChartObjectRecord> &records)
             if (labelId > DrawingRules::maxObjectId || idInUse(labelId))
                 labelId = takeIds(1);
             const double percent = parsed.percent.toDouble();
-            add(labelId, newFibonacciLabel(record.x2, y2, parsed.percent),
+            add(labelId, newFibonacciLabel(x2, y2, parsed.percent),
                 DrawingRules::objectName(DrawingRules::FibonacciLabel, labelId, percent));
             raiseCounter(labelId);
             break;
@@ -504,6 +542,21 @@ void ChartDrawingTools::restoreObjects(const QList<ChartObjectRecord> &records)
         storeCounter();
     }
     redraw();
+}
+
+void ChartDrawingTools::moveKeys(int period, const std::function<double(double)> &map)
+{
+    const QMap<int, Entry> byId = m_objects.value(period);
+    for (const Entry &entry : byId) {
+        if (!entry.item)
+            continue;
+        for (QCPItemPosition *position : entry.item->positions()) {
+            if (position->type() == QCPItemPosition::ptPlotCoords)
+                position->setCoords(map(position->key()), position->value());
+        }
+    }
+    if (period == m_shownPeriod && m_fibonacciStarted)
+        m_fibonacciFirst.setX(map(m_fibonacciFirst.x()));
 }
 
 // The object list -----------------------------------------------------------------
@@ -600,6 +653,13 @@ QList<ChartObjectRecord> ChartDrawingTools::records() const
         record.x2 = DrawingRules::savedKey(p2.x(), segment);
         record.y2 = p2.y();
         record.name = entry.name;
+        const BarTimeline &timeline = m_chart->timeline();
+        if (!timeline.isEmpty()) {
+            record.anchored = true;
+            // The times of the bars x names, so both readings agree.
+            record.t1 = qint64(std::llround(timeline.timeAt(record.x1)));
+            record.t2 = qint64(std::llround(timeline.timeAt(record.x2)));
+        }
         result.append(record);
     }
     return result;

@@ -8,6 +8,8 @@
 #include <QPointF>
 #include <QPointer>
 #include <QSet>
+
+#include <functional>
 #include <qcustomplot.h>
 
 class QMessageBox;
@@ -48,17 +50,24 @@ public:
     // Whether the timeframe's saved objects have been brought back already.
     bool isRestored(int period) const { return m_restored.contains(period); }
     // Recreates saved objects on the current timeframe; records that cannot be
-    // used are skipped with a diagnostic line.
+    // used are skipped with a diagnostic line. Anchored records are placed by
+    // their times on the chart's bars, the others at their bar indices.
     void restoreObjects(const QList<ChartObjectRecord> &records);
+    // The bars under a timeframe's objects changed (older bars put in front,
+    // another history): every point moves to the x the map gives its old x.
+    void moveKeys(int period, const std::function<double(double)> &map);
 
     QMap<QCPAbstractItem *, QString> objectsForCurrentPeriod() const;
     // False when the item is not one of the current timeframe's objects.
     bool deleteObject(QCPAbstractItem *item);
 
-    // The current timeframe's lines and segments as saved records, and the
+    // The current timeframe's lines and segments as saved records (anchored
+    // to the times of the chart's bars when it holds some), and the
     // prices of every horizontal line's tag.
     QList<ChartObjectRecord> records() const;
     QList<double> tagValues() const;
+    // Every id this chart restored or drew on the timeframe, deleted ones included.
+    QSet<int> knownIds(int period) const { return m_knownIds.value(period); }
     int objectCounter() const { return m_counter; }
     // Writes the counter to the settings store, never lowering what another chart wrote.
     void storeCounter();
@@ -77,6 +86,8 @@ public:
     AxisTag *lineTag(int id) const;
     QCPItemStraightLine *crosshairHorizontal() const { return m_crosshairHorizontal.data(); }
     QCPItemStraightLine *crosshairVertical() const { return m_crosshairVertical.data(); }
+    // The time of the bar under the crosshair, on the time axis.
+    QCPItemText *crosshairTime() const { return m_crosshairTime.data(); }
     AxisTag *currentTag() const { return m_currentTag.data(); }
     QCPAbstractItem *currentItem() const { return m_currentItem.data(); }
     bool fibonacciStarted() const { return m_fibonacciStarted; }
@@ -104,6 +115,7 @@ private:
     void placeVertical(QCPItemStraightLine *line, double x, double y);
     void fibonacciClick(const QPointF &value);
     void removeCrosshair();
+    void placeCrosshairTime(double x);
     void setObjectVisible(int id, const Entry &entry, bool visible);
     QPen trendPen() const;
     QString priceText(double price) const;
@@ -116,6 +128,7 @@ private:
     QMap<int, QMap<int, Entry>> m_objects;   // period -> id -> object
     QMap<int, QPointer<AxisTag>> m_lineTags; // id -> tag of a horizontal line, every timeframe
     QSet<int> m_restored;
+    QMap<int, QSet<int>> m_knownIds;
     int m_shownPeriod = 0;
 
     // The gesture in progress: the mode it was started in, 0 when none.
@@ -124,6 +137,7 @@ private:
     QPointer<AxisTag> m_currentTag;
     QPointer<QCPItemStraightLine> m_crosshairHorizontal;
     QPointer<QCPItemStraightLine> m_crosshairVertical;
+    QPointer<QCPItemText> m_crosshairTime;
 
     QColor m_background;
 

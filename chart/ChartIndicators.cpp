@@ -2,6 +2,7 @@
 
 #include "chart/ChartColour.h"
 #include "chart/ChartContextMenu.h"
+#include "chart/ChartDrawingTools.h"
 #include "chart/SymbolChartWidget.h"
 #include "chart/indicators/IndicatorTooltips.h"
 
@@ -395,8 +396,14 @@ void ChartIndicators::hideTooltip()
 bool ChartIndicators::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_chart) {
-        if (event->type() == QEvent::MouseMove)
+        // Values show only while a drawing or the crosshair follows the pointer;
+        // in cursor mode a tooltip would cover the candles.
+        const ChartDrawingTools *drawing = m_chart->drawingTools();
+        const bool tracking = drawing && (drawing->currentItem() || drawing->crosshairHorizontal());
+        if (event->type() == QEvent::MouseMove && tracking)
             hover(static_cast<QMouseEvent *>(event)->pos());
+        else if (event->type() == QEvent::MouseMove)
+            hideTooltip();
         else if (event->type() == QEvent::Leave)
             hideTooltip();
     }

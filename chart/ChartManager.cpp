@@ -3,6 +3,7 @@
 #include "chart/CandleCache.h"
 #include "chart/CandleCacheQueue.h"
 #include "chart/ChartSettingsFile.h"
+#include "chart/DrawingRules.h"
 #include "data/AccountPaths.h"
 #include "net/JsonRead.h"
 #include "net/TradeClient.h"
@@ -11,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <utility>
@@ -26,6 +28,12 @@ ChartManager::~ChartManager()
     m_queue.reset(); // pending rewrites and appends still reach the disk
 }
 
+QTimeZone ChartManager::serverZone() const
+{
+    const QTimeZone zone = m_connection ? m_connection->serverZone() : QTimeZone();
+    return zone.isValid() ? zone : QTimeZone::utc();
+}
+
 void ChartManager::setAccount(quint64 login, const QString &server)
 {
     if (login == m_login && server == m_server)
@@ -33,6 +41,11 @@ void ChartManager::setAccount(quint64 login, const QString &server)
     m_login = login;
     m_server = server;
     m_history.clear();
+    m_lastCompleted.clear();
+    // Settings belong to the account's files: another account starts from its own.
+    m_colours.clear();
+    m_objects.clear();
+    m_values.clear();
     m_deferredRewrites.clear();
     const quint64 generation = ++m_generation;
     m_loading = false;
@@ -142,8 +155,6 @@ QVector<CandleStick> ChartManager::chartHistory(const QString &symbol, int perio
 void ChartManager::updateChartHistoryFromServer(const QJsonObject &chart_object)
 {
     const QJsonArray array = chart_object.value(QLatin1String("array")).toArray();
-    if (array.isEmpty())
-        return;
     const QString symbol = JsonRead::toText(chart_object, QLatin1String("symbol"));
     const int interval = JsonRead::toInt(chart_object, QLatin1String("interval"));
     if (symbol.isEmpty() || interval <= 0)
@@ -155,6 +166,8 @@ void ChartManager::updateChartHistoryFromServer(const QJsonObject &chart_object)
         if (element.isObject())
             received.append(CandleStick(element.toObject()));
     }
+    // After readyChartHistory, so a chart sees the merged bars first.
+    const auto answered = qScopeGuard([&] { emit historyAnswered(symbol, interval, received.size()); });
     if (received.isEmpty())
         return;
     m_history[symbol][interval].merge(CandleSeries(std::move(received)), true);
@@ -190,6 +203,12 @@ void ChartManager::appendCandleStick(const QString &symbol, int period, qint64 t
         return;
     if (timestamp < byPeriod->newest().timestamp)
         return;
+    // Every window of the pair completes the same bar: the first one records it.
+    const Pair pair(symbol, period);
+    const auto completed = m_lastCompleted.constFind(pair);
+    if (completed != m_lastCompleted.constEnd() && *completed >= timestamp)
+        return;
+    m_lastCompleted.insert(pair, timestamp);
     const CandleStick candle(timestamp, open, high, low, close);
     byPeriod->insert(candle);
 
@@ -276,6 +295,20 @@ void ChartManager::setChartObjects(const QString &symbol, int period, const QLis
     m_objects[symbol].insert(period, records);
     if (save)
         saveChartSettings(symbol, period);
+}
+
+void ChartManager::mergeChartObjects(const QString &symbol, int period,
+                                     const QList<ChartObjectRecord> &records, const QSet<int> &knownIds)
+{
+    QMap<int, ChartObjectRecord> byId;
+    for (const ChartObjectRecord &held : chartObjects(symbol, period)) {
+        const int id = DrawingRules::parseName(held.name).id;
+        if (!knownIds.contains(id))
+            byId.insert(id, held);
+    }
+    for (const ChartObjectRecord &record : records)
+        byId.insert(DrawingRules::parseName(record.name).id, record);
+    setChartObjects(symbol, period, byId.values(), false);
 }
 
 void ChartManager::setChartValues(const QString &symbol, int period, const QList<double> &values, bool save)

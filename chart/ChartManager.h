@@ -13,6 +13,7 @@
 #include <QPair>
 #include <QSet>
 #include <QString>
+#include <QTimeZone>
 #include <QVector>
 
 #include <atomic>
@@ -44,6 +45,9 @@ public:
     // loads that account's cache in the background; the same one does nothing.
     void setAccount(quint64 login, const QString &server);
     quint64 login() const { return m_login; }
+    // The trade server's time zone, in which charts label their times; UTC
+    // until a server said otherwise.
+    QTimeZone serverZone() const;
     QString server() const { return m_server; }
 
     // Sends a history request (code 3); to = -1 means up to now. Nothing is
@@ -53,12 +57,18 @@ public:
     QVector<CandleStick> chartHistory(const QString &symbol, int period) const;
 
     // Chart settings. Colours are kept per symbol, objects and values per
-    // symbol and period; the maps outlive an account change, the files follow it.
+    // symbol and period, for the current account only: an account change
+    // forgets them, and the next use reads the new account's files.
     QList<QColor> chartColours(const QString &symbol, int period);
     void setChartColours(const QString &symbol, int period, const QList<QColor> &colours, bool save);
     QList<ChartObjectRecord> chartObjects(const QString &symbol, int period);
     void setChartObjects(const QString &symbol, int period, const QList<ChartObjectRecord> &records,
                          bool save);
+    // A chart window's objects, merged by object id into what is held: held
+    // objects whose ids the window never knew (another window of the pair drew
+    // them) stay; those it knew and no longer has were deleted there.
+    void mergeChartObjects(const QString &symbol, int period, const QList<ChartObjectRecord> &records,
+                           const QSet<int> &knownIds);
     void setChartValues(const QString &symbol, int period, const QList<double> &values, bool save);
     // True when the file was written or there was nothing to write.
     bool saveChartSettings(const QString &symbol, int period);
@@ -82,6 +92,8 @@ public slots:
 
 signals:
     void readyChartHistory(const QString &symbol, int period);
+    // Every history answer for a pair, with the number of bars it held (0: none).
+    void historyAnswered(const QString &symbol, int period, int count);
 
 private:
     struct LoadedSeries
@@ -106,6 +118,8 @@ private:
     QString m_server;
     TradeClient *m_connection = nullptr;
     QMap<QString, QMap<int, CandleSeries>> m_history;
+    // The time of the last bar a chart completed, per pair.
+    QMap<Pair, qint64> m_lastCompleted;
     QMap<QString, QList<QColor>> m_colours;
     QMap<QString, QMap<int, QList<ChartObjectRecord>>> m_objects;
     QMap<QString, QMap<int, QList<double>>> m_values;

@@ -4,7 +4,10 @@
 #include <QString>
 
 // One saved drawing of a chart (a straight line or a segment): two points in
-// bar index and price, and the object's name.
+// bar index and price, and the object's name. An anchored record also knows
+// the times of its points (seconds since the epoch), which place it when the
+// bars held are not the ones it was saved against; x stays for readers that
+// know only bar indices.
 struct ChartObjectRecord
 {
     qint32 x1 = 0;
@@ -12,11 +15,15 @@ struct ChartObjectRecord
     qint32 x2 = 0;
     double y2 = 0.0;
     QString name;
+    bool anchored = false;
+    qint64 t1 = 0;
+    qint64 t2 = 0;
 
     // Whether both records describe the same line; names take no part.
     bool samePlace(const ChartObjectRecord &o) const
     {
-        return x1 == o.x1 && y1 == o.y1 && x2 == o.x2 && y2 == o.y2;
+        return x1 == o.x1 && y1 == o.y1 && x2 == o.x2 && y2 == o.y2 && anchored == o.anchored &&
+               (!anchored || (t1 == o.t1 && t2 == o.t2));
     }
 };
 

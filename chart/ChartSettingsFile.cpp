@@ -3,6 +3,14 @@
 #include <QDataStream>
 #include <QDir>
 #include <QSaveFile>
+#include <QVector>
+
+#include <algorithm>
+
+namespace {
+constexpr quint32 timesTag = 0x42415254; // "BART"
+constexpr qint32 timesVersion = 1;
+} // namespace
 
 QString ChartSettingsFile::fileName(const QString &symbol, int period)
 {
@@ -23,6 +31,13 @@ QByteArray ChartSettingsFile::encode(const QList<QColor> &colours, const QList<C
     out << qint32(values.size());
     for (const double v : values)
         out << v;
+    const bool anyAnchored =
+        std::any_of(objects.cbegin(), objects.cend(), [](const ChartObjectRecord &o) { return o.anchored; });
+    if (anyAnchored) {
+        out << timesTag << timesVersion << qint32(objects.size());
+        for (const ChartObjectRecord &o : objects)
+            out << quint8(o.anchored ? 1 : 0) << o.t1 << o.t2;
+    }
     return bytes;
 }
 
@@ -65,6 +80,24 @@ void ChartSettingsFile::decode(const QByteArray &bytes, QList<QColor> *colours,
             break;
         values->append(v);
     }
+    if (in.status() != QDataStream::Ok || in.atEnd())
+        return;
+    quint32 tag = 0;
+    qint32 version = 0;
+    qint32 count = 0;
+    in >> tag >> version >> count;
+    if (in.status() != QDataStream::Ok || tag != timesTag || version != timesVersion ||
+        count != objects->size())
+        return;
+    QVector<ChartObjectRecord> anchored(objects->begin(), objects->end());
+    for (ChartObjectRecord &o : anchored) {
+        quint8 flag = 0;
+        in >> flag >> o.t1 >> o.t2;
+        if (in.status() != QDataStream::Ok)
+            return; // a cut block anchors nothing
+        o.anchored = flag == 1;
+    }
+    *objects = QList<ChartObjectRecord>(anchored.cbegin(), anchored.cend());
 }
 
 bool ChartSettingsFile::write(const QString &folder, const QString &name, const QList<QColor> &colours,

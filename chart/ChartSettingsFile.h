@@ -11,6 +11,12 @@
 // stream at its defaults: colour count and colours as "#aarrggbb" strings,
 // object count and records (x1 int32, y1 double, x2 int32, y2 double, name),
 // value count and values (doubles). No header or version.
+//
+// The times of anchored drawings follow the values, where readers of the
+// layout above stop: the tag "BART", a version (1), the object count again
+// and per object a flag byte (1: anchored) and the two times (int64). The
+// block is written only when some object is anchored, and a reader that
+// finds a block it does not understand keeps the bar indices.
 class ChartSettingsFile
 {
 public:

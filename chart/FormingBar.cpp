@@ -19,7 +19,8 @@ FormingBar::Outcome FormingBar::apply(qint64 t, double bid, int period)
     if (BarSlots::startsNewBar(t, m_time, period)) {
         m_completed = CandleStick(qint64(m_time), m_open, m_high, m_low, m_close);
         ++m_index;
-        m_time = double(t);
+        // Stamped like the server's bars, so the cache and a later answer name it alike.
+        m_time = double(BarSlots::slotStart(t, period));
         m_open = m_high = m_low = m_close = bid;
         return Started;
     }

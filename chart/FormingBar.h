@@ -3,7 +3,7 @@
 #include "net/CandleStick.h"
 
 // The newest bar of a chart as live ticks shape it: its index on the bar axis,
-// the time of its first tick and its running prices.
+// its open time and its running prices.
 class FormingBar
 {
 public:
@@ -18,7 +18,8 @@ public:
     void reset(qint64 index, const CandleStick &bar);
 
     // Feeds one bid at time t. After Started, completed() holds the bar that closed
-    // and this object the new bar: all four prices equal to the bid, its time t.
+    // and this object the new bar: all four prices equal to the bid, its time the
+    // open of t's slot.
     Outcome apply(qint64 t, double bid, int period);
 
     const CandleStick &completed() const { return m_completed; }

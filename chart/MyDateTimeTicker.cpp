@@ -75,8 +75,10 @@ QString MyDateTimeTicker::getTickLabel(double tick, const QLocale &plotLocale, Q
         m_labels.clear();
     // Month names in the language of the plot (its widget locale, which follows the interface
     // language), never the machine's: QDateTime::toString would take the system locale.
-    const QString label =
-        locale.toString(QDateTime::fromMSecsSinceEpoch(qRound64(m_times.at(bar) * 1000.0)), m_format);
+    const qint64 ms = qRound64(m_times.at(bar) * 1000.0);
+    const QDateTime time =
+        m_zone.isValid() ? QDateTime::fromMSecsSinceEpoch(ms, m_zone) : QDateTime::fromMSecsSinceEpoch(ms);
+    const QString label = locale.toString(time, m_format);
     m_labels.insert(bar, label);
     return label;
 }

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QLocale>
 #include <QString>
+#include <QTimeZone>
 #include <QVector>
 #include <qcustomplot.h>
 
@@ -25,6 +26,12 @@ public:
         m_labels.clear();
     }
     QString format() const { return m_format; }
+    // The zone the labels are written in; without one, the computer's.
+    void setTimeZone(const QTimeZone &zone)
+    {
+        m_zone = zone;
+        m_labels.clear();
+    }
     // Month names in this locale rather than the plot's, which also formats the
     // price axis; the interface language sets it.
     void setLabelLocale(const QLocale &locale)
@@ -47,4 +54,5 @@ private:
     QLocale m_ownLocale;
     bool m_hasOwnLocale = false;
     QString m_format = QStringLiteral("hh:mm:ss\ndd.MM.yy");
+    QTimeZone m_zone;
 };

@@ -12,13 +12,22 @@
 #include "chart/MyDateTimeTicker.h"
 #include "chart/OneClickTradingButtons.h"
 #include "chart/Timeframe.h"
+#include "data/AccountPaths.h"
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QCursor>
 #include <QDateTime>
 #include <QEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QScopeGuard>
+#include <QScopedValueRollback>
+#include <QSettings>
+#include <QTimeZone>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include <cmath>
 
@@ -65,6 +74,7 @@ SymbolChartWidget::SymbolChartWidget(ChartManager *manager, const QString &symbo
 
     m_contextMenu = new ChartContextMenu(this);
     m_contextMenu->checkPeriod(m_period);
+    connect(m_contextMenu, &QMenu::triggered, this, &SymbolChartWidget::triggerMenuAction);
     // Restored before the first bars arrive, so they are computed once, with the panes in place.
     m_indicators = new ChartIndicators(this, m_contextMenu);
     m_indicators->restoreVisibility();
@@ -73,10 +83,13 @@ SymbolChartWidget::SymbolChartWidget(ChartManager *manager, const QString &symbo
     if (m_manager) {
         connect(m_manager.data(), &ChartManager::readyChartHistory, this,
                 &SymbolChartWidget::onReadyChartHistory, Qt::QueuedConnection);
+        connect(m_manager.data(), &ChartManager::historyAnswered, this, &SymbolChartWidget::onHistoryAnswered,
+                Qt::QueuedConnection);
         loadChart();
     }
 
     setMouseTracking(true);
+    setFocusPolicy(Qt::ClickFocus);
     axisRect()->setRangeDrag(Qt::Horizontal);
     axisRect()->setRangeDragAxes(xAxis, nullptr);
     axisRect()->setRangeZoom(Qt::Horizontal);
@@ -93,6 +106,11 @@ SymbolChartWidget::~SymbolChartWidget()
 
 void SymbolChartWidget::setupPlot()
 {
+    // No legend: a hidden one still measures the text of every plottable's
+    // entry at each replot, which cost a drag a fifth of its time.
+    setAutoAddPlottableToLegend(false);
+    legend->clearItems();
+    legend->setVisible(false);
     // Ticks only mark the plot dirty; a replot then leaves the repaint to update().
     setPlottingHint(QCP::phImmediateRefresh, false);
     // The plot fills every pixel itself: nothing behind it needs painting first.
@@ -122,7 +140,7 @@ void SymbolChartWidget::setupPlot()
 
     m_ticker = QSharedPointer<MyDateTimeTicker>::create();
     m_ticker->setLabelLocale(m_dateLocale);
-    m_ticker->setFormat(QStringLiteral("dd MMM HH:mm"));
+    setupTicker();
     xAxis->setTicker(m_ticker);
     xAxis->setTickLabelRotation(0);
     xAxis->setTickLabelPadding(4);
@@ -153,6 +171,12 @@ void SymbolChartWidget::setupPlot()
     loadingFont.setPointSize(12);
     m_loadingText->setFont(loadingFont);
     m_loadingText->setVisible(false);
+    m_olderText = new QCPItemText(this);
+    m_olderText->position->setType(QCPItemPosition::ptAxisRectRatio);
+    m_olderText->position->setCoords(0.01, 0.5);
+    m_olderText->setPositionAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_olderText->setFont(loadingFont);
+    m_olderText->setVisible(false);
 
     for (int i = 0; i < ChartColour::Count; ++i)
         applyColour(ChartColour::Index(i));
@@ -187,12 +211,23 @@ void SymbolChartWidget::setupLabels()
 
 // History ---------------------------------------------------------------------
 
+bool SymbolChartWidget::belongsToManagerAccount() const
+{
+    return m_manager && m_manager->login() == m_login && m_manager->server() == m_server;
+}
+
 void SymbolChartWidget::loadChart()
 {
     if (!m_manager) {
         qWarning("Chart manager is null.");
         return;
     }
+    m_login = m_manager->login();
+    m_server = m_manager->server();
+    restoreViewOptions();
+    // An answer lost with the link is asked for again by the next look at the oldest bar.
+    m_olderRequested = false;
+    setOlderText(false);
     const QVector<CandleStick> held = m_manager->chartHistory(m_symbol, m_period);
     if (held.isEmpty()) {
         const qint64 from =
@@ -211,9 +246,6 @@ void SymbolChartWidget::loadChart()
         setCandleStickData(held);
     }
     applyChartColours();
-    // Saved drawings come back as soon as their timeframe loads, so no save can drop them.
-    if (!m_drawing->isRestored(m_period))
-        m_drawing->restoreObjects(m_manager->chartObjects(m_symbol, m_period));
 }
 
 void SymbolChartWidget::onReadyChartHistory(const QString &symbol, int period)
@@ -225,6 +257,13 @@ void SymbolChartWidget::onReadyChartHistory(const QString &symbol, int period)
 
 void SymbolChartWidget::setCandleStickData(const QVector<CandleStick> &data)
 {
+    // The view passes through other ranges while the bars change; only where it ends counts.
+    m_settingBars = true;
+    const auto settled = qScopeGuard([this] {
+        m_settingBars = false;
+        if (m_series.size() > 0)
+            requestOlderAtTheOldest(xAxis->range());
+    });
     // The manager hands over sorted bars; anything else is sorted here, and bars
     // that cannot be drawn are left out.
     const CandleSeries sorted(data);
@@ -242,11 +281,22 @@ void SymbolChartWidget::setCandleStickData(const QVector<CandleStick> &data)
                              << "bad bars (high below low or not a number)";
 
     const int n = bars.size();
+    // Where the view stood: at the newest bars it follows them, elsewhere it
+    // keeps its dates.
+    const bool hadBars = m_series.size() > 0 && m_timelinePeriod == m_period;
+    const QCPRange view = xAxis->range();
+    const bool follow = !hadBars || (m_autoScroll && ChartView::showsNewest(view, m_forming.index()));
+    const BarTimeline shownBefore = m_timeline;
+    QVector<qint64> times;
+    times.reserve(n);
+    for (const CandleStick &bar : qAsConst(bars))
+        times.append(bar.timestamp);
+    placeDrawingsOn(BarTimeline(std::move(times), m_period));
     m_series.clear();
     m_series.reserve(n);
     m_ticker = QSharedPointer<MyDateTimeTicker>::create();
     m_ticker->setLabelLocale(m_dateLocale);
-    m_ticker->setFormat(QStringLiteral("dd MMM HH:mm"));
+    setupTicker();
     QVector<QCPFinancialData> plotted;
     plotted.reserve(n);
     for (int i = 0; i < n; ++i) {
@@ -269,9 +319,116 @@ void SymbolChartWidget::setCandleStickData(const QVector<CandleStick> &data)
     updateIndicators();
     if (n > 0) {
         setLoadingText(false);
-        setViewRange(ChartView::rangeForHistory(n));
+        if (!hadBars) {
+            setViewRange(
+                ChartView::rangeAtNewest(ChartView::newestBars, n - 1, rightMargin(ChartView::newestBars)));
+        } else if (follow) {
+            setViewRange(ChartView::rangeAtNewest(view.size(), n - 1, rightMargin(view.size())));
+        } else {
+            setViewRange(QCPRange(m_timeline.keyAt(shownBefore.timeAt(view.lower)),
+                                  m_timeline.keyAt(shownBefore.timeAt(view.upper))));
+        }
+        // Saved drawings come back with their timeframe's first bars, which
+        // place them; until then a save keeps what the file holds.
+        if (m_manager && !m_drawing->isRestored(m_period))
+            m_drawing->restoreObjects(m_manager->chartObjects(m_symbol, m_period));
     }
     markDirty(true);
+}
+
+double SymbolChartWidget::rightMargin(double width) const
+{
+    return m_chartShift ? ChartView::shiftMargin(width) : 0.0;
+}
+
+void SymbolChartWidget::setAutoScroll(bool on)
+{
+    m_autoScroll = on;
+    m_contextMenu->autoScrollAction()->setChecked(on);
+    // Switched on, it goes to the newest bars at once.
+    if (on && m_series.size() > 0) {
+        const double width = xAxis->range().size();
+        setViewRange(ChartView::rangeAtNewest(width, m_forming.index(), rightMargin(width)));
+    }
+    saveViewOptions();
+    emit viewOptionsChanged();
+}
+
+void SymbolChartWidget::setChartShift(bool on)
+{
+    const bool atNewest = m_series.size() > 0 && ChartView::showsNewest(xAxis->range(), m_forming.index());
+    m_chartShift = on;
+    m_contextMenu->chartShiftAction()->setChecked(on);
+    if (atNewest) {
+        const double width = xAxis->range().size();
+        setViewRange(ChartView::rangeAtNewest(width, m_forming.index(), rightMargin(width)));
+    }
+    saveViewOptions();
+    emit viewOptionsChanged();
+}
+
+QString SymbolChartWidget::viewOptionsKey() const
+{
+    return QStringLiteral("ChartView/%1_%2/").arg(m_symbol).arg(m_period);
+}
+
+void SymbolChartWidget::saveViewOptions() const
+{
+    QSettings settings(AccountPaths::organisationName(), AccountPaths::applicationName());
+    settings.setValue(viewOptionsKey() + QLatin1String("autoScroll"), m_autoScroll);
+    settings.setValue(viewOptionsKey() + QLatin1String("chartShift"), m_chartShift);
+}
+
+void SymbolChartWidget::restoreViewOptions()
+{
+    const QSettings settings(AccountPaths::organisationName(), AccountPaths::applicationName());
+    m_autoScroll = settings.value(viewOptionsKey() + QLatin1String("autoScroll"), true).toBool();
+    m_chartShift = settings.value(viewOptionsKey() + QLatin1String("chartShift"), false).toBool();
+    m_contextMenu->autoScrollAction()->setChecked(m_autoScroll);
+    m_contextMenu->chartShiftAction()->setChecked(m_chartShift);
+    emit viewOptionsChanged();
+}
+
+void SymbolChartWidget::setupTicker()
+{
+    // Times as the server keeps them, like every other time of the terminal;
+    // days and longer bars name their year.
+    m_ticker->setTimeZone(m_manager ? m_manager->serverZone() : QTimeZone::utc());
+    if (Timeframe::isMonthly(m_period))
+        m_ticker->setFormat(QStringLiteral("MMM yyyy"));
+    else if (m_period >= 1440)
+        m_ticker->setFormat(QStringLiteral("dd MMM yyyy"));
+    else
+        m_ticker->setFormat(QStringLiteral("dd MMM HH:mm"));
+}
+
+QString SymbolChartWidget::barTimeText(double key) const
+{
+    if (m_timeline.isEmpty() || !std::isfinite(key))
+        return QString();
+    const QTimeZone zone = m_manager ? m_manager->serverZone() : QTimeZone::utc();
+    const QDateTime time = QDateTime::fromSecsSinceEpoch(qint64(std::llround(m_timeline.timeAt(key))), zone);
+    return m_dateLocale.toString(time, m_ticker->format());
+}
+
+void SymbolChartWidget::placeDrawingsOn(const BarTimeline &next)
+{
+    // The bars the timeframe's drawings were placed on: the ones shown, or
+    // those held when the chart last left the timeframe.
+    const bool shownAreTheirs = m_timelinePeriod == m_period && !m_timeline.isEmpty();
+    const BarTimeline placedOn = shownAreTheirs ? m_timeline : m_leftTimelines.value(m_period);
+    if (next.isEmpty()) {
+        if (shownAreTheirs)
+            m_leftTimelines.insert(m_period, m_timeline);
+    } else {
+        if (!placedOn.isEmpty() && placedOn.times() != next.times()) {
+            m_drawing->moveKeys(m_period,
+                                [&placedOn, &next](double key) { return next.keyAt(placedOn.timeAt(key)); });
+        }
+        m_leftTimelines.remove(m_period);
+    }
+    m_timeline = next;
+    m_timelinePeriod = m_period;
 }
 
 // Live ticks ------------------------------------------------------------------
@@ -297,6 +454,7 @@ void SymbolChartWidget::onTick(const TickData &tick)
     const double bid = tick.bid;
     if (m_series.size() == 0 || !std::isfinite(bid))
         return;
+    const bool follow = m_autoScroll && ChartView::showsNewest(xAxis->range(), m_forming.index());
     const FormingBar::Outcome outcome = m_forming.apply(tick.timestamp, bid, m_period);
     if (outcome == FormingBar::Ignored)
         return;
@@ -312,8 +470,12 @@ void SymbolChartWidget::onTick(const TickData &tick)
         m_candles->addData(key, bid, bid, bid, bid);
         m_series.append(key, bid, bid, bid, bid);
         updateIndicators();
-        m_ticker->appendTime(double(tick.timestamp));
-        setViewRange(ChartView::rangeAfterNewBar(m_forming.index()));
+        m_ticker->appendTime(m_forming.time());
+        m_timeline.append(qint64(m_forming.time()));
+        if (follow) {
+            const QCPRange view = xAxis->range();
+            setViewRange(ChartView::rangeFollowingNewBar(view, m_forming.index(), rightMargin(view.size())));
+        }
     } else {
         QCPFinancialData &last = *(m_candles->data()->end() - 1);
         last.high = m_forming.high();
@@ -331,9 +493,10 @@ void SymbolChartWidget::onTick(const TickData &tick)
     const double margin = 5 * std::pow(10.0, -m_digits);
     const QCPRange before = yAxis2->range();
     QCPRange prices = before;
-    if (prices.upper < bid)
+    // A scale the trader stretched stays, even with the bid off it.
+    if (!m_manualPrices && prices.upper < bid)
         prices.upper = bid + margin;
-    if (prices.lower > bid)
+    if (!m_manualPrices && prices.lower > bid)
         prices.lower = bid - margin;
     yAxis2->setRange(prices);
 
@@ -343,6 +506,10 @@ void SymbolChartWidget::onTick(const TickData &tick)
 
 void SymbolChartWidget::markDirty(bool everything)
 {
+    // A release that went elsewhere (a box took the mouse) must not stop the
+    // chart's redraws for good.
+    if (m_pressHeld && QGuiApplication::mouseButtons() == Qt::NoButton)
+        endLostPress(mapFromGlobal(QCursor::pos()));
     if (everything)
         m_replotPending = true;
     else
@@ -416,6 +583,7 @@ void SymbolChartWidget::retranslateUi()
 {
     // Plot items know nothing of languages: each is written again from what it stands for.
     m_loadingText->setText(tr("Loading history…"));
+    m_olderText->setText(tr("Loading history…"));
     // The catalogue names the locale of the axis dates (month names, digits 0-9).
     m_dateLocale =
         QLocale(tr("en_US", "locale of the dates on the time axis: tr_TR in Turkish, ar_LY in Arabic"));
@@ -472,7 +640,11 @@ void SymbolChartWidget::setViewRange(const QCPRange &range)
 
 void SymbolChartWidget::rescaleYAxis(const QCPRange &new_range)
 {
-    if (m_series.size() > 0) {
+    // Moving the panes' time axes below signals back here: the first call fits everything.
+    if (m_fittingView)
+        return;
+    const QScopedValueRollback<bool> fitting(m_fittingView, true);
+    if (m_series.size() > 0 && !m_manualPrices) {
         double low = m_forming.low();
         double high = m_forming.high();
         const QSharedPointer<QCPFinancialDataContainer> data = m_candles->data();
@@ -490,12 +662,55 @@ void SymbolChartWidget::rescaleYAxis(const QCPRange &new_range)
         fitPane(pane, new_range);
     setViewRange(new_range);
     m_tradeLines.respan(new_range);
+    if (!m_settingBars)
+        requestOlderAtTheOldest(new_range);
     replot(rpQueuedReplot);
+}
+
+void SymbolChartWidget::requestOlderAtTheOldest(const QCPRange &view)
+{
+    if (!m_manager || m_timeline.isEmpty() || m_timelinePeriod != m_period || m_olderRequested ||
+        m_olderExhausted || view.lower > 0.5)
+        return;
+    const qint64 oldest = m_timeline.times().constFirst();
+    if (oldest <= 1) {
+        m_olderExhausted = true;
+        return;
+    }
+    // One answer holds at most the server's 3000 newest bars of the range asked.
+    const qint64 barSeconds = Timeframe::isMonthly(m_period) ? qint64(31) * 86400 : qint64(m_period) * 60;
+    m_olderBefore = oldest;
+    m_olderRequested = true;
+    m_manager->requestChartHistory(m_symbol, m_period, qMax<qint64>(0, oldest - 3000 * barSeconds),
+                                   oldest - 1);
+    setOlderText(true);
+}
+
+void SymbolChartWidget::onHistoryAnswered(const QString &symbol, int period, int count)
+{
+    if (symbol != m_symbol || period != m_period || !m_olderRequested)
+        return;
+    const bool older = !m_timeline.isEmpty() && m_timeline.times().constFirst() < m_olderBefore;
+    if (count > 0 && !older)
+        return; // another request's answer
+    m_olderRequested = false;
+    // Nothing before the oldest bar: no more asking.
+    m_olderExhausted = !older;
+    setOlderText(false);
+}
+
+void SymbolChartWidget::setOlderText(bool shown)
+{
+    if (m_olderText->visible() == shown)
+        return;
+    m_olderText->setVisible(shown);
+    markDirty(true);
 }
 
 void SymbolChartWidget::fitPane(const Pane &pane, const QCPRange &range)
 {
-    if (!pane.rect)
+    // A hidden pane is fitted when it is shown again.
+    if (!pane.rect || !pane.rect->visible())
         return;
     QList<QCPAbstractPlottable *> plottables;
     for (const auto &p : pane.fitTo) {
@@ -549,6 +764,12 @@ void SymbolChartWidget::setPaneShown(QCPAxisRect *pane, bool shown)
         layout->simplify();
     }
     pane->setVisible(shown);
+    if (shown) {
+        for (const Pane &entry : qAsConst(m_panes)) {
+            if (entry.rect == pane)
+                fitPane(entry, xAxis->range());
+        }
+    }
     // The prices keep the main share however many panes stack under them:
     // three quarters beside one pane, two thirds beside several (the time
     // labels and margins come out of the prices' share).
@@ -698,9 +919,14 @@ void SymbolChartWidget::onTimeframeChanged(QAction *timeframe_action)
     showInfo(text);
     m_contextMenu->checkPeriod(minutes);
     if (minutes != m_period) {
+        // Another timeframe's prices: fitted again.
+        m_manualPrices = false;
         if (m_manager)
             saveChartState();
+        if (m_timelinePeriod == m_period && !m_timeline.isEmpty())
+            m_leftTimelines.insert(m_period, m_timeline);
         m_period = minutes;
+        m_olderExhausted = false;
         m_drawing->showPeriod(m_period);
         emit timeframeChanged(m_period);
         loadChart();
@@ -716,17 +942,21 @@ void SymbolChartWidget::triggerMenuAction(QAction *action)
     case ChartContextMenu::OneClick:
         setOneClickVisible(action->isChecked());
         return;
+    case ChartContextMenu::AutoScroll:
+        setAutoScroll(action->isChecked());
+        return;
+    case ChartContextMenu::ChartShift:
+        setChartShift(action->isChecked());
+        return;
     case ChartContextMenu::Colour:
         chooseColour(ChartContextMenu::colourIndex(action));
         return;
     case ChartContextMenu::Alert:
         emit alertRequested(m_symbol, m_menuPrice);
         return;
-    case ChartContextMenu::ObjectList: {
-        ChartObjectListDialog dialog(this);
-        dialog.exec();
+    case ChartContextMenu::ObjectList:
+        openObjectList();
         return;
-    }
     case ChartContextMenu::Timeframe:
     case ChartContextMenu::Indicator:
         break;
@@ -754,12 +984,35 @@ void SymbolChartWidget::prepareMenuAt(const QPoint &pos)
     m_contextMenu->setAlertPriceText(QString::number(m_menuPrice, 'f', m_digits > 0 ? m_digits : 5));
 }
 
+// Dialogs and the menu never run their own event loop on the chart's stack: a
+// dropped session closes the chart from a socket or timer event, and a frame
+// that returned into a destroyed chart would crash. They are the chart's
+// children instead, so they go with it.
+void SymbolChartWidget::openObjectList()
+{
+    if (m_objectList) {
+        m_objectList->raise();
+        m_objectList->activateWindow();
+        return;
+    }
+    auto *dialog = new ChartObjectListDialog(this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    m_objectList = dialog;
+    dialog->open();
+}
+
 void SymbolChartWidget::chooseColour(ChartColour::Index index)
 {
-    const QColor chosen =
-        QColorDialog::getColor(m_colours.at(index), this, ChartContextMenu::colourDialogTitle(index));
-    if (chosen.isValid())
-        setChartColour(index, chosen);
+    delete m_colourDialog.data();
+    auto *dialog = new QColorDialog(m_colours.at(index), this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowTitle(ChartContextMenu::colourDialogTitle(index));
+    connect(dialog, &QColorDialog::colorSelected, this, [this, index](const QColor &chosen) {
+        if (chosen.isValid())
+            setChartColour(index, chosen);
+    });
+    m_colourDialog = dialog;
+    dialog->open();
 }
 
 // Mouse ---------------------------------------------------------------------------
@@ -772,7 +1025,9 @@ void SymbolChartWidget::mousePressEvent(QMouseEvent *event)
     // No timed redraws while a press lasts; the release starts them again.
     m_pressHeld = true;
     m_redrawTimer->stop();
-    if (m_drawMode == CursorMode && event->button() == Qt::RightButton) {
+    // A right drag anywhere, or a left drag on the price scale, stretches the prices.
+    if (m_drawMode == CursorMode && (event->button() == Qt::RightButton ||
+                                     (event->button() == Qt::LeftButton && onPriceScale(event->pos())))) {
         m_drawMode = VerticalZoomMode;
         m_pressPosition = event->pos();
         m_rightDragDistance = 0;
@@ -782,14 +1037,90 @@ void SymbolChartWidget::mousePressEvent(QMouseEvent *event)
         QCustomPlot::mousePressEvent(event);
 }
 
+void SymbolChartWidget::zoomBy(double factor)
+{
+    const QCPRange view = xAxis->range();
+    const double width = qMax(ChartView::minimumBars, view.size() * factor);
+    setViewRange(ChartView::zoomed(view, m_forming.index(), factor, rightMargin(width)));
+}
+
+void SymbolChartWidget::wheelEvent(QWheelEvent *event)
+{
+    const double steps = event->angleDelta().y() / 120.0;
+    if (m_series.size() == 0 || steps == 0) {
+        QCustomPlot::wheelEvent(event);
+        return;
+    }
+    // The plot would zoom about the pointer and push the newest bar off the view.
+    zoomBy(std::pow(axisRect()->rangeZoomFactor(Qt::Horizontal), steps));
+    event->accept();
+}
+
+void SymbolChartWidget::keyPressEvent(QKeyEvent *event)
+{
+    const QCPRange view = xAxis->range();
+    const double width = view.size();
+    switch (event->key()) {
+    case Qt::Key_Plus:
+    case Qt::Key_Equal:
+        zoomBy(axisRect()->rangeZoomFactor(Qt::Horizontal));
+        break;
+    case Qt::Key_Minus:
+        zoomBy(1.0 / axisRect()->rangeZoomFactor(Qt::Horizontal));
+        break;
+    case Qt::Key_Left:
+        setViewRange(QCPRange(view.lower - 1, view.upper - 1));
+        break;
+    case Qt::Key_Right:
+        setViewRange(QCPRange(view.lower + 1, view.upper + 1));
+        break;
+    case Qt::Key_PageUp:
+        setViewRange(QCPRange(view.lower - width, view.upper - width));
+        break;
+    case Qt::Key_PageDown:
+        setViewRange(QCPRange(view.lower + width, view.upper + width));
+        break;
+    case Qt::Key_Home:
+        setViewRange(QCPRange(-1, width - 1));
+        break;
+    case Qt::Key_End:
+        setViewRange(ChartView::rangeAtNewest(width, m_forming.index(), rightMargin(width)));
+        break;
+    default:
+        QCustomPlot::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+}
+
+void SymbolChartWidget::endLostPress(const QPoint &pos)
+{
+    if (!m_pressHeld)
+        return;
+    if (m_drawMode == VerticalZoomMode) {
+        m_drawMode = CursorMode;
+        startRedrawTimer();
+        return;
+    }
+    // The release the chart never got: the drag and any gesture end where the pointer is.
+    QMouseEvent release(QEvent::MouseButtonRelease, pos, mapToGlobal(pos), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    mouseReleaseEvent(&release);
+    m_pressHeld = false;
+}
+
 void SymbolChartWidget::mouseMoveEvent(QMouseEvent *event)
 {
-    if (m_drawMode == VerticalZoomMode && (event->buttons() & Qt::RightButton)) {
+    if (m_pressHeld && event->buttons() == Qt::NoButton)
+        endLostPress(event->pos());
+    if (m_drawMode == VerticalZoomMode && (event->buttons() & (Qt::RightButton | Qt::LeftButton))) {
         const int dy = event->pos().y() - m_pressPosition.y();
         m_rightDragDistance += qAbs(dy) + qAbs(event->pos().x() - m_pressPosition.x());
         m_pressPosition = event->pos();
         QCPRange zoomed;
         if (dy != 0 && ChartView::verticalZoom(yAxis2->range(), dy, &zoomed)) {
+            // Kept by scrolling and ticks until a double click on the price scale.
+            m_manualPrices = true;
             yAxis2->setRange(zoomed);
             replot(rpQueuedReplot);
         }
@@ -801,12 +1132,13 @@ void SymbolChartWidget::mouseMoveEvent(QMouseEvent *event)
 
 void SymbolChartWidget::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (m_drawMode == VerticalZoomMode && event->button() == Qt::RightButton) {
+    if (m_drawMode == VerticalZoomMode &&
+        (event->button() == Qt::RightButton || event->button() == Qt::LeftButton)) {
         m_drawMode = CursorMode;
         startRedrawTimer();
-        if (m_rightDragDistance < QApplication::startDragDistance()) {
+        if (event->button() == Qt::RightButton && m_rightDragDistance < QApplication::startDragDistance()) {
             prepareMenuAt(event->pos());
-            triggerMenuAction(m_contextMenu->exec(event->globalPos()));
+            m_contextMenu->popup(event->globalPos());
         }
         return;
     }
@@ -819,6 +1151,29 @@ void SymbolChartWidget::mouseReleaseEvent(QMouseEvent *event)
     QCustomPlot::mouseReleaseEvent(event);
     startRedrawTimer();
     emit drawStateFinished();
+}
+
+bool SymbolChartWidget::onPriceScale(const QPoint &pos) const
+{
+    const QRect plotArea = axisRect()->rect();
+    return pos.x() > plotArea.right() && pos.y() >= plotArea.top() && pos.y() <= plotArea.bottom();
+}
+
+void SymbolChartWidget::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && onPriceScale(event->pos())) {
+        setPricesFitted();
+        event->accept();
+        return;
+    }
+    QCustomPlot::mouseDoubleClickEvent(event);
+}
+
+void SymbolChartWidget::setPricesFitted()
+{
+    m_manualPrices = false;
+    rescaleYAxis(xAxis->range());
+    markDirty(true);
 }
 
 void SymbolChartWidget::setDrawMode(int mode)
@@ -854,16 +1209,10 @@ void SymbolChartWidget::setChartColour(ChartColour::Index index, const QColor &c
         return;
     m_colours[index] = colour;
     applyColour(index);
-    switch (index) {
-    case ChartColour::BullFill:
-    case ChartColour::BearFill:
-    case ChartColour::BullOutline:
-    case ChartColour::BearOutline:
-        replot(rpQueuedReplot);
-        break;
-    default:
-        break;
-    }
+    // Axes, grid and drawings sit on the main layers, which a tick of the same
+    // bar does not redraw: every colour needs the whole plot drawn again.
+    markDirty(true);
+    replot(rpQueuedReplot);
 }
 
 void SymbolChartWidget::applyColour(ChartColour::Index index)
@@ -892,6 +1241,7 @@ void SymbolChartWidget::applyColour(ChartColour::Index index)
             }
         }
         m_loadingText->setColor(colour);
+        m_olderText->setColor(colour);
         break;
     case ChartColour::TrendLine:
         if (m_drawing)
@@ -971,12 +1321,17 @@ void SymbolChartWidget::setBearOutlineColour(const QColor &colour)
 
 void SymbolChartWidget::saveChartState()
 {
-    if (!m_manager)
+    // A chart of an account that is no longer logged in keeps its drawings out
+    // of the next account's files.
+    if (!m_manager || !belongsToManagerAccount())
         return;
     m_drawing->storeCounter();
     m_manager->setChartColours(m_symbol, m_period, m_colours, false);
-    m_manager->setChartObjects(m_symbol, m_period, objectRecords(), false);
-    m_manager->setChartValues(m_symbol, m_period, lineTagValues(), false);
+    // Merged by id, so a timeframe whose saved drawings are not back yet (no
+    // bars so far) loses none of them.
+    m_manager->mergeChartObjects(m_symbol, m_period, objectRecords(), m_drawing->knownIds(m_period));
+    if (m_drawing->isRestored(m_period) || !m_drawing->knownIds(m_period).isEmpty())
+        m_manager->setChartValues(m_symbol, m_period, lineTagValues(), false);
     m_manager->saveChartSettings(m_symbol, m_period);
 }
 

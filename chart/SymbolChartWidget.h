@@ -1,6 +1,7 @@
 #pragma once
 
 #include "chart/BarSeries.h"
+#include "chart/BarTimeline.h"
 #include "chart/ChartColour.h"
 #include "chart/ChartObjectRecord.h"
 #include "chart/FormingBar.h"
@@ -11,6 +12,7 @@
 
 #include <QList>
 #include <QLocale>
+#include <QMap>
 #include <QPointer>
 #include <QSharedPointer>
 #include <QVector>
@@ -26,6 +28,7 @@ class ChartIndicators;
 class ChartManager;
 class MyDateTimeTicker;
 class OneClickTradingButtons;
+class QDialog;
 class QLabel;
 class QTimer;
 
@@ -61,6 +64,13 @@ public:
     // 0: OHLC bars, 1: candlesticks.
     void setChartStyle(int style);
     int chartStyle() const;
+    // Auto Scroll: at the newest bars the chart follows new bars and history.
+    // Chart Shift: empty bars right of the newest. Both are remembered per
+    // symbol and timeframe.
+    void setAutoScroll(bool on);
+    bool autoScroll() const { return m_autoScroll; }
+    void setChartShift(bool on);
+    bool chartShift() const { return m_chartShift; }
     void setOneClickVisible(bool on);
     bool isOneClickVisible() const { return m_oneClickVisible; }
     void setTradeEnabled(bool buyAllowed, bool sellAllowed);
@@ -103,6 +113,10 @@ public:
     // with the chart and has its value axis fitted to the plottables given, or
     // to all of its plottables.
     const BarSeries &barSeries() const { return m_series; }
+    // The open times of the bars shown, by index.
+    const BarTimeline &timeline() const { return m_timeline; }
+    // The open time of the bar at key, as the time axis writes it.
+    QString barTimeText(double key) const;
     void updateIndicators();
     // A menu entry of the "Indicators" submenu: switches it, recomputes, remembers.
     void toggleIndicator(const QString &menuText);
@@ -129,6 +143,14 @@ public:
     bool replotPending() const { return m_replotPending || m_liveReplotPending; }
     // Whether "Loading history…" stands in the middle of the plot.
     bool showsLoadingText() const;
+    // Whether older bars were asked for and "Loading history…" stands at the left edge.
+    bool loadsOlderHistory() const { return m_olderRequested; }
+    // Whether the server said it has nothing before the oldest bar.
+    bool olderHistoryExhausted() const { return m_olderExhausted; }
+    // Whether the trader's stretch of the prices holds instead of the automatic fitting.
+    bool pricesFixed() const { return m_manualPrices; }
+    // Back to fitting the prices to the bars in view.
+    void setPricesFitted();
     // The chosen entry of the context menu, as if picked by the user.
     void triggerMenuAction(QAction *action);
     // Readies the menu for a click at pos: "Alert at" takes the price there.
@@ -137,6 +159,7 @@ public:
 public slots:
     void onTimeframeChanged(QAction *timeframe_action);
     void onReadyChartHistory(const QString &symbol, int period);
+    void onHistoryAnswered(const QString &symbol, int period, int count);
     void onDrawTimer();
     void rescaleYAxis(const QCPRange &new_range);
     void setCandleStickData(const QVector<CandleStick> &data);
@@ -149,11 +172,17 @@ signals:
     void drawStateFinished();
     // "Alert at <price>" of the context menu.
     void alertRequested(const QString &symbol, double price);
+    void viewOptionsChanged();
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    // On the price scale: back to automatic fitting.
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    // Zoom keeps the newest bar in place; keys scroll and zoom.
+    void wheelEvent(QWheelEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
@@ -174,14 +203,30 @@ private:
     void showActionText();
     void applyColour(ChartColour::Index index);
     void setViewRange(const QCPRange &range);
+    double rightMargin(double width) const;
+    void setupTicker();
+    QString viewOptionsKey() const;
+    void saveViewOptions() const;
+    void restoreViewOptions();
+    // New bars for the current timeframe: its drawings keep their times.
+    void placeDrawingsOn(const BarTimeline &next);
     void syncLiveCandle();
     // As many time labels as the width has room for, five at most.
     void fitTimeLabels();
     // Something waits to be drawn: the whole plot, or only the live layer.
     void markDirty(bool everything);
+    // Ends a press whose release never reached the chart.
+    void endLostPress(const QPoint &pos);
+    void zoomBy(double factor);
+    bool onPriceScale(const QPoint &pos) const;
     void fitPane(const Pane &pane, const QCPRange &range);
     void setLoadingText(bool shown);
+    // The view reached the oldest bar held: ask for the bars before it, once at a time.
+    void requestOlderAtTheOldest(const QCPRange &view);
+    void setOlderText(bool shown);
     void chooseColour(ChartColour::Index index);
+    bool belongsToManagerAccount() const;
+    void openObjectList();
     void onOneClick(bool isBuy, const QString &symbol, double volume);
     // The drawn objects of the current timeframe as saved records, and the
     // prices of the horizontal lines' tags.
@@ -189,6 +234,9 @@ private:
     QList<double> lineTagValues() const;
 
     QPointer<ChartManager> m_manager;
+    // The account whose settings the chart shows and saves.
+    quint64 m_login = 0;
+    QString m_server;
     QString m_symbol;
     int m_period;
 
@@ -198,11 +246,23 @@ private:
     // The interface language's dates on the time axis.
     QLocale m_dateLocale = QLocale(QLocale::English, QLocale::UnitedStates);
     BarSeries m_series;
+    BarTimeline m_timeline;
+    int m_timelinePeriod = 0;
+    // Per timeframe left: the bars its hidden drawings are placed on.
+    QMap<int, BarTimeline> m_leftTimelines;
     FormingBar m_forming;
     int m_digits = 0;
     AxisTag *m_priceTag = nullptr;
     QCPItemText *m_loadingText = nullptr;
     bool m_historyRequested = false;
+    QCPItemText *m_olderText = nullptr;
+    bool m_olderRequested = false;
+    bool m_olderExhausted = false;
+    qint64 m_olderBefore = 0;
+    bool m_settingBars = false;
+    bool m_fittingView = false;
+    // The trader stretched the prices: no automatic fitting until a double click on the price scale.
+    bool m_manualPrices = false;
     bool m_replotPending = false;
     bool m_liveReplotPending = false;
     QTimer *m_redrawTimer = nullptr;
@@ -214,7 +274,11 @@ private:
     QString m_actionKey;
     OneClickTradingButtons *m_oneClickPanel = nullptr;
     bool m_oneClickVisible = false;
+    bool m_autoScroll = true;
+    bool m_chartShift = false;
     ChartContextMenu *m_contextMenu = nullptr;
+    QPointer<QDialog> m_objectList;
+    QPointer<QDialog> m_colourDialog;
 
     QList<Position> m_positions;
     TradeLines m_tradeLines;

@@ -166,6 +166,9 @@ private slots:
     void otherTimeframesObjectsAreHiddenUntilReturn();
     void savedBytesReadBackByTheSettingsReader();
     void everythingComesBackAfterARestart();
+    void drawingsStayOnTheirDates();
+    void twoWindowsOfOneChartKeepEachOthersDrawings();
+    void drawingsAndColoursStayWithTheirAccount();
     void damagedRecordsAreSkipped_data();
     void damagedRecordsAreSkipped();
     void counterIsRaisedPastRestoredIds();
@@ -173,6 +176,8 @@ private slots:
     void objectListDeletesOneOrAll();
     void objectListOpensFromTheContextMenu();
     void trendLineColourRecoloursTheCurrentTimeframe();
+    void colourChangesShowAtOnce_data();
+    void colourChangesShowAtOnce();
     void deletingOrClosingMidGestureIsHarmless();
 
 private:
@@ -531,7 +536,7 @@ void TestChartDrawing::crosshairFollowsThePointerAndGoesOnRelease()
     chart->setDrawMode(SymbolChartWidget::CrosshairMode);
     chart->showCrosshair();
     chart->showCrosshair(); // a second call adds no second crosshair
-    QCOMPARE(chart->itemCount(), itemsBefore + 5);
+    QCOMPARE(chart->itemCount(), itemsBefore + 6);
     QCPItemStraightLine *horizontal = tools->crosshairHorizontal();
     QCPItemStraightLine *vertical = tools->crosshairVertical();
     QVERIFY(horizontal && vertical);
@@ -551,15 +556,25 @@ void TestChartDrawing::crosshairFollowsThePointerAndGoesOnRelease()
     QCOMPARE(vertical->point1->coords().x(), barAt(chart.get(), at));
     QCOMPARE(tag->value(), priceAt(chart.get(), at));
     QCOMPARE(tag->label()->text(), QString::number(priceAt(chart.get(), at), 'f', 5));
+    // The bar's time on the time axis, in the server's zone as the axis writes it.
+    QCPItemText *time = tools->crosshairTime();
+    QVERIFY(time);
+    const int bar = int(barAt(chart.get(), at));
+    QCOMPARE(time->position->coords().x(), double(bar));
+    QCOMPARE(time->text(),
+             QDateTime::fromSecsSinceEpoch(chart->timeline().times().at(bar), m_manager->serverZone())
+                 .toString(QStringLiteral("dd MMM HH:mm")));
+    QVERIFY(time->position->pixelPosition().y() >= chart->axisRect()->rect().bottom());
 
     // The press is ignored; the release ends the crosshair.
     press(chart.get(), at);
     QCOMPARE(finished.count(), 0);
-    QCOMPARE(chart->itemCount(), itemsBefore + 5);
+    QCOMPARE(chart->itemCount(), itemsBefore + 6);
     release(chart.get(), at);
     QCOMPARE(finished.count(), 1);
     QCOMPARE(chart->itemCount(), itemsBefore);
-    QVERIFY(!tools->crosshairHorizontal() && !tools->crosshairVertical() && !tools->currentTag());
+    QVERIFY(!tools->crosshairHorizontal() && !tools->crosshairVertical() && !tools->currentTag() &&
+            !tools->crosshairTime());
     QCOMPARE(chart->drawMode(), int(SymbolChartWidget::CursorMode));
 }
 
@@ -575,7 +590,7 @@ void TestChartDrawing::otherChartsDropTheirCrosshairWhenADrawingEnds()
         chart->setDrawMode(SymbolChartWidget::CrosshairMode);
         chart->showCrosshair();
     }
-    QCOMPARE(second->itemCount(), itemsBefore + 5);
+    QCOMPARE(second->itemCount(), itemsBefore + 6);
     click(first.get(), QPoint(400, 300));
     QCOMPARE(second->itemCount(), itemsBefore);
     QVERIFY(!second->drawingTools()->isShaping());
@@ -769,6 +784,123 @@ void TestChartDrawing::everythingComesBackAfterARestart()
     QCOMPARE(tools->objects(60).lastKey(), 16);
 }
 
+void TestChartDrawing::drawingsStayOnTheirDates()
+{
+    const QVector<CandleStick> all = bars(300, 60);
+    // A vertical line at bar 50 of the newest 200 bars, and a segment from bar 20 to bar 80.
+    double lineTime = 0;
+    double lineKey = 0;
+    double segmentKey = 0;
+    {
+        auto chart = std::make_unique<SymbolChartWidget>(m_manager.get(), symbol, 60);
+        chart->resize(1000, 600);
+        chart->show();
+        m_manager->updateChartHistoryFromServer(answer(60, all.mid(100)));
+        QTRY_COMPARE(chart->candles()->data()->size(), 200);
+        chart->setDrawMode(SymbolChartWidget::VerticalLineMode);
+        click(chart.get(), QPoint(int(chart->xAxis->coordToPixel(150)), 300));
+        chart->setDrawMode(SymbolChartWidget::TrendLineMode);
+        press(chart.get(), QPoint(int(chart->xAxis->coordToPixel(120)), 200));
+        drag(chart.get(), QPoint(int(chart->xAxis->coordToPixel(180)), 400));
+        release(chart.get(), QPoint(int(chart->xAxis->coordToPixel(180)), 400));
+        auto *line = qobject_cast<QCPItemStraightLine *>(chart->drawingTools()->objects(60).value(1));
+        auto *segment = qobject_cast<QCPItemLine *>(chart->drawingTools()->objects(60).value(2));
+        QVERIFY(line && segment);
+        lineKey = line->point1->key();
+        segmentKey = segment->start->key();
+        lineTime = chart->timeline().timeAt(lineKey);
+
+        // A hundred older bars arrive: the drawings move with their bars.
+        m_manager->updateChartHistoryFromServer(answer(60, all.mid(0, 100)));
+        QTRY_COMPARE(chart->candles()->data()->size(), 300);
+        QCOMPARE(line->point1->key(), lineKey + 100);
+        QCOMPARE(segment->start->key(), segmentKey + 100);
+        QCOMPARE(chart->timeline().timeAt(line->point1->key()), lineTime);
+    }
+    // After a restart with fewer old bars held the file's times place them again.
+    m_manager->waitForCacheJobs();
+    QVERIFY(QDir(AccountPaths::chartHistoryFolder(server, login)).removeRecursively());
+    restart();
+    auto chart = std::make_unique<SymbolChartWidget>(m_manager.get(), symbol, 60);
+    chart->resize(1000, 600);
+    chart->show();
+    m_manager->updateChartHistoryFromServer(answer(60, all.mid(50)));
+    QTRY_COMPARE(chart->candles()->data()->size(), 250);
+    auto *line = qobject_cast<QCPItemStraightLine *>(chart->drawingTools()->objects(60).value(1));
+    auto *segment = qobject_cast<QCPItemLine *>(chart->drawingTools()->objects(60).value(2));
+    QVERIFY(line && segment);
+    // Saved at whole bars, as the bar indices are.
+    QCOMPARE(line->point1->key(), lineKey + 100 - 50);
+    QCOMPARE(chart->timeline().timeAt(line->point1->key()), lineTime);
+    QCOMPARE(segment->start->key(), double(DrawingRules::savedKey(segmentKey + 100, true) - 50));
+
+    // A record without times, from an older file, stands at its bar index.
+    chart.reset();
+    QFile file(settingsFile(60));
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(ChartSettingsFile::encode({}, {record(30, 1.08, 30, 1.09, "Vertical Line 7")}, {}));
+    file.close();
+    m_manager->waitForCacheJobs();
+    QVERIFY(QDir(AccountPaths::chartHistoryFolder(server, login)).removeRecursively());
+    restart();
+    auto old = std::make_unique<SymbolChartWidget>(m_manager.get(), symbol, 60);
+    m_manager->updateChartHistoryFromServer(answer(60, all.mid(50)));
+    QTRY_COMPARE(old->candles()->data()->size(), 250);
+    auto *oldLine = qobject_cast<QCPItemStraightLine *>(old->drawingTools()->objects(60).value(7));
+    QVERIFY(oldLine);
+    QCOMPARE(oldLine->point1->key(), 30.0);
+}
+
+void TestChartDrawing::twoWindowsOfOneChartKeepEachOthersDrawings()
+{
+    {
+        auto first = makeChart(60);
+        first->setDrawMode(SymbolChartWidget::VerticalLineMode);
+        click(first.get(), QPoint(400, 300));
+        first->setDrawMode(SymbolChartWidget::VerticalLineMode);
+        click(first.get(), QPoint(500, 300));
+        auto second = makeChart(60);
+        second->setDrawMode(SymbolChartWidget::HorizontalLineMode);
+        click(second.get(), QPoint(400, 300));
+        // The first window deletes one of its lines; the second never knew it.
+        QVERIFY(first->drawingTools()->deleteObject(first->drawingTools()->objects(60).value(2)));
+        first.reset();
+        second.reset();
+    }
+    restart();
+    auto chart = makeChart(60);
+    QCOMPARE(names(chart->drawingTools()->objectsForCurrentPeriod()),
+             QStringList({"Horizontal Line 3", "Vertical Line 1"}));
+}
+
+void TestChartDrawing::drawingsAndColoursStayWithTheirAccount()
+{
+    const quint64 other = login + 1;
+    const QString otherFile = AccountPaths::chartSettingsFolder(server, other) + QLatin1Char('/') +
+                              ChartSettingsFile::fileName(symbol, 60);
+    auto chart = makeChart(60);
+    chart->setDrawMode(SymbolChartWidget::VerticalLineMode);
+    click(chart.get(), QPoint(400, 300));
+    chart->setBackgroundColour(QColor(1, 2, 3));
+    chart->saveChartState(); // as ending the session does
+    m_manager->setAccount(other, server);
+    // The window goes only after the next account logged in.
+    chart.reset();
+    QVERIFY(!QFile::exists(otherFile));
+    QVERIFY(m_manager->chartObjects(symbol, 60).isEmpty());
+    QCOMPARE(m_manager->chartColours(symbol, 60), ChartManager::defaultChartColours());
+
+    auto fresh = makeChart(60);
+    QVERIFY(fresh->drawingTools()->objects(60).isEmpty());
+    QCOMPARE(fresh->chartColours(), ChartManager::defaultChartColours());
+    fresh.reset();
+
+    // The first account still has its line and colour.
+    m_manager->setAccount(login, server);
+    QCOMPARE(m_manager->chartObjects(symbol, 60).size(), 1);
+    QCOMPARE(m_manager->chartColours(symbol, 60).at(ChartColour::Background), QColor(1, 2, 3));
+}
+
 void TestChartDrawing::damagedRecordsAreSkipped_data()
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();
@@ -909,21 +1041,58 @@ void TestChartDrawing::objectListOpensFromTheContextMenu()
     auto chart = makeChart(60);
     chart->setDrawMode(SymbolChartWidget::VerticalLineMode);
     click(chart.get(), QPoint(400, 300));
-    QStringList shown;
-    QTimer::singleShot(0, [&shown] {
-        auto *dialog = qobject_cast<ChartObjectListDialog *>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
-        for (int i = 0; i < dialog->listWidget()->count(); ++i)
-            shown << dialog->listWidget()->item(i)->text();
-        dialog->closeButton()->click();
-    });
+    // The list opens without a loop of its own: the call returns with the dialog up.
     chart->triggerMenuAction(chart->contextMenu()->objectListAction());
+    QPointer<ChartObjectListDialog> dialog = chart->findChild<ChartObjectListDialog *>();
+    QVERIFY(dialog);
+    QVERIFY(dialog->isVisible());
+    QStringList shown;
+    for (int i = 0; i < dialog->listWidget()->count(); ++i)
+        shown << dialog->listWidget()->item(i)->text();
     QCOMPARE(shown, QStringList{"Vertical Line 1"});
+    // A second choice brings the same list forward instead of a second one.
+    chart->triggerMenuAction(chart->contextMenu()->objectListAction());
+    QCOMPARE(chart->findChildren<ChartObjectListDialog *>().size(), 1);
+    dialog->closeButton()->click();
+    QTRY_VERIFY(!dialog);
     QCOMPARE(chart->contextMenu()->objectListAction()->text(), QString("Object list"));
 }
 
 // Colours and awkward moments ---------------------------------------------------------
+
+void TestChartDrawing::colourChangesShowAtOnce_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::newRow("grid") << int(ChartColour::Grid);
+    QTest::newRow("axis") << int(ChartColour::Axis);
+    QTest::newRow("trend line") << int(ChartColour::TrendLine);
+    QTest::newRow("background") << int(ChartColour::Background);
+}
+
+void TestChartDrawing::colourChangesShowAtOnce()
+{
+    QFETCH(int, index);
+    auto chart = makeChart(60);
+    chart->setDrawMode(SymbolChartWidget::HorizontalLineMode);
+    click(chart.get(), QPoint(400, 300));
+    chart->replot();
+    const QColor colour(255, 0, 255);
+    const auto shown = [&chart, colour] {
+        const QImage image = chart->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            const QRgb *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+            for (int x = 0; x < image.width(); ++x)
+                count += qRgb(qRed(line[x]), qGreen(line[x]), qBlue(line[x])) == colour.rgb();
+        }
+        return count;
+    };
+    QCOMPARE(shown(), 0);
+    // A tick within the same bar redraws only the live layer; the colour must show anyway.
+    chart->onTick(tick(base + 199 * 3600 + 10, chart->formingBar().close(), 5));
+    chart->setChartColour(ChartColour::Index(index), colour);
+    QTRY_VERIFY_WITH_TIMEOUT(shown() > 50, 2000);
+}
 
 void TestChartDrawing::trendLineColourRecoloursTheCurrentTimeframe()
 {

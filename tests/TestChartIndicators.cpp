@@ -377,6 +377,15 @@ void TestChartIndicators::panesFollowTheTimeRangeAndFitTheirLines()
     indicators->pane(IndicatorId::Rsi)->axis(QCPAxis::atBottom)->setRange(later);
     QCOMPARE(chart->xAxis->range(), later);
     QCOMPARE(indicators->pane(IndicatorId::Macd)->axis(QCPAxis::atBottom)->range(), later);
+    QCOMPARE(indicators->pane(IndicatorId::Macd)->axis(QCPAxis::atRight)->range(),
+             indicators->plottable(IndicatorId::Macd, 3)->getValueRange(found, QCP::sdBoth, later));
+
+    // A pane hidden while the view moved fits the view it comes back to.
+    choose(chart.get(), IndicatorId::Rsi);
+    QVERIFY(!indicators->pane(IndicatorId::Rsi)->visible());
+    chart->xAxis->setRange(range);
+    choose(chart.get(), IndicatorId::Rsi);
+    QCOMPARE(indicators->pane(IndicatorId::Rsi)->axis(QCPAxis::atRight)->range(), rsi);
 }
 
 void TestChartIndicators::recomputedOnNewBarsHistoryAndMenuOnly()
@@ -511,9 +520,17 @@ void TestChartIndicators::tooltipShowsTheValueUnderThePointer()
     chart->replot();
     const int bar = 250;
     const int x = qRound(chart->xAxis->coordToPixel(bar));
-
-    // In the RSI pane, the RSI value of the bar under the pointer.
     const QCPAxisRect *pane = indicators->pane(IndicatorId::Rsi);
+
+    // In cursor mode nothing covers the candles or the panes.
+    moveMouse(chart.get(), QPoint(x, pane->rect().center().y()));
+    QCOMPARE(indicators->tooltipText(), QString());
+    moveMouse(chart.get(), QPoint(x, chart->axisRect()->rect().center().y()));
+    QCOMPARE(indicators->tooltipText(), QString());
+
+    // With the crosshair, in the RSI pane, the RSI value of the bar under the pointer.
+    chart->setDrawMode(SymbolChartWidget::CrosshairMode);
+    chart->showCrosshair();
     moveMouse(chart.get(), QPoint(x, pane->rect().center().y()));
     const IndicatorResult rsi = expected(chart.get(), IndicatorId::Rsi);
     const double value = rsi.line(0).at(rsi.keys.indexOf(bar));

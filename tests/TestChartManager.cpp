@@ -227,16 +227,17 @@ void TestChartManager::appendAfterReplaceReadsBackAsOne()
         manager.appendCandleStick("EURUSD", 60, closed.timestamp, closed.open, closed.high, closed.low,
                                   closed.close);
         QCOMPARE(manager.chartHistory("EURUSD", 60), candles.mid(0, 4) << closed);
-        // The same bar handed over twice gives two records for one timestamp.
+        // A second window completing the same bar adds no second record.
         const CandleStick again(closed.timestamp, 5, 7, 4, 6.75);
         manager.appendCandleStick("EURUSD", 60, again.timestamp, again.open, again.high, again.low,
                                   again.close);
         const CandleStick next(closed.timestamp + 60, 6.75, 7, 6.5, 6.9);
         manager.appendCandleStick("EURUSD", 60, next.timestamp, next.open, next.high, next.low, next.close);
+        manager.appendCandleStick("EURUSD", 60, next.timestamp, next.open, next.high, next.low, next.close);
         settle(manager);
-        QCOMPARE(records(path), candles.mid(0, 4) << closed << again << next);
+        QCOMPARE(records(path), candles.mid(0, 4) << closed << next);
         held = manager.chartHistory("EURUSD", 60);
-        QCOMPARE(held, candles.mid(0, 4) << again << next);
+        QCOMPARE(held, candles.mid(0, 4) << closed << next);
     }
 
     ChartManager reloaded(nullptr);

@@ -1,13 +1,16 @@
 // The chart's rules that need no widget: timeframes, bar slots, the forming
 // bar, view ranges, the vertical zoom and the per-pixel-column aggregation.
 #include "chart/BarSlots.h"
+#include "chart/BarTimeline.h"
 #include "chart/CandleAggregation.h"
 #include "chart/ChartView.h"
 #include "chart/FormingBar.h"
 #include "chart/Timeframe.h"
 
 #include <QDateTime>
+
 #include <QtTest>
+#include <ctime>
 
 namespace {
 
@@ -16,18 +19,15 @@ qint64 utc(int y, int mo, int d, int h = 0, int mi = 0, int s = 0)
     return QDateTime(QDate(y, mo, d), QTime(h, mi, s), Qt::UTC).toSecsSinceEpoch();
 }
 
-// Monthly bars follow the local calendar.
-qint64 local(int y, int mo, int d, int h = 12)
-{
-    return QDateTime(QDate(y, mo, d), QTime(h, 0), Qt::LocalTime).toSecsSinceEpoch();
-}
-
 } // namespace
+
+Q_DECLARE_METATYPE(QCPRange)
 
 class TestChartRules : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void timeframeLabels_data();
     void timeframeLabels();
     void newBarSlots_data();
@@ -39,12 +39,23 @@ private slots:
     void priceTagColour();
     void viewRanges_data();
     void viewRanges();
+    void followingViews_data();
+    void followingViews();
     void verticalZoom_data();
     void verticalZoom();
     void aggregationKeepsEveryExtreme();
+    void barTimeline_data();
+    void barTimeline();
     void aggregationColumns_data();
     void aggregationColumns();
 };
+
+void TestChartRules::initTestCase()
+{
+    // Far from UTC, so a rule that follows the local calendar shows.
+    qputenv("TZ", "America/New_York");
+    tzset();
+}
 
 void TestChartRules::timeframeLabels_data()
 {
@@ -101,10 +112,15 @@ void TestChartRules::newBarSlots_data()
     QTest::newRow("W1: Monday to Wednesday") << utc(2024, 1, 8) << utc(2024, 1, 10, 23) << 10080 << false;
     QTest::newRow("W1: Sunday and Monday share a week")
         << utc(2024, 1, 7) << utc(2024, 1, 8) << 10080 << false;
-    QTest::newRow("MN: later in the month") << local(2024, 3, 2) << local(2024, 3, 30) << 40000 << false;
-    QTest::newRow("MN: next month") << local(2024, 3, 30) << local(2024, 4, 1) << 40000 << true;
-    QTest::newRow("MN: same month a year later") << local(2024, 3, 15) << local(2025, 3, 15) << 40000 << true;
-    QTest::newRow("MN: December to January") << local(2024, 12, 20) << local(2025, 1, 2) << 40000 << true;
+    QTest::newRow("MN: later in the month") << utc(2024, 3, 2) << utc(2024, 3, 30) << 40000 << false;
+    QTest::newRow("MN: next month") << utc(2024, 3, 30) << utc(2024, 4, 1) << 40000 << true;
+    QTest::newRow("MN: same month a year later") << utc(2024, 3, 15) << utc(2025, 3, 15) << 40000 << true;
+    QTest::newRow("MN: December to January") << utc(2024, 12, 20) << utc(2025, 1, 2) << 40000 << true;
+    // The machine runs on New York time (set in initTestCase): its calendar is not the bars'.
+    QTest::newRow("MN: UTC April while New York is still in March")
+        << utc(2024, 3, 31, 12) << utc(2024, 4, 1, 2) << 40000 << true;
+    QTest::newRow("MN: UTC March while New York is already in April")
+        << utc(2024, 3, 31, 12) << utc(2024, 3, 31, 23) << 40000 << false;
 }
 
 void TestChartRules::newBarSlots()
@@ -158,12 +174,17 @@ void TestChartRules::formingBarFollowsTicks()
     QCOMPARE(bar.apply(t0 - 3600, 1.5, 60), FormingBar::Ignored);
     QCOMPARE(bar.close(), 1.0980);
 
-    // The first tick of the next hour closes the bar; the new bar starts at the tick's own time.
+    // The first tick of the next hour closes the bar; the new bar opens at the hour, as the server's do.
     const qint64 t1 = utc(2024, 5, 6, 11, 0, 7);
     QCOMPARE(bar.apply(t1, 1.0995, 60), FormingBar::Started);
     QCOMPARE(bar.completed(), CandleStick(t0, 1.1000, 1.1020, 1.0980, 1.0980));
     QCOMPARE(bar.index(), qint64(500));
-    QCOMPARE(bar.time(), double(t1));
+    QCOMPARE(bar.time(), double(utc(2024, 5, 6, 11)));
+    // A month's bar opens on its first day in UTC.
+    FormingBar month;
+    month.reset(10, CandleStick(utc(2024, 3, 1), 1, 1, 1, 1));
+    QCOMPARE(month.apply(utc(2024, 4, 17, 9, 30), 1.1, 40000), FormingBar::Started);
+    QCOMPARE(month.time(), double(utc(2024, 4, 1)));
     QCOMPARE(bar.open(), 1.0995);
     QCOMPARE(bar.high(), 1.0995);
     QCOMPARE(bar.low(), 1.0995);
@@ -225,6 +246,37 @@ void TestChartRules::viewRanges()
     const QCPRange after = ChartView::rangeAfterNewBar(bars);
     QCOMPARE(after.lower, lowerAfterNewBar);
     QCOMPARE(after.upper, upperAfterNewBar);
+    // The same views from the rules that keep a view's width and margin.
+    const QCPRange atNewest = ChartView::rangeAtNewest(ChartView::newestBars, bars - 1, 0);
+    QCOMPARE(atNewest.lower, lower);
+    QCOMPARE(atNewest.upper, upper);
+    QVERIFY(ChartView::showsNewest(atNewest, bars - 1));
+    const QCPRange followed = ChartView::rangeFollowingNewBar(atNewest, bars, 0);
+    QCOMPARE(followed.lower, lowerAfterNewBar);
+    QCOMPARE(followed.upper, upperAfterNewBar);
+}
+
+void TestChartRules::followingViews_data()
+{
+    QTest::addColumn<QCPRange>("view");
+    QTest::addColumn<qint64>("newIndex");
+    QTest::addColumn<double>("margin");
+    QTest::addColumn<QCPRange>("after");
+    QTest::newRow("zoomed in: width kept") << QCPRange(450, 500) << qint64(500) << 0.0 << QCPRange(451, 501);
+    QTest::newRow("with a margin of 12") << QCPRange(387, 512) << qint64(500) << 12.0 << QCPRange(388, 513);
+    QTest::newRow("room left: no move") << QCPRange(0, 125) << qint64(60) << 0.0 << QCPRange(0, 125);
+}
+
+void TestChartRules::followingViews()
+{
+    QFETCH(QCPRange, view);
+    QFETCH(qint64, newIndex);
+    QFETCH(double, margin);
+    QFETCH(QCPRange, after);
+    QCOMPARE(ChartView::rangeFollowingNewBar(view, newIndex, margin), after);
+    // Scrolled back a screen, the newest bar is out of view: nothing follows it.
+    QVERIFY(!ChartView::showsNewest(QCPRange(view.lower - view.size(), view.lower - 1), newIndex - 1));
+    QCOMPARE(ChartView::rangeAtNewest(50, 499, ChartView::shiftMargin(50)), QCPRange(455, 505));
 }
 
 void TestChartRules::verticalZoom_data()
@@ -314,6 +366,40 @@ void TestChartRules::aggregationColumns()
     QCOMPARE(result.last().close, bars - 0.5);
     QCOMPARE(result.last().high, double(bars));
     QCOMPARE(result.first().low, -1.0);
+}
+
+void TestChartRules::barTimeline_data()
+{
+    // H1 bars at 10:00, 11:00, 12:00, then Monday 00:00 after a weekend.
+    QTest::addColumn<double>("key");
+    QTest::addColumn<qint64>("time");
+    const qint64 ten = utc(2024, 5, 3, 10);
+    const qint64 monday = utc(2024, 5, 6);
+    QTest::newRow("a bar") << 1.0 << ten + 3600;
+    QTest::newRow("half a bar") << 0.5 << ten + 1800;
+    QTest::newRow("across the weekend: a fraction of the gap")
+        << 2.5 << ten + 7200 + (monday - ten - 7200) / 2;
+    QTest::newRow("the newest bar") << 3.0 << monday;
+    QTest::newRow("beyond the newest: whole periods") << 5.0 << monday + 2 * 3600;
+    QTest::newRow("before the oldest: whole periods") << -3.0 << ten - 3 * 3600;
+}
+
+void TestChartRules::barTimeline()
+{
+    QFETCH(double, key);
+    QFETCH(qint64, time);
+    const qint64 ten = utc(2024, 5, 3, 10);
+    const BarTimeline timeline({ten, ten + 3600, ten + 7200, utc(2024, 5, 6)}, 60);
+    QCOMPARE(timeline.timeAt(key), double(time));
+    QCOMPARE(timeline.keyAt(double(time)), key);
+
+    // Two hundred older bars in front move every key by two hundred, and no time.
+    QVector<qint64> longer;
+    for (int i = 200; i > 0; --i)
+        longer.append(ten - qint64(i) * 3600);
+    longer += timeline.times();
+    const BarTimeline grown(longer, 60);
+    QCOMPARE(grown.keyAt(timeline.timeAt(key)), key + 200);
 }
 
 QTEST_GUILESS_MAIN(TestChartRules)

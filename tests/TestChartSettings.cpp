@@ -17,6 +17,13 @@ QByteArray int32(qint32 v)
     return b;
 }
 
+QByteArray int64(qint64 v)
+{
+    QByteArray b(8, '\0');
+    qToBigEndian(v, b.data());
+    return b;
+}
+
 QByteArray float64(double v)
 {
     quint64 bits;
@@ -81,6 +88,7 @@ private slots:
 
     void fileBytesAreExact();
     void roundTripThroughAnotherManager();
+    void anchorTimesFollowWhatOlderReadersRead();
     void fiveColoursArePaddedWithDefaults();
     void invalidColourIsReplaced_data();
     void invalidColourIsReplaced();
@@ -136,6 +144,51 @@ void TestChartSettings::fileBytesAreExact()
     QCOMPARE(
         QDir(AccountPaths::chartSettingsFolder(m_server, login)).entryList(QDir::Files | QDir::Hidden).size(),
         1);
+}
+
+void TestChartSettings::anchorTimesFollowWhatOlderReadersRead()
+{
+    ChartObjectRecord anchored = record(2, 1.25, 7, 1.5, "Trend Line 3");
+    anchored.anchored = true;
+    anchored.t1 = 1714953600;
+    anchored.t2 = 1714971600;
+    const ChartObjectRecord plain = record(4, 1.1, 4, 1.2, "Vertical Line 4");
+    const QList<QColor> colours{QColor(Qt::black)};
+    const QByteArray bytes = ChartSettingsFile::encode(colours, {anchored, plain}, {1.1});
+
+    // Exactly the layout without times comes first, so older readers find what they always did.
+    const QByteArray layout = int32(1) + text("#ff000000") + int32(2) + int32(2) + float64(1.25) + int32(7) +
+                              float64(1.5) + text("Trend Line 3") + int32(4) + float64(1.1) + int32(4) +
+                              float64(1.2) + text("Vertical Line 4") + int32(1) + float64(1.1);
+    QVERIFY(bytes.startsWith(layout));
+    const QByteArray times = QByteArray("BART") + int32(1) + int32(2) + QByteArray(1, '\1') +
+                             int64(anchored.t1) + int64(anchored.t2) + QByteArray(17, '\0');
+    QCOMPARE(bytes.mid(layout.size()), times);
+
+    QList<QColor> readColours;
+    QList<ChartObjectRecord> objects;
+    QList<double> values;
+    ChartSettingsFile::decode(bytes, &readColours, &objects, &values);
+    QCOMPARE(objects.size(), 2);
+    QVERIFY(objects.at(0).anchored);
+    QCOMPARE(objects.at(0).t1, anchored.t1);
+    QCOMPARE(objects.at(0).t2, anchored.t2);
+    QVERIFY(!objects.at(1).anchored);
+    QVERIFY(sameRecords(objects, {anchored, plain}));
+    QCOMPARE(values, QList<double>{1.1});
+
+    // A file without the block, or with a cut one, loads bar indices only.
+    for (const QByteArray &older : {layout, bytes.left(bytes.size() - 3)}) {
+        ChartSettingsFile::decode(older, &readColours, &objects, &values);
+        QCOMPARE(objects.size(), 2);
+        QVERIFY(!objects.at(0).anchored);
+        QCOMPARE(objects.at(0).x1, 2);
+        QCOMPARE(values, QList<double>{1.1});
+    }
+    // Without any anchored object the file is byte for byte the old layout.
+    QCOMPARE(ChartSettingsFile::encode(colours, {plain}, {}),
+             int32(1) + text("#ff000000") + int32(1) + int32(4) + float64(1.1) + int32(4) + float64(1.2) +
+                 text("Vertical Line 4") + int32(0));
 }
 
 void TestChartSettings::roundTripThroughAnotherManager()
@@ -337,11 +390,25 @@ void TestChartSettings::filesFollowTheAccount()
     ChartManager manager(nullptr);
     manager.setAccount(first, m_server);
     manager.setChartColours("EURUSD", 60, colours, true);
+    manager.setChartObjects("EURUSD", 60, {record(2, 1.25, 7, 1.5, "Trend Line 3")}, true);
+    manager.setChartValues("EURUSD", 60, {1.1}, true);
     manager.setAccount(second, m_server);
-    // The maps survive the account change; the next save goes to the new folder.
-    QCOMPARE(manager.chartColours("EURUSD", 60), colours);
+    // Nothing of the first account reaches the second's files.
+    QCOMPARE(manager.chartColours("EURUSD", 60), ChartManager::defaultChartColours());
+    QVERIFY(manager.chartObjects("EURUSD", 60).isEmpty());
     QVERIFY(manager.saveChartSettings("EURUSD", 60));
-    QCOMPARE(readAll(settingsFile(second, "EURUSD", 60)), readAll(settingsFile(first, "EURUSD", 60)));
+    QList<QColor> savedColours;
+    QList<ChartObjectRecord> savedObjects;
+    QList<double> savedValues;
+    ChartSettingsFile::decode(readAll(settingsFile(second, "EURUSD", 60)), &savedColours, &savedObjects,
+                              &savedValues);
+    QVERIFY(!savedColours.contains(QColor(5, 5, 5)));
+    QVERIFY(savedObjects.isEmpty());
+    QVERIFY(savedValues.isEmpty());
+    // Back on the first account, its own settings come back from its file.
+    manager.setAccount(first, m_server);
+    QCOMPARE(manager.chartColours("EURUSD", 60), colours);
+    QCOMPARE(manager.chartObjects("EURUSD", 60).size(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestChartSettings)

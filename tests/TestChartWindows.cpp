@@ -9,15 +9,18 @@
 #include "accounts/LoginDialog.h"
 #include "accounts/ShownSymbolsFile.h"
 #include "app/AccountSession.h"
+#include "app/BrokerDirectoryMonitor.h"
 #include "app/ChartWindows.h"
 #include "app/Client_Terminal.h"
 #include "app/ConnectionFlow.h"
 #include "app/MainWindowForm.h"
 #include "app/MarketWatchPanel.h"
 #include "chart/CandlePlottable.h"
+#include "chart/ChartContextMenu.h"
 #include "chart/ChartDrawingTools.h"
 #include "chart/ChartIndicators.h"
 #include "chart/ChartManager.h"
+#include "chart/ChartObjectListDialog.h"
 #include "chart/OneClickTradingButtons.h"
 #include "chart/SymbolChartWidget.h"
 #include "chart/indicators/Indicators.h"
@@ -30,11 +33,14 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QMessageBox>
+#include <QColorDialog>
 #include <QDoubleSpinBox>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QScreen>
+#include <QThread>
+#include <QWebSocket>
 #include <QtTest>
 
 #include <memory>
@@ -160,6 +166,10 @@ private slots:
     void showChartActivatesOrOpens();
     void toolbarCommandsReachTheCharts();
     void disabledAccountHidesTheCharts();
+    void reconnectKeepsTheOpenChartsAndFillsTheirGap();
+    void olderHistoryArrivesAtTheOldestBar();
+    void suspensionClosesAChartUnderItsOwnWindows_data();
+    void suspensionClosesAChartUnderItsOwnWindows();
 
 private:
     void login(Terminal &t, qint64 login, const QString &password);
@@ -659,6 +669,26 @@ void TestChartWindows::toolbarCommandsReachTheCharts()
     ui->actionZoomOut->trigger();
     QVERIFY(qAbs(eurusd->xAxis->range().size() - width) < 1e-6);
 
+    // Auto Scroll and Chart Shift: the toolbar switches the current chart's and shows them.
+    QVERIFY(ui->actionAutoScroll->isChecked());
+    QVERIFY(!ui->actionChartShift->isChecked());
+    ui->actionChartShift->trigger();
+    ui->actionAutoScroll->trigger();
+    QVERIFY(eurusd->chartShift());
+    QVERIFY(!eurusd->autoScroll());
+    QVERIFY(!charts.at(1)->chartShift());
+    QVERIFY(charts.at(1)->autoScroll());
+    t.area()->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(charts.at(1)->parentWidget()));
+    QVERIFY(ui->actionAutoScroll->isChecked());
+    QVERIFY(!ui->actionChartShift->isChecked());
+    eurusd->contextMenu()->autoScrollAction()->trigger(); // the chart's own menu, not the current one
+    QVERIFY(ui->actionAutoScroll->isChecked());
+    t.area()->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(eurusd->parentWidget()));
+    QVERIFY(ui->actionAutoScroll->isChecked());
+    QVERIFY(ui->actionChartShift->isChecked());
+    eurusd->setChartShift(false);
+    QVERIFY(!ui->actionChartShift->isChecked());
+
     ui->actionBar_Chart->trigger();
     QCOMPARE(eurusd->chartStyle(), 0);
     QCOMPARE(charts.at(1)->chartStyle(), 1);
@@ -740,6 +770,153 @@ void TestChartWindows::disabledAccountHidesTheCharts()
         {"status", 10017}, {"msg", "Trade request refused: ACCOUNT IS DISABLED"}, {"symbol", "EURUSD"}});
     QVERIFY(!chart->isVisible());
     QCOMPARE(t.charts()->tradeAvailability("EURUSD"), ChartWindows::Availability(true, true));
+}
+
+void TestChartWindows::reconnectKeepsTheOpenChartsAndFillsTheirGap()
+{
+    QVERIFY(writeChartsFile(50001, "EURUSD,0,0,0,0,0,1\nGBPUSD,0,0,0,0,0,60\n"));
+    Terminal t;
+    login(t, 50001, "Master1");
+    QCOMPARE(t.charts()->charts().size(), 2);
+    QPointer<SymbolChartWidget> m1 = t.charts()->findChart("EURUSD");
+    QTRY_VERIFY_WITH_TIMEOUT(hasBars(m1), 10000);
+
+    // The trader closes one chart and opens another: the file follows each at once.
+    qobject_cast<QMdiSubWindow *>(t.charts()->findChart("GBPUSD")->parentWidget())->close();
+    QTRY_COMPARE(t.charts()->charts().size(), 1);
+    QTRY_COMPARE(chartsFileLines(50001).size(), 1);
+    t.window->showChartGraph("USDJPY");
+    QCOMPARE(chartsFileLines(50001).size(), 2);
+    QVERIFY(chartsFileLines(50001).last().startsWith("USDJPY,"));
+
+    // The link drops and the server's clock moves on five minutes before it is back.
+    const qint64 before = m1->timeline().times().constLast();
+    QSignalSpy loggedIn(t.window->connectionFlow(), &ConnectionFlow::loggedIn);
+    QCOMPARE(m_control->post("/control/drop", QJsonObject()).status, 200);
+    QVERIFY(m_control->advanceClock(300));
+    QVERIFY(loggedIn.wait(20000));
+    QStringList symbols;
+    for (SymbolChartWidget *chart : t.charts()->charts())
+        symbols << chart->symbol();
+    QCOMPARE(symbols, QStringList({"EURUSD", "USDJPY"}));
+    QVERIFY(m1);
+    // The minutes missed while the link was down come to the M1 chart, one bar a minute.
+    const auto filled = [&m1, before] {
+        const QVector<qint64> times = m1->timeline().times();
+        if (times.isEmpty() || times.constLast() < before + 300)
+            return false;
+        const int from = int(std::lower_bound(times.cbegin(), times.cend(), before) - times.cbegin());
+        for (int i = from; i + 1 < times.size(); ++i) {
+            if (times.at(i + 1) - times.at(i) != 60)
+                return false;
+        }
+        return true;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(filled(), 10000);
+}
+
+void TestChartWindows::olderHistoryArrivesAtTheOldestBar()
+{
+    QVERIFY(writeChartsFile(50001, "EURUSD,0,0,0,0,0,60\nGBPUSD,0,0,0,0,0,40000\n"));
+    Terminal t;
+    login(t, 50001, "Master1");
+    SymbolChartWidget *h1 = t.charts()->findChart("EURUSD");
+    QTRY_VERIFY_WITH_TIMEOUT(hasBars(h1), 10000);
+    QVERIFY(!h1->loadsOlderHistory());
+    const int held = h1->barSeries().size();
+    const qint64 oldest = h1->timeline().times().constFirst();
+
+    // Scrolled to the oldest bar: the bars before it come, and the view keeps its dates.
+    h1->xAxis->setRange(-5, 120);
+    QVERIFY(h1->loadsOlderHistory());
+    const double shownFrom = h1->timeline().timeAt(-5);
+    QTRY_VERIFY_WITH_TIMEOUT(!h1->loadsOlderHistory(), 10000);
+    QVERIFY(h1->barSeries().size() > held);
+    QVERIFY(h1->barSeries().size() - held <= 3000);
+    QVERIFY(h1->timeline().times().constFirst() < oldest);
+    QCOMPARE(h1->timeline().timeAt(h1->xAxis->range().lower), shownFrom);
+    QVERIFY(!h1->olderHistoryExhausted());
+
+    // Monthly bars from the server's first month on: asking once more finds nothing, and that ends it.
+    SymbolChartWidget *mn = t.charts()->findChart("GBPUSD");
+    QTRY_VERIFY_WITH_TIMEOUT(hasBars(mn), 10000);
+    const int months = mn->barSeries().size();
+    mn->xAxis->setRange(-5, 120);
+    QTRY_VERIFY_WITH_TIMEOUT(mn->olderHistoryExhausted(), 10000);
+    QVERIFY(!mn->loadsOlderHistory());
+    QCOMPARE(mn->barSeries().size(), months);
+    mn->xAxis->setRange(-10, 115);
+    QVERIFY(!mn->loadsOlderHistory());
+}
+
+void TestChartWindows::suspensionClosesAChartUnderItsOwnWindows_data()
+{
+    QTest::addColumn<QString>("opened");
+    QTest::newRow("object list") << "object list";
+    QTest::newRow("colour picker") << "colour picker";
+    QTest::newRow("context menu") << "context menu";
+}
+
+// A suspension notice closes every chart from a socket event; whatever the chart
+// had open must not return into a destroyed chart.
+void TestChartWindows::suspensionClosesAChartUnderItsOwnWindows()
+{
+    QFETCH(QString, opened);
+    QVERIFY(writeChartsFile(50001, "EURUSD,0,0,0,0,0,60\n"));
+    Terminal t;
+    BrokerDirectoryMonitor *monitor = t.window->brokerDirectory();
+    monitor->setStatusUrl(m_server.statusUrl());
+    QTRY_VERIFY_WITH_TIMEOUT(monitor->statusSocket()->state() == QAbstractSocket::ConnectedState, 10000);
+    login(t, 50001, "Master1");
+    QPointer<SymbolChartWidget> chart = t.charts()->charts().value(0);
+    QVERIFY(chart);
+
+    const auto isOpen = [&]() -> bool {
+        if (!chart)
+            return false;
+        if (opened == "object list") {
+            auto *dialog = chart->findChild<ChartObjectListDialog *>();
+            return dialog && dialog->isVisible();
+        }
+        if (opened == "colour picker") {
+            auto *dialog = chart->findChild<QColorDialog *>();
+            return dialog && dialog->isVisible();
+        }
+        return chart->contextMenu()->isVisible();
+    };
+    ModalAnswerer boxes;
+    bool openWhenSuspended = false;
+    // Whatever is open runs on the program's own loop, none of its own under the chart.
+    const int loopLevel = QThread::currentThread()->loopLevel();
+    int loopLevelWhenSuspended = -1;
+    QTimer::singleShot(300, [&] {
+        openWhenSuspended = isOpen();
+        loopLevelWhenSuspended = QThread::currentThread()->loopLevel();
+        QCOMPARE(m_control->post("/control/suspend", QJsonObject()).status, 200);
+    });
+    // Opened from an event, as a click opens it.
+    QTimer::singleShot(0, chart, [&] {
+        if (opened == "object list") {
+            chart->triggerMenuAction(chart->contextMenu()->objectListAction());
+        } else if (opened == "colour picker") {
+            chart->triggerMenuAction(chart->contextMenu()->colourAction(ChartColour::Grid));
+        } else {
+            const QPoint p(200, 200);
+            for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+                QMouseEvent event(type, p, chart->mapToGlobal(p), Qt::RightButton,
+                                  type == QEvent::MouseButtonPress ? Qt::RightButton : Qt::NoButton,
+                                  Qt::NoModifier);
+                QApplication::sendEvent(chart, &event);
+            }
+        }
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(!chart, 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(boxes.count(), 1, 5000);
+    QCOMPARE(boxes.titles(), QStringList{"Server Suspended"});
+    QVERIFY(openWhenSuspended);
+    QCOMPARE(loopLevelWhenSuspended, loopLevel);
+    QVERIFY(t.charts()->charts().isEmpty());
+    QCOMPARE(m_control->post("/control/resume", QJsonObject()).status, 200);
 }
 
 QTEST_MAIN(TestChartWindows)

@@ -49,6 +49,8 @@ private slots:
     void labels_data();
     void labels();
     void axisLabelsFollowThePlotLocale();
+    void labelsInTheServersZone_data();
+    void labelsInTheServersZone();
     void noTimesNoTicks();
     void degenerateRangesStayBounded_data();
     void degenerateRangesStayBounded();
@@ -170,6 +172,29 @@ void TestDateTimeTicker::axisLabelsFollowThePlotLocale()
     plot.setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
     plot.replot();
     QCOMPARE(plot.xAxis->tickVectorLabels().first(), QString("05 Mar 14:55"));
+}
+
+void TestDateTimeTicker::labelsInTheServersZone_data()
+{
+    QTest::addColumn<int>("offsetHours");
+    QTest::addColumn<QString>("label");
+    // 2024-12-31 22:30 UTC.
+    QTest::newRow("UTC") << 0 << "31 Dec 2024 22:30";
+    QTest::newRow("UTC+3: already the new year") << 3 << "01 Jan 2025 01:30";
+    QTest::newRow("UTC-5") << -5 << "31 Dec 2024 17:30";
+}
+
+void TestDateTimeTicker::labelsInTheServersZone()
+{
+    QFETCH(int, offsetHours);
+    QFETCH(QString, label);
+    Probe ticker;
+    ticker.setFormat("dd MMM yyyy HH:mm");
+    ticker.appendTime(double(QDateTime(QDate(2024, 12, 31), QTime(22, 30), Qt::UTC).toSecsSinceEpoch()));
+    // A label written before the zone was known is not kept.
+    ticker.getTickLabel(0, QLocale::c(), 'g', 6);
+    ticker.setTimeZone(QTimeZone(offsetHours * 3600));
+    QCOMPARE(ticker.getTickLabel(0, QLocale::c(), 'g', 6), label);
 }
 
 void TestDateTimeTicker::noTimesNoTicks()

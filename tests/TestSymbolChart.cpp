@@ -110,6 +110,10 @@ private slots:
     void priceTagFollowsTheBid();
     void bidAboveThePriceAxisRaisesOnlyItsTop();
     void ticksAreCoalescedIntoTimedRedraws();
+    void lostReleaseEndsTheDragAndRedrawsGoOn();
+    void autoScrollFollowsOnlyAChartAtTheNewestBars();
+    void keysScrollAndZoom_data();
+    void keysScrollAndZoom();
     void tickForAChartWithoutBarsOnlyFeedsThePanel();
     void badHistoryNeverBreaksTheChart_data();
     void badHistoryNeverBreaksTheChart();
@@ -125,6 +129,7 @@ private slots:
     void positionLinesComeFromTheGivenPositions();
     void oneClickPanelEmitsAndLeavesTheMarker();
     void rightDragZoomsPricesAndRightClickOpensTheMenu();
+    void stretchedPricesStayUntilADoubleClickOnTheScale();
     void coloursAreSavedPerSymbolAndShared();
     void changeColorsEntryOpensTheDialog();
 
@@ -200,6 +205,10 @@ void TestSymbolChart::historyIsPlottedWithTheNewestBarsInView()
     QCOMPARE(ticker->times().last(), double(history.last().timestamp));
     QCOMPARE(ticker->format(), QString("dd MMM HH:mm"));
     QVERIFY(!chart->showsLoadingText());
+    // Days and longer name their year.
+    auto daily = makeChart(1440, bars(5, base, 1440));
+    QCOMPARE(daily->xAxis->ticker().dynamicCast<MyDateTimeTicker>()->format(), QString("dd MMM yyyy"));
+    daily.reset();
 
     // The price axis spans exactly the visible bars.
     double low = 1e9, high = -1e9;
@@ -253,7 +262,7 @@ void TestSymbolChart::ticksExtendTheNewestBarAndStartNewOnes()
     chart->onTick(tick(t - 3600, 2.0));
     QCOMPARE((chart->candles()->data()->constEnd() - 1)->close, 1.0805);
 
-    // The next hour: a new bar at the tick's bid and time, the closed bar goes to the manager.
+    // The next hour: a new bar at the tick's bid, opened at the hour; the closed bar goes to the manager.
     const qint64 next = t + 3600 + 17;
     chart->onTick(tick(next, 1.0811));
     QCOMPARE(chart->candles()->data()->size(), 201);
@@ -263,7 +272,7 @@ void TestSymbolChart::ticksExtendTheNewestBarAndStartNewOnes()
     QCOMPARE(opened.high, 1.0811);
     QCOMPARE(opened.low, 1.0811);
     QCOMPARE(opened.close, 1.0811);
-    QCOMPARE(chart->formingBar().time(), double(next));
+    QCOMPARE(chart->formingBar().time(), double(t + 3600));
     const QVector<CandleStick> held = m_manager->chartHistory(symbol, 60);
     QCOMPARE(held.last(), CandleStick(t, newest.open, newest.high + 0.0010, newest.low - 0.0010, 1.0805));
 
@@ -276,7 +285,7 @@ void TestSymbolChart::ticksExtendTheNewestBarAndStartNewOnes()
     QCOMPARE(series.keys.at(200), 200.0);
     QCOMPARE(series.closes.at(200), 1.0811);
     auto ticker = chart->xAxis->ticker().dynamicCast<MyDateTimeTicker>();
-    QCOMPARE(ticker->times().last(), double(next));
+    QCOMPARE(ticker->times().last(), double(t + 3600));
 }
 
 void TestSymbolChart::priceTagFollowsTheBid()
@@ -348,6 +357,109 @@ void TestSymbolChart::ticksAreCoalescedIntoTimedRedraws()
     QVERIFY(replots.count() <= 2);
     QCOMPARE(chart->liveCandle()->data()->size(), 1);
     QCOMPARE(chart->liveCandle()->data()->constBegin()->key, 50.0);
+}
+
+void TestSymbolChart::lostReleaseEndsTheDragAndRedrawsGoOn()
+{
+    const QVector<CandleStick> history = bars(200);
+    auto chart = makeChart(60, history);
+    QTRY_VERIFY(!chart->replotPending());
+    const CandleStick newest = history.last();
+    // A press whose release goes to a box that took the mouse.
+    sendMouse(chart.get(), QEvent::MouseButtonPress, QPoint(400, 300), Qt::LeftButton, Qt::LeftButton);
+    chart->onTick(tick(newest.timestamp + 5, newest.high + 0.01));
+    QTRY_VERIFY(!chart->replotPending());
+    // The pointer comes back with no button down: no drag follows it.
+    const QCPRange view = chart->xAxis->range();
+    sendMouse(chart.get(), QEvent::MouseMove, QPoint(300, 300), Qt::NoButton, Qt::NoButton);
+    sendMouse(chart.get(), QEvent::MouseMove, QPoint(200, 300), Qt::NoButton, Qt::NoButton);
+    QCOMPARE(chart->xAxis->range(), view);
+    chart->onTick(tick(newest.timestamp + 3600, newest.high + 0.02));
+    QTRY_VERIFY(!chart->replotPending());
+}
+
+void TestSymbolChart::autoScrollFollowsOnlyAChartAtTheNewestBars()
+{
+    const QVector<CandleStick> history = bars(300);
+    auto chart = makeChart(60, history);
+    QVERIFY(chart->autoScroll());
+    QVERIFY(!chart->chartShift());
+    QCOMPARE(chart->xAxis->range(), QCPRange(175, 300));
+
+    // At the newest bars a delivery with a newer bar moves the view along.
+    m_manager->updateChartHistoryFromServer(answer(symbol, 60, {barAt(300)}));
+    QTRY_COMPARE(chart->candles()->data()->size(), 301);
+    QCOMPARE(chart->xAxis->range(), QCPRange(176, 301));
+
+    // Scrolled back, older bars put in front and a new bar leave the same dates in view.
+    chart->xAxis->setRange(100, 150);
+    const double firstShown = chart->timeline().timeAt(100);
+    m_manager->updateChartHistoryFromServer(answer(symbol, 60, bars(100, base - 100 * 3600)));
+    QTRY_COMPARE(chart->candles()->data()->size(), 401);
+    QCOMPARE(chart->xAxis->range(), QCPRange(200, 250));
+    QCOMPARE(chart->timeline().timeAt(200), firstShown);
+    chart->onTick(tick(barAt(301).timestamp, 1.08));
+    QCOMPARE(chart->lastIndex(), qint64(401));
+    QCOMPARE(chart->xAxis->range(), QCPRange(200, 250));
+
+    // Switched on again it goes to the newest bars; off, nothing follows them.
+    chart->setAutoScroll(true);
+    QCOMPARE(chart->xAxis->range(), QCPRange(352, 402));
+    chart->contextMenu()->autoScrollAction()->trigger();
+    QVERIFY(!chart->autoScroll());
+    chart->onTick(tick(barAt(302).timestamp, 1.08));
+    QCOMPARE(chart->xAxis->range(), QCPRange(352, 402));
+
+    // Chart Shift leaves a tenth of the view empty right of the newest bar.
+    chart->setAutoScroll(true);
+    chart->contextMenu()->chartShiftAction()->trigger();
+    QVERIFY(chart->chartShift());
+    QCOMPARE(chart->xAxis->range(), QCPRange(358, 408));
+    chart->onTick(tick(barAt(303).timestamp, 1.08));
+    QCOMPARE(chart->xAxis->range(), QCPRange(359, 409));
+
+    // Both are remembered for the symbol and timeframe.
+    chart->setAutoScroll(false);
+    chart.reset();
+    auto again = makeChart(60);
+    QVERIFY(!again->autoScroll());
+    QVERIFY(again->chartShift());
+    QVERIFY(!again->contextMenu()->autoScrollAction()->isChecked());
+    QVERIFY(again->contextMenu()->chartShiftAction()->isChecked());
+    again->setAutoScroll(true);
+    again->setChartShift(false);
+}
+
+void TestSymbolChart::keysScrollAndZoom_data()
+{
+    // From the newest 125 of 300 bars, [175, 300].
+    QTest::addColumn<int>("key");
+    QTest::addColumn<double>("lower");
+    QTest::addColumn<double>("upper");
+    QTest::newRow("+ zooms in, the newest bar stays at the edge")
+        << int(Qt::Key_Plus) << 300 - 125 * 0.85 << 300.0;
+    QTest::newRow("- zooms out, no empty strip") << int(Qt::Key_Minus) << 300 - 125 / 0.85 << 300.0;
+    QTest::newRow("left: a bar back") << int(Qt::Key_Left) << 174.0 << 299.0;
+    QTest::newRow("right: a bar on") << int(Qt::Key_Right) << 176.0 << 301.0;
+    QTest::newRow("page up: a screen back") << int(Qt::Key_PageUp) << 50.0 << 175.0;
+    QTest::newRow("page down: a screen on") << int(Qt::Key_PageDown) << 300.0 << 425.0;
+    QTest::newRow("home: the oldest bar") << int(Qt::Key_Home) << -1.0 << 124.0;
+}
+
+void TestSymbolChart::keysScrollAndZoom()
+{
+    QFETCH(int, key);
+    QFETCH(double, lower);
+    QFETCH(double, upper);
+    auto chart = makeChart(60, bars(300));
+    chart->setChartShift(false);
+    chart->setAutoScroll(true);
+    QTest::keyClick(chart.get(), Qt::Key(key));
+    QCOMPARE(chart->xAxis->range().lower, lower);
+    QCOMPARE(chart->xAxis->range().upper, upper);
+    // End comes back to the newest bars, whatever the width.
+    QTest::keyClick(chart.get(), Qt::Key_End);
+    QCOMPARE(chart->xAxis->range().upper, 300.0);
 }
 
 void TestSymbolChart::tickForAChartWithoutBarsOnlyFeedsThePanel()
@@ -704,6 +816,40 @@ void TestSymbolChart::oneClickPanelEmitsAndLeavesTheMarker()
     QVERIFY(!chart->contextMenu()->oneClickAction()->isChecked());
 }
 
+// Dragging the price scale stretches the prices; scrolling and ticks keep the
+// stretch, a double click on the scale fits the prices to the bars again.
+void TestSymbolChart::stretchedPricesStayUntilADoubleClickOnTheScale()
+{
+    const QVector<CandleStick> history = bars(200);
+    auto chart = makeChart(60, history);
+    chart->onTick(tick(history.last().timestamp + 1, history.last().close));
+    const QCPRange fitted = chart->yAxis2->range();
+    const QRect plotArea = chart->axisRect()->rect();
+    const QPoint scale(plotArea.right() + 10, plotArea.center().y());
+
+    sendMouse(chart.get(), QEvent::MouseButtonPress, scale, Qt::LeftButton, Qt::LeftButton);
+    sendMouse(chart.get(), QEvent::MouseMove, scale + QPoint(0, 20), Qt::NoButton, Qt::LeftButton);
+    sendMouse(chart.get(), QEvent::MouseButtonRelease, scale + QPoint(0, 20), Qt::LeftButton, Qt::NoButton);
+    QCOMPARE(chart->drawMode(), int(SymbolChartWidget::CursorMode));
+    QVERIFY(chart->pricesFixed());
+    const QCPRange stretched = chart->yAxis2->range();
+    QVERIFY(qAbs(stretched.size() - fitted.size() * 1.2) < 1e-9);
+
+    // Neither a scroll nor a bid far off the scale undoes it.
+    const QCPRange view = chart->xAxis->range();
+    chart->xAxis->setRange(view.lower - 50, view.upper - 50);
+    QCOMPARE(chart->yAxis2->range(), stretched);
+    chart->onTick(tick(history.last().timestamp + 2, stretched.upper + 1.0));
+    QCOMPARE(chart->yAxis2->range(), stretched);
+
+    QMouseEvent twice(QEvent::MouseButtonDblClick, scale, chart->mapToGlobal(scale), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(chart.get(), &twice);
+    QVERIFY(!chart->pricesFixed());
+    QVERIFY(chart->yAxis2->range() != stretched);
+    QVERIFY(chart->yAxis2->range().upper >= stretched.upper + 1.0);
+}
+
 void TestSymbolChart::rightDragZoomsPricesAndRightClickOpensTheMenu()
 {
     auto chart = makeChart(60, bars(200));
@@ -734,13 +880,15 @@ void TestSymbolChart::rightDragZoomsPricesAndRightClickOpensTheMenu()
     sendMouse(chart.get(), QEvent::MouseButtonPress, p, Qt::RightButton, Qt::RightButton);
     sendMouse(chart.get(), QEvent::MouseButtonRelease, p, Qt::RightButton, Qt::NoButton);
     // The last entry sets an alert at the price under the pointer.
-    QCOMPARE(entries.size(), 6);
+    QTRY_COMPARE(entries.size(), 8);
     QVERIFY2(entries.takeLast().startsWith("Alert at "), qPrintable(entries.join(", ")));
-    QCOMPARE(entries, QStringList({"Timeframes", "One Click Trading", "Indicators", "Object list", "Change Colors"}));
+    QCOMPARE(entries, QStringList({"Timeframes", "One Click Trading", "Auto Scroll", "Chart Shift", "Indicators",
+                                   "Object list", "Change Colors"}));
     QCOMPARE(chart->drawMode(), int(SymbolChartWidget::CursorMode));
 
     QSignalSpy switched(chart.get(), &SymbolChartWidget::timeframeChanged);
-    chart->triggerMenuAction(chart->contextMenu()->timeframeAction("D1"));
+    // A picked entry reaches the chart through the menu's signal.
+    chart->contextMenu()->timeframeAction("D1")->trigger();
     QCOMPARE(switched.count(), 1);
     QCOMPARE(chart->period(), 1440);
     QCOMPARE(chart->actionLabel()->text(), QString("D1"));
@@ -792,19 +940,14 @@ void TestSymbolChart::coloursAreSavedPerSymbolAndShared()
 void TestSymbolChart::changeColorsEntryOpensTheDialog()
 {
     auto chart = makeChart(60, bars(20));
-    QString title;
-    QTimer answer;
-    connect(&answer, &QTimer::timeout, [&title] {
-        auto *dialog = qobject_cast<QColorDialog *>(QApplication::activeModalWidget());
-        if (!dialog || !dialog->isVisible())
-            return;
-        title = dialog->windowTitle();
-        dialog->setCurrentColor(QColor(0, 128, 0));
-        dialog->accept();
-    });
-    answer.start(20);
     chart->triggerMenuAction(chart->contextMenu()->colourAction(ChartColour::BearOutline));
-    QCOMPARE(title, QString("Select Candle Pen Color"));
+    QPointer<QColorDialog> dialog = chart->findChild<QColorDialog *>();
+    QVERIFY(dialog);
+    QVERIFY(dialog->isVisible());
+    QCOMPARE(dialog->windowTitle(), QString("Select Candle Pen Color"));
+    dialog->setCurrentColor(QColor(0, 128, 0));
+    dialog->accept();
+    QTRY_VERIFY(!dialog);
     QCOMPARE(chart->candles()->penNegative().color(), QColor(0, 128, 0));
     QCOMPARE(chart->chartColours().at(ChartColour::BearOutline), QColor(0, 128, 0));
 }
