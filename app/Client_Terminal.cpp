@@ -570,6 +570,7 @@ void Client_Terminal::buildAlertsPanel()
     // Trades the server ends are told like alerts.
     m_tradeEvents = new TradeEvents(&positions, this);
     connect(m_tradeEvents, &TradeEvents::historyWanted, m_history, &HistoryPanel::refresh);
+    m_history->setClockProvider([this] { return m_alerts->serverNowMs() / 1000; });
     connect(&positions, &PositionDataStore::openPositionChanged, m_tradeEvents,
             &TradeEvents::onPositionsChanged);
     connect(tradeClient, &TradeClient::pendingOrdersReceived, m_tradeEvents, &TradeEvents::onOrdersChanged);

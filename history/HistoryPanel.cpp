@@ -452,11 +452,16 @@ bool HistoryPanel::isOnline() const
     return m_parts.tradeClient && m_parts.tradeClient->isLoggedIn();
 }
 
+QDate HistoryPanel::serverToday(const QTimeZone &zone) const
+{
+    return HistoryPeriod::serverDate(m_clock ? m_clock() : QDateTime::currentSecsSinceEpoch(), zone);
+}
+
 void HistoryPanel::send(const HistoryPeriod &period)
 {
     // The server's day, not the computer's: every time in the tables is the server's.
     const QTimeZone zone = m_parts.tradeClient->serverZone();
-    const QDate today = HistoryPeriod::serverDate(QDateTime::currentSecsSinceEpoch(), zone);
+    const QDate today = serverToday(zone);
     m_parts.tradeClient->sendRequest(period.request(today, zone));
 }
 
@@ -546,7 +551,7 @@ void HistoryPanel::requestPeriod(Period period)
 bool HistoryPanel::showCustomRangeDialog()
 {
     const QTimeZone zone = m_parts.tradeClient ? m_parts.tradeClient->serverZone() : QTimeZone();
-    RangeDialog dialog(HistoryPeriod::serverDate(QDateTime::currentSecsSinceEpoch(), zone), m_parts.window);
+    RangeDialog dialog(serverToday(zone), m_parts.window);
     dialog.setWindowTitle(tr("Select Custom Date Range"));
     if (dialog.exec() != QDialog::Accepted)
         return false;
@@ -597,7 +602,7 @@ QString HistoryPanel::periodText() const
     if (m_period.kind() == HistoryPeriod::All)
         return tr("all history");
     const QTimeZone zone = m_parts.tradeClient ? m_parts.tradeClient->serverZone() : QTimeZone();
-    const QDate today = HistoryPeriod::serverDate(QDateTime::currentSecsSinceEpoch(), zone);
+    const QDate today = serverToday(zone);
     const qint64 from = m_period.from(today, zone);
     const qint64 to = m_period.to(today, zone) - 1; // the last second in it
     const QString pattern = QStringLiteral("yyyy-MM-dd");

@@ -83,6 +83,8 @@ public:
     using OpenFileHook = std::function<void(const QUrl &file)>;
     using FiguresProvider = std::function<AccountFigures()>;
     using AccountProvider = std::function<StatementAccount()>;
+    // The server's clock in seconds since the epoch; the computer's when unset.
+    using ClockProvider = std::function<qint64()>;
 
     explicit HistoryPanel(const Parts &parts, QObject *parent = nullptr);
 
@@ -94,6 +96,8 @@ public:
     void setFiguresProvider(FiguresProvider provider) { m_figures = std::move(provider); }
     // Whose statement it is.
     void setAccountProvider(AccountProvider provider) { m_account = std::move(provider); }
+    // "Today" is the server's day by the server's clock: deals are stamped with it.
+    void setClockProvider(ClockProvider provider) { m_clock = std::move(provider); }
 
     void historyTableLoad(const QJsonObject &trade);
     // 0 positions, 1 orders, 2 deals; other values change nothing.
@@ -177,6 +181,7 @@ private:
     bool isOnline() const;
     bool choose(const HistoryPeriod &period, bool gated);
     void send(const HistoryPeriod &period);
+    QDate serverToday(const QTimeZone &zone) const;
     void setStatus(Status status);
     void warn(const QString &title, const QString &text);
 
@@ -196,4 +201,5 @@ private:
     OpenFileHook m_openFile;
     FiguresProvider m_figures;
     AccountProvider m_account;
+    ClockProvider m_clock;
 };

@@ -160,8 +160,8 @@ QString TestDialogFit::historyPeriodReport()
     QTimer poll;
     poll.setInterval(20);
     connect(&poll, &QTimer::timeout, &poll, [&poll, &report] {
-        auto *dialog = qobject_cast<QInputDialog *>(QApplication::activeModalWidget());
-        if (!dialog || !dialog->isVisible())
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!dialog || dialog->objectName() != QLatin1String("customRangeDialog") || !dialog->isVisible())
             return;
         poll.stop();
         report = fitReport(dialog);
