@@ -111,54 +111,50 @@ QList<TradeEvents::Event> TradeEvents::resolve(const QJsonObject &history, QSet<
     return events;
 }
 
-QString TradeEvents::logText(const Event &event)
+namespace {
+// One wording for the log (as written) and the notice (translated).
+const char *eventTemplate(TradeEvents::Kind kind)
+{
+    switch (kind) {
+    case TradeEvents::StopLoss:
+        return QT_TRANSLATE_NOOP("TradeEvents", "Position #%1 %2 closed by stop loss at %3, profit %4");
+    case TradeEvents::TakeProfit:
+        return QT_TRANSLATE_NOOP("TradeEvents", "Position #%1 %2 closed by take profit at %3, profit %4");
+    case TradeEvents::StopOut:
+        return QT_TRANSLATE_NOOP("TradeEvents", "Position #%1 %2 closed by stop out at %3, profit %4");
+    case TradeEvents::OrderFilled:
+        return QT_TRANSLATE_NOOP("TradeEvents", "Order #%1 filled at %2");
+    case TradeEvents::OrderExpired:
+        return QT_TRANSLATE_NOOP("TradeEvents", "Order #%1 expired");
+    }
+    return "";
+}
+
+QString eventText(const QString &wording, const TradeEvents::Event &event)
 {
     const QString price = QString::number(event.price, 'f', event.digits);
-    const QString profit = QString::number(event.profit, 'f', 2);
     switch (event.kind) {
-    case StopLoss:
-        return QStringLiteral("Position #%1 %2 closed by stop loss at %3, profit %4")
-            .arg(event.ticket)
-            .arg(event.symbol, price, profit);
-    case TakeProfit:
-        return QStringLiteral("Position #%1 %2 closed by take profit at %3, profit %4")
-            .arg(event.ticket)
-            .arg(event.symbol, price, profit);
-    case StopOut:
-        return QStringLiteral("Position #%1 %2 closed by stop out at %3, profit %4")
-            .arg(event.ticket)
-            .arg(event.symbol, price, profit);
-    case OrderFilled:
-        return QStringLiteral("Order #%1 filled at %2").arg(event.ticket).arg(price);
-    case OrderExpired:
-        return QStringLiteral("Order #%1 expired").arg(event.ticket);
+    case TradeEvents::StopLoss:
+    case TradeEvents::TakeProfit:
+    case TradeEvents::StopOut:
+        return wording.arg(event.ticket).arg(event.symbol, price, QString::number(event.profit, 'f', 2));
+    case TradeEvents::OrderFilled:
+        return wording.arg(event.ticket).arg(price);
+    case TradeEvents::OrderExpired:
+        return wording.arg(event.ticket);
     }
     return QString();
+}
+} // namespace
+
+QString TradeEvents::logText(const Event &event)
+{
+    return eventText(QString::fromLatin1(eventTemplate(event.kind)), event);
 }
 
 QString TradeEvents::noticeText(const Event &event)
 {
-    const QString price = QString::number(event.price, 'f', event.digits);
-    const QString profit = QString::number(event.profit, 'f', 2);
-    switch (event.kind) {
-    case StopLoss:
-        return tr("Position #%1 %2 closed by stop loss at %3, profit %4")
-            .arg(event.ticket)
-            .arg(event.symbol, price, profit);
-    case TakeProfit:
-        return tr("Position #%1 %2 closed by take profit at %3, profit %4")
-            .arg(event.ticket)
-            .arg(event.symbol, price, profit);
-    case StopOut:
-        return tr("Position #%1 %2 closed by stop out at %3, profit %4")
-            .arg(event.ticket)
-            .arg(event.symbol, price, profit);
-    case OrderFilled:
-        return tr("Order #%1 filled at %2").arg(event.ticket).arg(price);
-    case OrderExpired:
-        return tr("Order #%1 expired").arg(event.ticket);
-    }
-    return QString();
+    return eventText(tr(eventTemplate(event.kind)), event);
 }
 
 QString TradeEvents::noticeTitle()
