@@ -9,6 +9,7 @@
 #include "app/AlertsPanel.h"
 #include "app/BrokerDirectoryMonitor.h"
 #include "app/ChartAreaHint.h"
+#include "app/ChartTradeLevels.h"
 #include "app/ChartWindows.h"
 #include "app/ConnectionFlow.h"
 #include "app/ConnectionStatusWidget.h"
@@ -221,6 +222,30 @@ Client_Terminal::Client_Terminal(TradeClient *tradeClient, QWidget *parent)
     buildTradePanel();
     buildHistoryPanel();
     buildAlertsPanel();
+
+    // Trading from the charts, through the trade panel's order paths.
+    ChartTradeLevels::Parts levelParts;
+    levelParts.window = this;
+    levelParts.positions = &positions;
+    levelParts.symbols = &symbols;
+    levelParts.tradeClient = tradeClient;
+    levelParts.trade = m_trade;
+    m_chartTrade = new ChartTradeLevels(levelParts, this);
+    connect(m_chartWindows, &ChartWindows::chartCreated, m_chartTrade, &ChartTradeLevels::attach);
+    connect(this, &Client_Terminal::symbolPriceChanged, m_chartTrade, &ChartTradeLevels::onPrice);
+    connect(tradeClient, &TradeClient::tradeResponseReceived, m_chartTrade, &ChartTradeLevels::onTradeResponse);
+    connect(m_chartTrade, &ChartTradeLevels::orderDialogRequested, this, &Client_Terminal::openOrderDialog);
+    connect(m_chartTrade, &ChartTradeLevels::pendingOrderRequested, this,
+            [this](const QString &symbol, int orderType, double price) {
+                if (refuseInReadOnlyMode())
+                    return;
+                openOrderDialog(symbol, New_Order::NewOrder, 0);
+                newOrderDialog->presetPending(orderType, price);
+            });
+    connect(flow, &ConnectionFlow::loggedIn, m_chartTrade,
+            [this](const SessionAccount &account) { m_chartTrade->setCurrency(account.currency); });
+    connect(m_history, &HistoryPanel::historyLoaded, m_chartTrade,
+            [this] { m_chartTrade->setHistory(m_history->history()); });
 
     // 12. Connection toolbar.
     connect(ui->actionConnect, &QAction::triggered, this,

@@ -19,6 +19,7 @@ class ChartAreaHint;
 class ChangePasswordDlg;
 class ChartManager;
 class ChartWindows;
+class ChartTradeLevels;
 class ClientLanguage;
 class ConnectionFlow;
 class ConnectionStatusWidget;
@@ -62,6 +63,7 @@ public:
     ConnectionFlow *connectionFlow() const { return flow; }
     MarketWatchPanel *marketWatch() const { return m_marketWatch; }
     TradePanel *tradePanel() const { return m_trade; }
+    ChartTradeLevels *chartTradeLevels() const { return m_chartTrade; }
     ChartWindows *chartWindows() const { return m_chartWindows; }
     HistoryPanel *historyPanel() const { return m_history; }
     ConnectionStatusWidget *statusWidget() const { return m_status; }
@@ -218,6 +220,7 @@ private:
     TradePanel *m_trade = nullptr;
     NetVolumeLabels netVolumeLabels;
     ChartWindows *m_chartWindows = nullptr;
+    ChartTradeLevels *m_chartTrade = nullptr;
     HistoryPanel *m_history = nullptr;
     ConnectionStatusWidget *m_status = nullptr;
     ClientLanguage *m_language = nullptr;

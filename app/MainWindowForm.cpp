@@ -42,7 +42,7 @@ const char *const kTradeHeaders[] = {
     QT_TRANSLATE_NOOP("MainWindowForm", "volume"),        QT_TRANSLATE_NOOP("MainWindowForm", "open Price"),
     QT_TRANSLATE_NOOP("MainWindowForm", "S/L"),           QT_TRANSLATE_NOOP("MainWindowForm", "T/P"),
     QT_TRANSLATE_NOOP("MainWindowForm", "current price"), QT_TRANSLATE_NOOP("MainWindowForm", "swap"),
-    QT_TRANSLATE_NOOP("MainWindowForm", "profit")};
+    QT_TRANSLATE_NOOP("MainWindowForm", "profit"),        QT_TRANSLATE_NOOP("MainWindowForm", "Trailing")};
 const char *const kPositionHeaders[] = {
     QT_TRANSLATE_NOOP("MainWindowForm", "symbol"),     QT_TRANSLATE_NOOP("MainWindowForm", "ticket"),
     QT_TRANSLATE_NOOP("MainWindowForm", "open time"),  QT_TRANSLATE_NOOP("MainWindowForm", "type"),

@@ -5,6 +5,7 @@
 #include "app/TableSetup.h"
 #include "base/Logger.h"
 #include "data/TradeSettings.h"
+#include "data/TrailingStops.h"
 #include "data/PositionDataStore.h"
 #include "net/JsonRead.h"
 #include "net/TradeClient.h"
@@ -15,6 +16,7 @@
 #include <QDebug>
 #include <QEvent>
 #include <QHeaderView>
+#include <QInputDialog>
 #include <QJsonArray>
 #include <QKeyEvent>
 #include <QLabel>
@@ -107,11 +109,20 @@ TradePanel::TradePanel(const Parts &parts, QObject *parent) : QObject(parent), m
 {
     if (QTableWidget *table = m_parts.tradeTable) {
         m_delegate = new SummaryItemDelegate(table);
-        table->setItemDelegateForColumn(ProfitColumn, m_delegate);
+        table->setItemDelegateForColumn(closeIconColumn, m_delegate);
         connect(m_delegate, &SummaryItemDelegate::clicked, this, &TradePanel::onCloseTrade);
         m_viewport = table->viewport();
         m_viewport->installEventFilter(this);
         table->installEventFilter(this);
+    }
+    m_trailing = new TrailingStops(this);
+    connect(m_trailing, &TrailingStops::moveRequested, this, &TradePanel::sendTrailingMove);
+    if (PositionDataStore *store = m_parts.positions) {
+        connect(store, &PositionDataStore::openPositionChanged, this, [this] {
+            syncTrailingAccount();
+            m_trailing->setPositions(m_parts.positions->openPositions());
+        });
+        connect(store, &PositionDataStore::positionProfitChanged, m_trailing, &TrailingStops::onPositionPrice);
     }
 }
 
@@ -119,7 +130,7 @@ bool TradePanel::isOnCloseIcon(const QPoint &pos) const
 {
     QTableWidget *table = m_parts.tradeTable;
     const QModelIndex index = table->indexAt(pos);
-    if (!index.isValid() || index.column() != ProfitColumn)
+    if (!index.isValid() || index.column() != closeIconColumn)
         return false;
     const QRect cell = table->visualRect(index);
     return pos.x() > cell.right() - SummaryItemDelegate::closeAreaWidth && pos.x() <= cell.right();
@@ -427,6 +438,7 @@ void TradePanel::appendPositionRow(const Position &position)
     table->setItem(row, CurrentPriceColumn, cell(priceText(position.current_price, position.digits)));
     table->setItem(row, SwapColumn, cell(amountText(position.swap)));
     table->setItem(row, ProfitColumn, cell(amountText(position.profit)));
+    table->setItem(row, TrailingColumn, cell(trailingText(m_trailing->distance(position.ticket))));
     m_positionRows.insert(position.ticket, row);
 }
 
@@ -453,6 +465,7 @@ void TradePanel::appendOrderRow(const PendingOrder &order)
     table->setItem(row, CurrentPriceColumn, cell(optionalPriceText(order.s_price, order.digits)));
     table->setItem(row, SwapColumn, cell(tr("Placed")));
     table->setItem(row, ProfitColumn, cell(QString()));
+    table->setItem(row, TrailingColumn, cell(QString()));
 }
 
 void TradePanel::tradeTableLoad()
@@ -720,6 +733,10 @@ QMenu *TradePanel::createTradeMenu(int row, QWidget *parent)
     // Menu order: the six position entries are not contiguous with the two order entries.
     QAction *deleteOrder = add(tr("Delete Order"), DeleteOrderEntry);
     QAction *modifyOrder = add(tr("Modify Order"), ModifyOrderEntry);
+    QMenu *trailing = createTrailingMenu(info.ticket, menu);
+    menu->insertMenu(deleteOrder, trailing);
+    trailing->menuAction()->setData(int(TrailingStopEntry));
+    trailing->setEnabled(false);
     menu->addSeparator();
     QAction *autoArrange = menu->addAction(tr("Auto Arrange"));
     autoArrange->setData(int(AutoArrangeEntry));
@@ -732,6 +749,7 @@ QMenu *TradePanel::createTradeMenu(int row, QWidget *parent)
         } else {
             for (QAction *action : positionEntries)
                 action->setEnabled(true);
+            trailing->setEnabled(true);
         }
     }
     return menu;
@@ -855,7 +873,7 @@ void TradePanel::fitTradeColumns()
     for (int column = 0; column < columns; ++column) {
         // A few pixels of slack so that rounding never elides a number.
         int width = columnContentWidth(table, column) + 4;
-        if (column == ProfitColumn)
+        if (column == closeIconColumn)
             width += SummaryItemDelegate::closeAreaWidth;
         m_tradeWidths[column] = width;
         for (int row = 0; row < table->rowCount(); ++row) {
@@ -952,6 +970,7 @@ void TradePanel::onCloseTrade(qint64 ticket, int type)
 
 void TradePanel::onTradeResponse(const QJsonObject &response)
 {
+    onTrailingAnswer(response);
     // Which sides of a symbol may trade is the chart windows' business; here the
     // session and the sounds.
     if (TradeRules::reportsDisabledAccount(response)) {
@@ -1019,4 +1038,89 @@ void TradePanel::clear()
     if (m_parts.summaryLabel)
         m_parts.summaryLabel->clear();
     m_loggedRowCount = 0;
+}
+
+// ---- trailing stops ----
+
+QString TradePanel::trailingText(int points)
+{
+    return points > 0 ? tr("%1 points").arg(points) : QString();
+}
+
+void TradePanel::syncTrailingAccount()
+{
+    if (m_parts.tradeClient && m_parts.tradeClient->login() != 0)
+        m_trailing->setAccount(m_parts.tradeClient->login(), m_parts.tradeClient->serverName());
+}
+
+void TradePanel::setTrailingStop(qint64 ticket, int points)
+{
+    syncTrailingAccount();
+    m_trailing->setDistance(ticket, points);
+    if (m_parts.positions)
+        m_trailing->setPositions(m_parts.positions->openPositions());
+    QTableWidget *table = m_parts.tradeTable;
+    const int row = rowOfPosition(ticket);
+    if (table && row >= 0 && row < table->rowCount()) {
+        if (QTableWidgetItem *item = table->item(row, TrailingColumn))
+            item->setText(trailingText(m_trailing->distance(ticket)));
+        if (m_autoArrange)
+            fitTradeColumns();
+    }
+}
+
+int TradePanel::trailingStop(qint64 ticket)
+{
+    syncTrailingAccount();
+    return m_trailing->distance(ticket);
+}
+
+QMenu *TradePanel::createTrailingMenu(qint64 ticket, QWidget *parent)
+{
+    auto *menu = new QMenu(tr("Trailing Stop"), parent);
+    menu->setObjectName(QStringLiteral("trailingStopMenu"));
+    const int current = trailingStop(ticket);
+    auto add = [this, menu, ticket, current](const QString &text, int points) {
+        QAction *action = menu->addAction(text);
+        // The table's menu reads an entry from the data: these act by themselves.
+        action->setData(int(TrailingStopEntry));
+        action->setProperty("points", points);
+        action->setCheckable(true);
+        action->setChecked(points == current);
+        connect(action, &QAction::triggered, this, [this, ticket, points] { setTrailingStop(ticket, points); });
+    };
+    add(tr("None"), 0);
+    for (int points : trailingChoices())
+        add(trailingText(points), points);
+    QAction *custom = menu->addAction(tr("Custom…"));
+    custom->setData(int(TrailingStopEntry));
+    connect(custom, &QAction::triggered, this, [this, ticket] {
+        bool ok = false;
+        const int points = QInputDialog::getInt(m_parts.window, tr("Trailing Stop"), tr("Distance in points:"),
+                                                qMax(15, trailingStop(ticket)), 1, 100000, 1, &ok);
+        if (ok)
+            setTrailingStop(ticket, points);
+    });
+    return menu;
+}
+
+void TradePanel::sendTrailingMove(qint64 ticket, double sl, double tp)
+{
+    const QJsonObject request{{QStringLiteral("req_code"), 4},
+                              {QStringLiteral("type"), int(ModifyPositionMode)},
+                              {QStringLiteral("order_id"), ticket},
+                              {QStringLiteral("sl"), sl},
+                              {QStringLiteral("tp"), tp}};
+    // No box: the terminal moves the stop on its own; the next price tries again.
+    if (TradeRules::tradingRefused() || !m_parts.tradeClient || !m_parts.tradeClient->sendRequest(request))
+        m_trailing->onResult(ticket, false);
+}
+
+void TradePanel::onTrailingAnswer(const QJsonObject &response)
+{
+    const QJsonValue type = response.value(QLatin1String("type"));
+    if (!type.isDouble() || JsonRead::toInt64(type) != ModifyPositionMode)
+        return;
+    const qint64 ticket = JsonRead::toInt64(response.value(QLatin1String("order")));
+    m_trailing->onResult(ticket, TradeRules::isSuccessStatus(TradeRules::resultStatus(response)));
 }

@@ -28,6 +28,7 @@ class QWidget;
 class SoundEffects;
 class SummaryItemDelegate;
 class TradeClient;
+class TrailingStops;
 
 // The "Trade" and "Net Trade" tabs and the account summary in the toolbox
 // dock's title bar: open positions and pending orders, closing from the table,
@@ -63,6 +64,7 @@ public:
         CurrentPriceColumn,
         SwapColumn,
         ProfitColumn,
+        TrailingColumn,
         ColumnCount
     };
 
@@ -109,8 +111,12 @@ public:
         ModifyPositionEntry,
         DeleteOrderEntry,
         ModifyOrderEntry,
-        AutoArrangeEntry
+        AutoArrangeEntry,
+        TrailingStopEntry // the submenu; its entries carry the points in their data
     };
+
+    // The close icon sits at the right end of each row.
+    static constexpr int closeIconColumn = ColumnCount - 1;
 
     // Type 1 closes a position, type 2 deletes a pending order.
     static constexpr int closePositionType = 1;
@@ -211,6 +217,9 @@ public slots:
     void onTradeResponse(const QJsonObject &response);
     // The session is gone: empty tables, no figures.
     void clear();
+    // The distance in points the terminal keeps the position's stop loss behind the price; 0: none.
+    void setTrailingStop(qint64 ticket, int points);
+    int trailingStop(qint64 ticket);
     // Labels the type, "Placed" and "Summary" cells, the account summary and the
     // charts' net volume in the current language, and refits the columns.
     void retranslate();
@@ -284,4 +293,20 @@ private:
     const QIcon m_orderIcon{QStringLiteral(":/icon/pending_order.png")};
     int m_loggedRowCount = 0;
     bool m_swallowRelease = false; // the release after a double click on the close icon
+
+    // ---- trailing stops ----
+public:
+    // The distances offered by the "Trailing Stop" menus.
+    static QList<int> trailingChoices() { return {15, 20, 30, 50, 100}; }
+    static QString trailingText(int points);
+    // The "Trailing Stop" submenu of a position; its actions set the distance of the ticket.
+    QMenu *createTrailingMenu(qint64 ticket, QWidget *parent);
+    TrailingStops *trailingStops() const { return m_trailing; }
+
+private:
+    // The trailing stops follow the session's account.
+    void syncTrailingAccount();
+    void sendTrailingMove(qint64 ticket, double sl, double tp);
+    void onTrailingAnswer(const QJsonObject &response);
+    TrailingStops *m_trailing = nullptr;
 };

@@ -4,3 +4,5 @@ terminal_bench(bench_chart_cache SOURCES BenchChartCache.cpp LIBS terminal_chart
 terminal_bench(bench_chart_drawing SOURCES BenchChartDrawing.cpp LIBS terminal_chart)
 # The chart's indicator recompute: all 21 over 100,000 bars, beside the library's own.
 terminal_bench(bench_chart_indicators SOURCES BenchChartIndicators.cpp LIBS terminal_chart)
+# Trade levels on 100,000 bars with 20 positions and 20 orders: a drag's mouse move, a tick's relabel.
+terminal_bench(bench_trade_levels SOURCES BenchTradeLevels.cpp LIBS terminal_chart)

@@ -12,6 +12,7 @@
 #include "chart/MyDateTimeTicker.h"
 #include "chart/OneClickTradingButtons.h"
 #include "chart/Timeframe.h"
+#include "chart/TradeLevels.h"
 #include "data/AccountPaths.h"
 
 #include <QApplication>
@@ -78,6 +79,7 @@ SymbolChartWidget::SymbolChartWidget(ChartManager *manager, const QString &symbo
     // Restored before the first bars arrive, so they are computed once, with the panes in place.
     m_indicators = new ChartIndicators(this, m_contextMenu);
     m_indicators->restoreVisibility();
+    m_tradeLevels = new TradeLevels(this);
     retranslateUi();
 
     if (m_manager) {
@@ -865,6 +867,7 @@ void SymbolChartWidget::setTradePositions(const QList<Position> &positions)
             m_positions.append(position);
     }
     updateTradeLines();
+    m_tradeLevels->setPositions(m_positions);
 }
 
 void SymbolChartWidget::updateTradeLines()
@@ -877,6 +880,11 @@ void SymbolChartWidget::updateTradeLines()
         const int digits = position.digits > 0 ? qBound(0, position.digits, 12) : m_digits;
         m_tradeLines.add(position.type.compare(QLatin1String("buy"), Qt::CaseInsensitive) == 0,
                          position.price, digits, m_colours.at(ChartColour::Background));
+    }
+    // The trade levels draw the positions now; these stay for the markers of fills.
+    for (int i = 0; i < m_tradeLines.count(); ++i) {
+        m_tradeLines.line(i)->setVisible(false);
+        m_tradeLines.label(i)->setVisible(false);
     }
     replot(rpQueuedReplot);
 }

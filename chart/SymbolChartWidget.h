@@ -31,6 +31,7 @@ class OneClickTradingButtons;
 class QDialog;
 class QLabel;
 class QTimer;
+class TradeLevels;
 
 // The candlestick chart of one symbol at one timeframe. The x axis counts bars
 // (the oldest bar held is 0); history comes from the ChartManager, live ticks
@@ -85,6 +86,8 @@ public:
     void updateTradeLines();
     void addTradeLine(bool isBuy, double price);
     const TradeLines &tradeLines() const { return m_tradeLines; }
+    // Positions' entries and stops and pending orders, with their drags and menus.
+    TradeLevels *tradeLevels() const { return m_tradeLevels; }
 
     // The eight colours; each setter does nothing for the colour already shown.
     QList<QColor> chartColours() const;
@@ -292,4 +295,5 @@ private:
     QPoint m_pressPosition;
     int m_rightDragDistance = 0;
     double m_menuPrice = 0.0;
+    TradeLevels *m_tradeLevels = nullptr;
 };

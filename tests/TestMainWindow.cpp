@@ -189,7 +189,7 @@ void TestMainWindow::frameObjectsAndTexts()
         {"symbolTableWidget", {"Symbol", "Bid", "Ask", "Spread", "High", "Low", "Time", "%H", "%L"}},
         {"tradeTableWidget",
          {"symbol", "ticket", "time", "type", "volume", "open Price", "S/L", "T/P", "current price", "swap",
-          "profit"}},
+          "profit", "Trailing"}},
         {"positionTableWidget",
          {"symbol", "ticket", "open time", "type", "volume", "s/l", "t/p", "price (open)", "price", "swap",
           "commission", "profit", "close time"}},

@@ -19,6 +19,7 @@
 #include "base/Logger.h"
 #include "chart/OneClickTradingButtons.h"
 #include "chart/SymbolChartWidget.h"
+#include "chart/TradeLevels.h"
 #include "data/AccountFigures.h"
 #include "data/AccountPaths.h"
 #include "data/TradeSettings.h"
@@ -226,7 +227,7 @@ void TestTradePanel::loadStandardBook()
 
 QPoint TestTradePanel::closeIconPoint(int row, int fromRight) const
 {
-    const QRect cell = tradeTable()->visualRect(tradeTable()->model()->index(row, TradePanel::ProfitColumn));
+    const QRect cell = tradeTable()->visualRect(tradeTable()->model()->index(row, TradePanel::closeIconColumn));
     return QPoint(cell.right() - fromRight, cell.center().y());
 }
 
@@ -239,11 +240,11 @@ void TestTradePanel::positionRowsThenOrderRows()
     QCOMPARE(time, QStringLiteral("2023-11-14 22:13:20"));
     // No price has come yet: the current price is 0 until the first tick.
     QCOMPARE(rowTexts(table, 0), (QStringList{"EURUSD", "101", time, "buy", "1.00", "1.1000", "1.0500",
-                                              "1.2000", "0.0000", "-1.25", "12.50"}));
+                                              "1.2000", "0.0000", "-1.25", "12.50", ""}));
     QCOMPARE(rowTexts(table, 2), (QStringList{"GBPUSD", "103", time, "sell", "0.50", "1.25000", "", "",
-                                              "0.00000", "0.00", "0.00"}));
+                                              "0.00000", "0.00", "0.00", ""}));
     QCOMPARE(rowTexts(table, 3),
-             (QStringList{"USDJPY", "201", time, "buy limit", "0.20", "140.500", "", "", "", "Placed", ""}));
+             (QStringList{"USDJPY", "201", time, "buy limit", "0.20", "140.500", "", "", "", "Placed", "", ""}));
     QCOMPARE(table->item(0, 0)->data(Qt::UserRole).toString(), QStringLiteral("position"));
     QCOMPARE(table->item(3, 0)->data(Qt::UserRole).toString(), QStringLiteral("order"));
     QVERIFY(!table->item(0, 0)->icon().isNull());
@@ -555,7 +556,7 @@ void TestTradePanel::closeIconIsPainted()
 {
     loadStandardBook();
     QTableWidget *table = tradeTable();
-    const QRect cell = table->visualRect(table->model()->index(1, TradePanel::ProfitColumn));
+    const QRect cell = table->visualRect(table->model()->index(1, TradePanel::closeIconColumn));
     const QImage image = table->viewport()->grab(cell).toImage();
     // The icon's red cross is drawn at the right edge, and nowhere near the left.
     auto reddish = [&image](int fromX, int toX) {
@@ -737,7 +738,7 @@ void TestTradePanel::menuEnabledStates_data()
     QTest::addColumn<QStringList>("enabled");
     const QStringList positionEntries{
         "Close Position",          "Close By Hedge",  "Close All Position", "Close All Profit Position",
-        "Close All Loss Position", "Modify Position", "Auto Arrange"};
+        "Close All Loss Position", "Modify Position", "Trailing Stop", "Auto Arrange"};
     QTest::newRow("position row") << 0 << false << positionEntries;
     QTest::newRow("order row") << 3 << false << QStringList{"Delete Order", "Modify Order", "Auto Arrange"};
     QTest::newRow("read-only") << 0 << true << QStringList{"Auto Arrange"};
@@ -758,7 +759,7 @@ void TestTradePanel::menuEnabledStates()
     QTEST(enabled, "enabled");
     QCOMPARE(UiScript::entryTexts(menu.get()),
              (QStringList{"Close Position", "Close By Hedge", "Close All Position",
-                          "Close All Profit Position", "Close All Loss Position", "Modify Position",
+                          "Close All Profit Position", "Close All Loss Position", "Modify Position", "Trailing Stop",
                           "Delete Order", "Modify Order", "-", "Auto Arrange"}));
     QVERIFY(!menu->actions().last()->icon().isNull()); // the flag starts set
 }
@@ -811,7 +812,7 @@ void TestTradePanel::autoArrange()
     const QFontMetrics metrics(table->font());
     auto fits = [&](int column) {
         for (int row = 0; row < table->rowCount(); ++row) {
-            const int extra = column == TradePanel::ProfitColumn ? SummaryItemDelegate::closeAreaWidth : 0;
+            const int extra = column == TradePanel::closeIconColumn ? SummaryItemDelegate::closeAreaWidth : 0;
             if (metrics.horizontalAdvance(table->item(row, column)->text()) + extra >
                 table->columnWidth(column))
                 return false;
@@ -954,17 +955,24 @@ void TestTradePanel::netVolumeOnCharts()
     QCOMPARE(labelOf(after), QStringLiteral("Net Volume: 4.00"));
     QCOMPARE(labelOf(gbpusd), QStringLiteral("Net Volume: -0.50"));
     QCOMPARE(labelOf(usdjpy), QStringLiteral("<none>")); // an order has no net volume
-    const int items = before->itemCount();
+    // Items besides the trade levels, which follow the positions.
+    auto itemsOf = [](SymbolChartWidget *chart) {
+        int count = 0;
+        for (int i = 0; i < chart->itemCount(); ++i)
+            count += chart->item(i)->layer() != chart->layer(TradeLevels::layerName());
+        return count;
+    };
+    const int items = itemsOf(before);
     window->onPosition(positionsMessage({positionJson(101, "EURUSD", "buy", 1.0, 1.1, 4),
                                          positionJson(104, "EURUSD", "sell", 0.25, 1.1, 4)}));
     QCOMPARE(labelOf(before), QStringLiteral("Net Volume: 0.75"));
-    QCOMPARE(before->itemCount(), items);
+    QCOMPARE(itemsOf(before), items);
     QCOMPARE(labelOf(gbpusd), QStringLiteral("<none>"));
     // A disabled account hides the charts and takes their labels off.
     window->onTradeResponse(QJsonObject{{"status", 10017}, {"msg", "account is disabled"}});
     QVERIFY(!before->isVisible());
     QCOMPARE(labelOf(before), QStringLiteral("<none>"));
-    QCOMPARE(before->itemCount(), items - 1);
+    QCOMPARE(itemsOf(before), items - 1);
 }
 
 void TestTradePanel::disabledAccountResultDisconnects_data()

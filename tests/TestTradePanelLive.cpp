@@ -139,7 +139,7 @@ void TestTradePanelLive::clickCloseIcon(int row)
 {
     QVERIFY(row >= 0);
     QTableWidget *table = tradeTable();
-    const QRect cell = table->visualRect(table->model()->index(row, TradePanel::ProfitColumn));
+    const QRect cell = table->visualRect(table->model()->index(row, TradePanel::closeIconColumn));
     // The icon asks first; yes.
     UiScript script;
     script.onModal([](QWidget *widget) {

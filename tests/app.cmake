@@ -45,3 +45,11 @@ terminal_test(TestAlertsLive
   LABELS threaded
   TIMEOUT 180 COST 20)
 terminal_test(TestTradeEvents SOURCES TestTradeEvents.cpp LIBS terminal_app terminal_resources)
+# Trading from the chart against demo-server: a dragged stop loss, a refused move, a trailing stop.
+terminal_test(TestTradeLevelsLive
+  SOURCES TestTradeLevelsLive.cpp TemporaryProfile.cpp TemporaryProfile.h UiScript.cpp UiScript.h
+    DemoServerProcess.cpp DemoServerProcess.h DemoServerControl.cpp DemoServerControl.h
+    DemoServerHttp.cpp DemoServerHttp.h
+  LIBS terminal_app terminal_resources
+  LABELS threaded
+  TIMEOUT 180 COST 20)

@@ -25,3 +25,6 @@ terminal_test(TestChartLanguage SOURCES TestChartLanguage.cpp TranslationProbe.c
   TemporaryProfile.cpp TemporaryProfile.h SanitizerSuppressions.cpp LIBS terminal_trade)
 # Alert lines on a real chart: their layer, dragging, Esc, their menu, "Alert at".
 terminal_test(TestAlertLines SOURCES TestAlertLines.cpp SanitizerSuppressions.cpp LIBS terminal_chart)
+# Trade levels on a real chart: drawing, dragging, menus, pending orders at a price, the ask line.
+terminal_test(TestTradeLevels SOURCES TestTradeLevels.cpp TemporaryProfile.cpp TemporaryProfile.h
+  SanitizerSuppressions.cpp LIBS terminal_chart)

@@ -4,3 +4,4 @@ terminal_test(TestSymbolDataStorage SOURCES TestSymbolDataStorage.cpp LIBS termi
 terminal_test(TestPositionDataStore SOURCES TestPositionDataStore.cpp LIBS terminal_data)
 terminal_test(TestDataFeed SOURCES TestDataFeed.cpp LIBS terminal_data Qt5::WebSockets LABELS threaded)
 terminal_test(TestAlertStore SOURCES TestAlertStore.cpp LIBS terminal_data)
+terminal_test(TestTrailingStops SOURCES TestTrailingStops.cpp LIBS terminal_data)

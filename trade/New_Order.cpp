@@ -597,6 +597,16 @@ void New_Order::on_orederTypeComboBox_currentIndexChanged(int index)
     m_ui.placeButton->setVisible(pending);
 }
 
+void New_Order::presetPending(int orderType, double price)
+{
+    if (m_mode != NewOrder || orderType < 2 || orderType > 7)
+        return;
+    m_ui.pendingOrderTypeBox->setCurrentIndex(orderType - 2);
+    m_ui.orederTypeComboBox->setCurrentIndex(1);
+    // After the switch to pending, which starts the price at the market.
+    m_ui.priceSpinBox->setValue(price);
+}
+
 void New_Order::showButtons()
 {
     const bool pending = m_ui.orederTypeComboBox->currentIndex() == 1;

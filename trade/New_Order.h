@@ -66,6 +66,8 @@ public:
     void setAccountLabels(const QString &clientName, const QString &serverName);
     void setMode(int mode, int ticket);
     void resetForm();
+    // A new order set up as pending: the type (2-7) and its price filled in.
+    void presetPending(int orderType, double price);
 
     int mode() const { return m_mode; }
     // The largest volume of the chosen symbol, in lots.

@@ -479,6 +479,25 @@
     </message>
 </context>
 <context>
+    <name>ChartTradeLevels</name>
+    <message>
+        <source>Move stop loss of #%1 to %2?</source>
+        <translation>نقل وقف الخسارة للصفقة #%1 إلى %2؟</translation>
+    </message>
+    <message>
+        <source>Move take profit of #%1 to %2?</source>
+        <translation>نقل جني الأرباح للصفقة #%1 إلى %2؟</translation>
+    </message>
+    <message>
+        <source>Move order #%1 to %2?</source>
+        <translation>نقل الأمر #%1 إلى %2؟</translation>
+    </message>
+    <message>
+        <source>Confirm</source>
+        <translation>تأكيد</translation>
+    </message>
+</context>
+<context>
     <name>ChartWindows</name>
     <message>
         <source>Draw Fibonacci Retracement</source>
@@ -1538,6 +1557,10 @@ Value: %2</source>
         <source>Leave room right of the newest bar</source>
         <translation>ترك مساحة يمين أحدث عمود</translation>
     </message>
+    <message>
+        <source>Trailing</source>
+        <translation>الوقف المتحرك</translation>
+    </message>
 </context>
 <context>
     <name>MarketWatchPanel</name>
@@ -2410,6 +2433,109 @@ Value: %2</source>
     </message>
 </context>
 <context>
+    <name>TradeLevels</name>
+    <message>
+        <source>Buy Limit at %1</source>
+        <translation>Buy Limit عند %1</translation>
+    </message>
+    <message>
+        <source>Sell Limit at %1</source>
+        <translation>Sell Limit عند %1</translation>
+    </message>
+    <message>
+        <source>Buy Stop at %1</source>
+        <translation>Buy Stop عند %1</translation>
+    </message>
+    <message>
+        <source>Sell Stop at %1</source>
+        <translation>Sell Stop عند %1</translation>
+    </message>
+    <message>
+        <source>Ask Line</source>
+        <translation>خط سعر الطلب</translation>
+    </message>
+    <message>
+        <source>%1 %2 %3 at %4, %5</source>
+        <translation>%1 %2 %3 عند %4، %5</translation>
+    </message>
+    <message>
+        <source>%1 %2 %3 at %4</source>
+        <translation>%1 %2 %3 عند %4</translation>
+    </message>
+    <message>
+        <source>SL %1</source>
+        <translation>وقف %1</translation>
+    </message>
+    <message>
+        <source>TP %1</source>
+        <translation>هدف %1</translation>
+    </message>
+    <message>
+        <source>The price must be above zero.</source>
+        <translation>يجب أن يكون السعر أكبر من صفر.</translation>
+    </message>
+    <message>
+        <source>A buy limit must lie below the ask.</source>
+        <translation>يجب أن يكون أمر Buy Limit أدنى من سعر الطلب.</translation>
+    </message>
+    <message>
+        <source>A sell limit must lie above the bid.</source>
+        <translation>يجب أن يكون أمر Sell Limit أعلى من سعر العرض.</translation>
+    </message>
+    <message>
+        <source>A buy stop must lie above the ask.</source>
+        <translation>يجب أن يكون أمر Buy Stop أعلى من سعر الطلب.</translation>
+    </message>
+    <message>
+        <source>A sell stop must lie below the bid.</source>
+        <translation>يجب أن يكون أمر Sell Stop أدنى من سعر العرض.</translation>
+    </message>
+    <message>
+        <source>The stop loss of a buy must lie below %1.</source>
+        <translation>يجب أن يكون وقف الخسارة لصفقة الشراء أدنى من %1.</translation>
+    </message>
+    <message>
+        <source>The take profit of a sell must lie below %1.</source>
+        <translation>يجب أن يكون جني الأرباح لصفقة البيع أدنى من %1.</translation>
+    </message>
+    <message>
+        <source>The stop loss of a sell must lie above %1.</source>
+        <translation>يجب أن يكون وقف الخسارة لصفقة البيع أعلى من %1.</translation>
+    </message>
+    <message>
+        <source>The take profit of a buy must lie above %1.</source>
+        <translation>يجب أن يكون جني الأرباح لصفقة الشراء أعلى من %1.</translation>
+    </message>
+    <message>
+        <source>Modify Order</source>
+        <translation>تعديل الأمر</translation>
+    </message>
+    <message>
+        <source>Modify Position</source>
+        <translation>تعديل الصفقة</translation>
+    </message>
+    <message>
+        <source>Delete Order</source>
+        <translation>حذف الأمر</translation>
+    </message>
+    <message>
+        <source>Close Position</source>
+        <translation>إغلاق الصفقة</translation>
+    </message>
+    <message>
+        <source>Break even</source>
+        <translation>نقطة التعادل</translation>
+    </message>
+    <message>
+        <source>Show trade history</source>
+        <translation>إظهار سجل الصفقات</translation>
+    </message>
+    <message>
+        <source>#%1 %2 %3, profit %4</source>
+        <translation>#%1 %2 %3، الربح %4</translation>
+    </message>
+</context>
+<context>
     <name>TradeLines</name>
     <message>
         <source>Buy %1</source>
@@ -2521,6 +2647,26 @@ Value: %2</source>
     <message>
         <source>Close all positions in loss?</source>
         <translation>هل تريد إغلاق جميع المراكز الخاسرة؟</translation>
+    </message>
+    <message>
+        <source>%1 points</source>
+        <translation>%1 نقطة</translation>
+    </message>
+    <message>
+        <source>Trailing Stop</source>
+        <translation>الوقف المتحرك</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>لا شيء</translation>
+    </message>
+    <message>
+        <source>Custom…</source>
+        <translation>مخصص…</translation>
+    </message>
+    <message>
+        <source>Distance in points:</source>
+        <translation>المسافة بالنقاط:</translation>
     </message>
 </context>
 <context>

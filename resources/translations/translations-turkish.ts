@@ -479,6 +479,25 @@
     </message>
 </context>
 <context>
+    <name>ChartTradeLevels</name>
+    <message>
+        <source>Move stop loss of #%1 to %2?</source>
+        <translation>#%1 zarar durdurma seviyesi %2 olarak taşınsın mı?</translation>
+    </message>
+    <message>
+        <source>Move take profit of #%1 to %2?</source>
+        <translation>#%1 kâr alma seviyesi %2 olarak taşınsın mı?</translation>
+    </message>
+    <message>
+        <source>Move order #%1 to %2?</source>
+        <translation>#%1 emri %2 fiyatına taşınsın mı?</translation>
+    </message>
+    <message>
+        <source>Confirm</source>
+        <translation>Onayla</translation>
+    </message>
+</context>
+<context>
     <name>ChartWindows</name>
     <message>
         <source>Draw Fibonacci Retracement</source>
@@ -1538,6 +1557,10 @@ Değer: %2</translation>
         <source>Leave room right of the newest bar</source>
         <translation>En yeni çubuğun sağında boşluk bırak</translation>
     </message>
+    <message>
+        <source>Trailing</source>
+        <translation>İz süren</translation>
+    </message>
 </context>
 <context>
     <name>MarketWatchPanel</name>
@@ -2410,6 +2433,109 @@ Değer: %2</translation>
     </message>
 </context>
 <context>
+    <name>TradeLevels</name>
+    <message>
+        <source>Buy Limit at %1</source>
+        <translation>%1 fiyatından Buy Limit</translation>
+    </message>
+    <message>
+        <source>Sell Limit at %1</source>
+        <translation>%1 fiyatından Sell Limit</translation>
+    </message>
+    <message>
+        <source>Buy Stop at %1</source>
+        <translation>%1 fiyatından Buy Stop</translation>
+    </message>
+    <message>
+        <source>Sell Stop at %1</source>
+        <translation>%1 fiyatından Sell Stop</translation>
+    </message>
+    <message>
+        <source>Ask Line</source>
+        <translation>Ask çizgisi</translation>
+    </message>
+    <message>
+        <source>%1 %2 %3 at %4, %5</source>
+        <translation>%1 %2 %3, %4 fiyatından, %5</translation>
+    </message>
+    <message>
+        <source>%1 %2 %3 at %4</source>
+        <translation>%1 %2 %3, %4 fiyatından</translation>
+    </message>
+    <message>
+        <source>SL %1</source>
+        <translation>ZD %1</translation>
+    </message>
+    <message>
+        <source>TP %1</source>
+        <translation>KA %1</translation>
+    </message>
+    <message>
+        <source>The price must be above zero.</source>
+        <translation>Fiyat sıfırdan büyük olmalıdır.</translation>
+    </message>
+    <message>
+        <source>A buy limit must lie below the ask.</source>
+        <translation>Buy limit emri ask fiyatının altında olmalıdır.</translation>
+    </message>
+    <message>
+        <source>A sell limit must lie above the bid.</source>
+        <translation>Sell limit emri bid fiyatının üstünde olmalıdır.</translation>
+    </message>
+    <message>
+        <source>A buy stop must lie above the ask.</source>
+        <translation>Buy stop emri ask fiyatının üstünde olmalıdır.</translation>
+    </message>
+    <message>
+        <source>A sell stop must lie below the bid.</source>
+        <translation>Sell stop emri bid fiyatının altında olmalıdır.</translation>
+    </message>
+    <message>
+        <source>The stop loss of a buy must lie below %1.</source>
+        <translation>Alış pozisyonunun zarar durdurma seviyesi %1 altında olmalıdır.</translation>
+    </message>
+    <message>
+        <source>The take profit of a sell must lie below %1.</source>
+        <translation>Satış pozisyonunun kâr alma seviyesi %1 altında olmalıdır.</translation>
+    </message>
+    <message>
+        <source>The stop loss of a sell must lie above %1.</source>
+        <translation>Satış pozisyonunun zarar durdurma seviyesi %1 üstünde olmalıdır.</translation>
+    </message>
+    <message>
+        <source>The take profit of a buy must lie above %1.</source>
+        <translation>Alış pozisyonunun kâr alma seviyesi %1 üstünde olmalıdır.</translation>
+    </message>
+    <message>
+        <source>Modify Order</source>
+        <translation>Emri Değiştir</translation>
+    </message>
+    <message>
+        <source>Modify Position</source>
+        <translation>Pozisyonu Değiştir</translation>
+    </message>
+    <message>
+        <source>Delete Order</source>
+        <translation>Emri Sil</translation>
+    </message>
+    <message>
+        <source>Close Position</source>
+        <translation>Pozisyonu Kapat</translation>
+    </message>
+    <message>
+        <source>Break even</source>
+        <translation>Başa baş</translation>
+    </message>
+    <message>
+        <source>Show trade history</source>
+        <translation>İşlem geçmişini göster</translation>
+    </message>
+    <message>
+        <source>#%1 %2 %3, profit %4</source>
+        <translation>#%1 %2 %3, kâr %4</translation>
+    </message>
+</context>
+<context>
     <name>TradeLines</name>
     <message>
         <source>Buy %1</source>
@@ -2521,6 +2647,26 @@ Değer: %2</translation>
     <message>
         <source>Close all positions in loss?</source>
         <translation>Zarardaki tüm pozisyonlar kapatılsın mı?</translation>
+    </message>
+    <message>
+        <source>%1 points</source>
+        <translation>%1 puan</translation>
+    </message>
+    <message>
+        <source>Trailing Stop</source>
+        <translation>İz Süren Stop</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>Yok</translation>
+    </message>
+    <message>
+        <source>Custom…</source>
+        <translation>Özel…</translation>
+    </message>
+    <message>
+        <source>Distance in points:</source>
+        <translation>Puan cinsinden mesafe:</translation>
     </message>
 </context>
 <context>
