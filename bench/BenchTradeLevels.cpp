@@ -4,7 +4,7 @@
 //                their layer alone redrawn.
 //   full_replot: the whole chart redrawn, for comparison.
 //   tick_relabel: a new price of every position: the labels' money written again
-//                and the levels' layer redrawn (what the relabel timer does).
+//                and the levels' layer redrawn (what the relabel timer does once per turn).
 #include "chart/ChartManager.h"
 #include "chart/SymbolChartWidget.h"
 #include "chart/TradeLevels.h"
@@ -117,7 +117,7 @@ void BM_TickRelabel(benchmark::State &state)
         }
         ++i;
         // The relabel timer's turn.
-        QCoreApplication::processEvents();
+        levels->relabel();
     }
 }
 

@@ -55,12 +55,7 @@ TradeLevels::TradeLevels(SymbolChartWidget *chart) : QObject(chart), m_chart(cha
     m_relabelTimer = new QTimer(this);
     m_relabelTimer->setSingleShot(true);
     m_relabelTimer->setInterval(0);
-    connect(m_relabelTimer, &QTimer::timeout, this, [this] {
-        for (Item &entry : m_entries)
-            entry.label->setText(labelText(entry, false));
-        layoutLabels();
-        replotLayer();
-    });
+    connect(m_relabelTimer, &QTimer::timeout, this, &TradeLevels::relabel);
     // The labels stand in pixels: any full redraw places them again.
     connect(chart, &QCustomPlot::beforeReplot, this, &TradeLevels::layoutLabels);
 
@@ -239,6 +234,13 @@ void TradeLevels::updatePosition(const Position &position)
         scheduleRelabel();
 }
 
+void TradeLevels::relabel()
+{
+    for (Item &entry : m_entries)
+        entry.label->setText(labelText(entry, false));
+    replotLayer();
+}
+
 void TradeLevels::scheduleRelabel()
 {
     if (!m_relabelTimer->isActive())
@@ -361,6 +363,8 @@ void TradeLevels::addEntry(const Item &from)
     entry.line->setLayer(levels);
     entry.line->setSelectable(false);
     entry.line->setPen(QPen(colour, 1, style));
+    // Level lines: smoothing a level line buys nothing and costs a drag's redraw.
+    entry.line->setAntialiased(false);
     for (QCPItemPosition *end : {entry.line->point1, entry.line->point2}) {
         end->setAxes(m_chart->xAxis, m_chart->yAxis2);
         end->setCoords(end == entry.line->point1 ? 0 : 1, entry.level.price);
@@ -373,6 +377,7 @@ void TradeLevels::addEntry(const Item &from)
     entry.label->setColor(Qt::white);
     entry.label->setBrush(QBrush(colour));
     entry.label->setPadding(QMargins(3, 1, 3, 1));
+    entry.label->setAntialiased(false);
     QFont font = m_chart->font();
     font.setPointSize(8);
     entry.label->setFont(font);
@@ -609,7 +614,12 @@ void TradeLevels::dragTo(int y)
         m_drag.kind = below != entry.level.sell ? StopLoss : TakeProfit;
     }
     updateGhost();
-    replotLayer();
+    // The other labels stay where they are while one level moves: only the layer is drawn again.
+    if (!m_drag.laidOut) {
+        m_drag.laidOut = true;
+        layoutLabels();
+    }
+    layer()->replot();
 }
 
 QString TradeLevels::dragText() const

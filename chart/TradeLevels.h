@@ -58,6 +58,9 @@ public:
     // A new price of one position: its labels' money, the levels' layer alone redrawn.
     void updatePosition(const Position &position);
     void setCurrency(const QString &currency);
+    // The labels written again from the prices held and the levels' layer redrawn; a timer
+    // does it once per turn of the event loop after price changes.
+    void relabel();
     // The last prices: the ask line and the side checks of a drop.
     void setQuote(double bid, double ask);
 
@@ -159,6 +162,7 @@ private:
         double startPrice = 0.0;
         double price = 0.0;
         bool moved = false;
+        bool laidOut = false; // the dragged level's label taken out of the stack
     };
     struct Pending
     {
