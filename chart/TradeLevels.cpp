@@ -685,8 +685,7 @@ void TradeLevels::updateGhost()
     m_ghost->point2->setCoords(1, price);
     m_ghostLabel->setBrush(QBrush(colour));
     m_ghostLabel->position->setCoords(0.85, price);
-    if (isDragging())
-        m_ghostLabel->setText(dragText());
+    m_ghostLabel->setText(isDragging() ? dragText() : m_pending.text);
     m_ghost->setVisible(true);
     m_ghostLabel->setVisible(true);
 }
@@ -716,6 +715,7 @@ void TradeLevels::endDrag(bool keep)
     m_pending.kind = drag.kind;
     m_pending.order = entry.level.order;
     m_pending.price = drag.price;
+    m_pending.text = m_ghostLabel ? m_ghostLabel->text() : QString();
     // The moved level waits where it was dropped until the answer or the next push.
     updateGhost();
     replotLayer();

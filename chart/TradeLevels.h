@@ -170,6 +170,7 @@ private:
         Kind kind = Entry;
         bool order = false;
         double price = 0.0;
+        QString text; // the label it was dropped with
     };
 
     QCPLayer *layer();

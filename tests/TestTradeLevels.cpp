@@ -176,11 +176,17 @@ void TestTradeLevels::levelsOfPositionsAndOrders()
 
 void TestTradeLevels::moneyFollowsThePrice()
 {
+    QCoreApplication::processEvents(); // the redraws the setup queued
+    chart->replot();
+    const int items = chart->itemCount();
+    QSignalSpy fullRedraws(chart, &QCustomPlot::afterReplot);
     Position moved = position(5, "buy", 1.09800, 1.09500, 1.10500, 1.10100);
     levels()->updatePosition(moved);
     const QCPItemText *label = levels()->label(levels()->indexOf(5, TradeLevels::Entry));
     QTRY_COMPARE(label->text(), QStringLiteral("#5 buy 0.10 at 1.09800, +30.00 USD"));
-    QCOMPARE(chart->itemCount(), chart->itemCount()); // no rebuild: the same items
+    // The same items relabelled, and only the levels' layer drawn again.
+    QCOMPARE(chart->itemCount(), items);
+    QCOMPARE(fullRedraws.count(), 0);
 }
 
 void TestTradeLevels::refusal_data()

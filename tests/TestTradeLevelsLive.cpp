@@ -22,8 +22,11 @@
 #include "data/PositionDataStore.h"
 #include "data/SymbolDataStorage.h"
 #include "net/TradeClient.h"
+#include "trade/New_Order.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -164,6 +167,18 @@ void TestTradeLevelsLive::dragStopLossThenTrail()
     SymbolChartWidget *chart = window->chartWindows()->findChart("EURUSD");
     QVERIFY(chart);
     TradeLevels *levels = chart->tradeLevels();
+
+    // The chart's menu at a price below the market: a buy limit there, in the order dialog.
+    levels->preparePlaceActions(1.09500);
+    QVERIFY(levels->placeActions().at(0)->isVisible());
+    levels->placeActions().at(0)->trigger();
+    New_Order *dialog = window->newOrder();
+    QTRY_VERIFY(dialog->isVisible());
+    QCOMPARE(dialog->findChild<QComboBox *>("orederTypeComboBox")->currentIndex(), 1);
+    QCOMPARE(dialog->findChild<QComboBox *>("pendingOrderTypeBox")->currentIndex(), 0);
+    QCOMPARE(dialog->findChild<QDoubleSpinBox *>("priceSpinBox")->value(), 1.09500);
+    dialog->close();
+
     window->doInstantBuy("EURUSD", 0.10);
     QTRY_VERIFY_WITH_TIMEOUT(onlyPosition().ticket > 0, 10000);
     const qint64 ticket = onlyPosition().ticket;

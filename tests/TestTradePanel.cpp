@@ -149,6 +149,7 @@ private slots:
     void closingFromTheTableAsksFirst();
     void menuEnabledStates_data();
     void menuEnabledStates();
+    void trailingStopFromTheMenu();
     void menuOpensOrderDialog_data();
     void menuOpensOrderDialog();
     void autoArrange();
@@ -729,6 +730,34 @@ void TestTradePanel::closingFromTheTableAsksFirst()
     QCOMPARE(sent(4), 1);
     QCOMPARE(dialog.count(), 1);
     QVERIFY(!window->newOrder()->isVisible());
+}
+
+void TestTradePanel::trailingStopFromTheMenu()
+{
+    loadStandardBook();
+    QTableWidget *table = tradeTable();
+    const qint64 ticket = table->item(0, TradePanel::TicketColumn)->text().toLongLong();
+    std::unique_ptr<QMenu> menu(panel()->createTradeMenu(0, window));
+    QMenu *trailing = nullptr;
+    for (QAction *action : menu->actions()) {
+        if (action->text() == QLatin1String("Trailing Stop"))
+            trailing = action->menu();
+    }
+    QVERIFY(trailing);
+    QCOMPARE(UiScript::entryTexts(trailing), (QStringList{"None", "15 points", "20 points", "30 points", "50 points",
+                                                          "100 points", "Custom…"}));
+    trailing->actions().at(3)->trigger();
+    QCOMPARE(panel()->trailingStop(ticket), 30);
+    QCOMPARE(table->item(0, TradePanel::TrailingColumn)->text(), QStringLiteral("30 points"));
+    // The table rebuilt keeps showing it; None takes it off.
+    loadStandardBook();
+    QCOMPARE(table->item(0, TradePanel::TrailingColumn)->text(), QStringLiteral("30 points"));
+    std::unique_ptr<QMenu> again(panel()->createTradeMenu(0, window));
+    QMenu *second = again->findChild<QMenu *>(QStringLiteral("trailingStopMenu"));
+    QVERIFY(second && second->actions().at(3)->isChecked());
+    second->actions().at(0)->trigger();
+    QCOMPARE(panel()->trailingStop(ticket), 0);
+    QCOMPARE(table->item(0, TradePanel::TrailingColumn)->text(), QString());
 }
 
 void TestTradePanel::menuEnabledStates_data()
