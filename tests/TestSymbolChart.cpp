@@ -11,6 +11,7 @@
 #include "chart/MyDateTimeTicker.h"
 #include "chart/OneClickTradingButtons.h"
 #include "chart/SymbolChartWidget.h"
+#include "chart/TradeLevels.h"
 #include "data/AccountPaths.h"
 
 #include <QColorDialog>
@@ -764,10 +765,17 @@ void TestSymbolChart::positionLinesComeFromTheGivenPositions()
     chart->xAxis->setRange(10, 60);
     QCOMPARE(lines.label(0)->position->coords(), QPointF(10 + 0.02 * 50, 1.08523));
 
-    const int items = chart->itemCount();
+    // Items besides the trade levels, which draw the positions as well.
+    auto itemsOf = [&chart] {
+        int count = 0;
+        for (int i = 0; i < chart->itemCount(); ++i)
+            count += chart->item(i)->layer() != chart->layer(TradeLevels::layerName());
+        return count;
+    };
+    const int items = itemsOf();
     chart->setTradePositions({});
     QCOMPARE(chart->tradeLines().count(), 0);
-    QCOMPARE(chart->itemCount(), items - 6);
+    QCOMPARE(itemsOf(), items - 6);
 
     // A chart that has seen no tick yet labels the positions with their own digits.
     auto fresh = makeChart(240);
@@ -879,8 +887,11 @@ void TestSymbolChart::rightDragZoomsPricesAndRightClickOpensTheMenu()
     });
     sendMouse(chart.get(), QEvent::MouseButtonPress, p, Qt::RightButton, Qt::RightButton);
     sendMouse(chart.get(), QEvent::MouseButtonRelease, p, Qt::RightButton, Qt::NoButton);
-    // The last entry sets an alert at the price under the pointer.
-    QTRY_COMPARE(entries.size(), 8);
+    // Then the trade levels' entries (no pending orders without a price known); before them an
+    // entry sets an alert at the price under the pointer.
+    QTRY_COMPARE(entries.size(), 10);
+    QCOMPARE(entries.takeLast(), QStringLiteral("Show trade history"));
+    QCOMPARE(entries.takeLast(), QStringLiteral("Ask Line"));
     QVERIFY2(entries.takeLast().startsWith("Alert at "), qPrintable(entries.join(", ")));
     QCOMPARE(entries, QStringList({"Timeframes", "One Click Trading", "Auto Scroll", "Chart Shift", "Indicators",
                                    "Object list", "Change Colors"}));
