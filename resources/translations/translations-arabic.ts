@@ -154,7 +154,7 @@
         <translation>يحتفظ الحساب بـ %1 تنبيه على الأكثر؛ احذف بعضها أولاً.</translation>
     </message>
     <message>
-        <source>The alert&apos;s settings are out of range.</source>
+        <source>The alert's settings are out of range.</source>
         <translation>إعدادات التنبيه خارج النطاق المسموح.</translation>
     </message>
 </context>
@@ -326,8 +326,8 @@
         <translation>لا يمكن أن تكون كلمة المرور الجديدة فارغة!</translation>
     </message>
     <message>
-        <source>New password can not contain &quot;;&quot; or line breaks!</source>
-        <translation>لا يمكن أن تحتوي كلمة المرور الجديدة على &quot;;&quot; أو فواصل أسطر!</translation>
+        <source>New password can not contain ";" or line breaks!</source>
+        <translation>لا يمكن أن تحتوي كلمة المرور الجديدة على ";" أو فواصل أسطر!</translation>
     </message>
     <message>
         <source>Demo Account</source>
@@ -447,6 +447,14 @@
         <source>Chart Shift</source>
         <translation>إزاحة الرسم البياني</translation>
     </message>
+    <message>
+        <source>Object properties…</source>
+        <translation>خصائص الكائن…</translation>
+    </message>
+    <message>
+        <source>Delete object</source>
+        <translation>حذف الكائن</translation>
+    </message>
 </context>
 <context>
     <name>ChartDrawingTools</name>
@@ -457,6 +465,69 @@
     <message>
         <source>Now click on the lowest Candle.</source>
         <translation>انقر الآن على أدنى شمعة.</translation>
+    </message>
+    <message>
+        <source>Text</source>
+        <translation>نص</translation>
+    </message>
+    <message>
+        <source>Draw object</source>
+        <translation>رسم كائن</translation>
+    </message>
+    <message>
+        <source>Move object</source>
+        <translation>نقل الكائن</translation>
+    </message>
+    <message>
+        <source>Click where the third point goes.</source>
+        <translation>انقر حيث توضع النقطة الثالثة.</translation>
+    </message>
+    <message>
+        <source>Delete object</source>
+        <translation>حذف الكائن</translation>
+    </message>
+    <message>
+        <source>Edit object</source>
+        <translation>تحرير الكائن</translation>
+    </message>
+</context>
+<context>
+    <name>ChartObjectDialog</name>
+    <message>
+        <source>Object properties</source>
+        <translation>خصائص الكائن</translation>
+    </message>
+    <message>
+        <source>Colour:</source>
+        <translation>اللون:</translation>
+    </message>
+    <message>
+        <source>Width:</source>
+        <translation>السماكة:</translation>
+    </message>
+    <message>
+        <source>Style:</source>
+        <translation>النمط:</translation>
+    </message>
+    <message>
+        <source>Solid</source>
+        <translation>متصل</translation>
+    </message>
+    <message>
+        <source>Dash</source>
+        <translation>متقطع</translation>
+    </message>
+    <message>
+        <source>Dot</source>
+        <translation>منقط</translation>
+    </message>
+    <message>
+        <source>Ray (extend right)</source>
+        <translation>شعاع (امتداد لليمين)</translation>
+    </message>
+    <message>
+        <source>Text:</source>
+        <translation>النص:</translation>
     </message>
 </context>
 <context>
@@ -476,6 +547,10 @@
     <message>
         <source>Close</source>
         <translation>إغلاق</translation>
+    </message>
+    <message>
+        <source>Edit…</source>
+        <translation>تحرير…</translation>
     </message>
 </context>
 <context>
@@ -509,7 +584,7 @@
         <translation>تُرسل أوامر لوحة النقرة الواحدة فورًا دون طلب تأكيد.</translation>
     </message>
     <message>
-        <source>Don&apos;t show again</source>
+        <source>Don't show again</source>
         <translation>لا تعرض هذا مرة أخرى</translation>
     </message>
 </context>
@@ -578,7 +653,7 @@
         <translation>الحساب معطّل</translation>
     </message>
     <message>
-        <source>This trading account&apos;s group is disabled. Trading is not allowed.</source>
+        <source>This trading account's group is disabled. Trading is not allowed.</source>
         <translation>مجموعة حساب التداول هذا معطّلة. التداول غير مسموح.</translation>
     </message>
     <message>
@@ -670,6 +745,26 @@
     <message>
         <source>Fibonacci Label %1 (%2%)</source>
         <translation>تسمية فيبوناتشي %1 (%2%)</translation>
+    </message>
+    <message>
+        <source>Ray %1</source>
+        <translation>شعاع %1</translation>
+    </message>
+    <message>
+        <source>Channel %1</source>
+        <translation>قناة %1</translation>
+    </message>
+    <message>
+        <source>Rectangle %1</source>
+        <translation>مستطيل %1</translation>
+    </message>
+    <message>
+        <source>Text %1</source>
+        <translation>نص %1</translation>
+    </message>
+    <message>
+        <source>Fibo Extension %1</source>
+        <translation>امتداد فيبو %1</translation>
     </message>
 </context>
 <context>
@@ -969,7 +1064,7 @@
         <translation>مؤشر القوة</translation>
     </message>
     <message>
-        <source>Williams&apos; Percent Range</source>
+        <source>Williams' Percent Range</source>
         <translation>نطاق ويليامز المئوي</translation>
     </message>
     <message>
@@ -1537,6 +1632,30 @@ Value: %2</source>
     <message>
         <source>Leave room right of the newest bar</source>
         <translation>ترك مساحة يمين أحدث عمود</translation>
+    </message>
+    <message>
+        <source>Ray</source>
+        <translation>شعاع</translation>
+    </message>
+    <message>
+        <source>Parallel Channel</source>
+        <translation>قناة متوازية</translation>
+    </message>
+    <message>
+        <source>Rectangle</source>
+        <translation>مستطيل</translation>
+    </message>
+    <message>
+        <source>Text Label</source>
+        <translation>تسمية نصية</translation>
+    </message>
+    <message>
+        <source>Fibonacci Extension</source>
+        <translation>امتداد فيبوناتشي</translation>
+    </message>
+    <message>
+        <source>Magnet</source>
+        <translation>مغناطيس</translation>
     </message>
 </context>
 <context>

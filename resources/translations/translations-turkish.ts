@@ -154,7 +154,7 @@
         <translation>Bir hesapta en fazla %1 uyarı olabilir; önce bazılarını silin.</translation>
     </message>
     <message>
-        <source>The alert&apos;s settings are out of range.</source>
+        <source>The alert's settings are out of range.</source>
         <translation>Uyarının ayarları izin verilen aralığın dışında.</translation>
     </message>
 </context>
@@ -326,8 +326,8 @@
         <translation>Yeni şifre boş olamaz!</translation>
     </message>
     <message>
-        <source>New password can not contain &quot;;&quot; or line breaks!</source>
-        <translation>Yeni şifre &quot;;&quot; veya satır sonu içeremez!</translation>
+        <source>New password can not contain ";" or line breaks!</source>
+        <translation>Yeni şifre ";" veya satır sonu içeremez!</translation>
     </message>
     <message>
         <source>Demo Account</source>
@@ -447,6 +447,14 @@
         <source>Chart Shift</source>
         <translation>Grafik Kaydırma</translation>
     </message>
+    <message>
+        <source>Object properties…</source>
+        <translation>Nesne özellikleri…</translation>
+    </message>
+    <message>
+        <source>Delete object</source>
+        <translation>Nesneyi sil</translation>
+    </message>
 </context>
 <context>
     <name>ChartDrawingTools</name>
@@ -457,6 +465,69 @@
     <message>
         <source>Now click on the lowest Candle.</source>
         <translation>Şimdi en düşük muma tıklayın.</translation>
+    </message>
+    <message>
+        <source>Text</source>
+        <translation>Metin</translation>
+    </message>
+    <message>
+        <source>Draw object</source>
+        <translation>Nesne çiz</translation>
+    </message>
+    <message>
+        <source>Move object</source>
+        <translation>Nesneyi taşı</translation>
+    </message>
+    <message>
+        <source>Click where the third point goes.</source>
+        <translation>Üçüncü noktanın yerine tıklayın.</translation>
+    </message>
+    <message>
+        <source>Delete object</source>
+        <translation>Nesneyi sil</translation>
+    </message>
+    <message>
+        <source>Edit object</source>
+        <translation>Nesneyi düzenle</translation>
+    </message>
+</context>
+<context>
+    <name>ChartObjectDialog</name>
+    <message>
+        <source>Object properties</source>
+        <translation>Nesne özellikleri</translation>
+    </message>
+    <message>
+        <source>Colour:</source>
+        <translation>Renk:</translation>
+    </message>
+    <message>
+        <source>Width:</source>
+        <translation>Kalınlık:</translation>
+    </message>
+    <message>
+        <source>Style:</source>
+        <translation>Stil:</translation>
+    </message>
+    <message>
+        <source>Solid</source>
+        <translation>Düz</translation>
+    </message>
+    <message>
+        <source>Dash</source>
+        <translation>Kesikli</translation>
+    </message>
+    <message>
+        <source>Dot</source>
+        <translation>Noktalı</translation>
+    </message>
+    <message>
+        <source>Ray (extend right)</source>
+        <translation>Işın (sağa uzat)</translation>
+    </message>
+    <message>
+        <source>Text:</source>
+        <translation>Metin:</translation>
     </message>
 </context>
 <context>
@@ -476,6 +547,10 @@
     <message>
         <source>Close</source>
         <translation>Kapat</translation>
+    </message>
+    <message>
+        <source>Edit…</source>
+        <translation>Düzenle…</translation>
     </message>
 </context>
 <context>
@@ -509,7 +584,7 @@
         <translation>Tek tıklama panelinin emirleri onay sorulmadan hemen gönderilir.</translation>
     </message>
     <message>
-        <source>Don&apos;t show again</source>
+        <source>Don't show again</source>
         <translation>Bir daha gösterme</translation>
     </message>
 </context>
@@ -578,7 +653,7 @@
         <translation>Hesap Devre Dışı</translation>
     </message>
     <message>
-        <source>This trading account&apos;s group is disabled. Trading is not allowed.</source>
+        <source>This trading account's group is disabled. Trading is not allowed.</source>
         <translation>Bu işlem hesabının grubu devre dışı. İşlem yapılmasına izin verilmiyor.</translation>
     </message>
     <message>
@@ -670,6 +745,26 @@
     <message>
         <source>Fibonacci Label %1 (%2%)</source>
         <translation>Fibonacci Etiketi %1 (%2%)</translation>
+    </message>
+    <message>
+        <source>Ray %1</source>
+        <translation>Işın %1</translation>
+    </message>
+    <message>
+        <source>Channel %1</source>
+        <translation>Kanal %1</translation>
+    </message>
+    <message>
+        <source>Rectangle %1</source>
+        <translation>Dikdörtgen %1</translation>
+    </message>
+    <message>
+        <source>Text %1</source>
+        <translation>Metin %1</translation>
+    </message>
+    <message>
+        <source>Fibo Extension %1</source>
+        <translation>Fibo Genişleme %1</translation>
     </message>
 </context>
 <context>
@@ -969,7 +1064,7 @@
         <translation>Kuvvet Endeksi</translation>
     </message>
     <message>
-        <source>Williams&apos; Percent Range</source>
+        <source>Williams' Percent Range</source>
         <translation>Williams Yüzde Aralığı</translation>
     </message>
     <message>
@@ -1537,6 +1632,30 @@ Değer: %2</translation>
     <message>
         <source>Leave room right of the newest bar</source>
         <translation>En yeni çubuğun sağında boşluk bırak</translation>
+    </message>
+    <message>
+        <source>Ray</source>
+        <translation>Işın</translation>
+    </message>
+    <message>
+        <source>Parallel Channel</source>
+        <translation>Paralel Kanal</translation>
+    </message>
+    <message>
+        <source>Rectangle</source>
+        <translation>Dikdörtgen</translation>
+    </message>
+    <message>
+        <source>Text Label</source>
+        <translation>Metin Etiketi</translation>
+    </message>
+    <message>
+        <source>Fibonacci Extension</source>
+        <translation>Fibonacci Genişlemesi</translation>
+    </message>
+    <message>
+        <source>Magnet</source>
+        <translation>Mıknatıs</translation>
     </message>
 </context>
 <context>
