@@ -63,6 +63,31 @@ bool isDrawingMode(int mode)
     }
 }
 
+// Drawn objects sit on a buffered layer of their own above the bars, so a
+// drag redraws them alone.
+QCPLayer *layerOf(QCustomPlot *plot, const QString &name, const QString &neighbour,
+                  QCustomPlot::LayerInsertMode where)
+{
+    if (QCPLayer *layer = plot->layer(name))
+        return layer;
+    if (!plot->addLayer(name, plot->layer(neighbour), where))
+        return nullptr;
+    QCPLayer *layer = plot->layer(name);
+    layer->setMode(QCPLayer::lmBuffered);
+    return layer;
+}
+
+QCPLayer *drawingsLayer(QCustomPlot *plot)
+{
+    return layerOf(plot, QStringLiteral("drawings"), QStringLiteral("main"), QCustomPlot::limAbove);
+}
+
+// Price tags of lines go under the overlay, where the live price tag stays on top of them.
+QCPLayer *tagsLayer(QCustomPlot *plot)
+{
+    return layerOf(plot, QStringLiteral("drawingTags"), QStringLiteral("overlay"), QCustomPlot::limBelow);
+}
+
 QVector<QPointF> pointsOf(const QCPAbstractItem *item)
 {
     QVector<QPointF> points;
@@ -165,6 +190,7 @@ QCPItemStraightLine *ChartDrawingTools::newStraightLine(const QPen &pen)
         position->setAxes(m_chart->xAxis, m_chart->yAxis2);
     }
     line->setClipAxisRect(m_chart->axisRect());
+    line->setLayer(drawingsLayer(m_chart));
     line->setPen(pen);
     // Level lines stay one sharp pixel wide instead of a blurred pair.
     line->setAntialiased(false);
@@ -179,6 +205,7 @@ QCPItemLine *ChartDrawingTools::newSegment(const QPen &pen)
         position->setAxes(m_chart->xAxis, m_chart->yAxis2);
     }
     segment->setClipAxisRect(m_chart->axisRect());
+    segment->setLayer(drawingsLayer(m_chart));
     segment->setPen(pen);
     return segment;
 }
@@ -186,6 +213,10 @@ QCPItemLine *ChartDrawingTools::newSegment(const QPen &pen)
 AxisTag *ChartDrawingTools::newTag(const QBrush &brush, double price)
 {
     auto *tag = new AxisTag(m_chart->yAxis2);
+    if (QCPLayer *layer = tagsLayer(m_chart)) {
+        tag->label()->setLayer(layer);
+        tag->arrow()->setLayer(layer);
+    }
     tag->setTagPen(Qt::NoPen);
     tag->setTagBrush(brush);
     if (QCPItemText *label = tag->label())
@@ -208,6 +239,7 @@ QCPItemText *ChartDrawingTools::newFibonacciLabel(double x, double price, const 
     label->position->setCoords(x, price);
     label->setPositionAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     label->setClipAxisRect(m_chart->axisRect());
+    label->setLayer(drawingsLayer(m_chart));
     label->setText(percent + QLatin1Char('%'));
     label->setColor(fibonacciColour());
     // The level line runs through the label's middle; the backing keeps the text clear of it.
@@ -1021,6 +1053,7 @@ QCPAbstractItem *ChartDrawingTools::makeItem(int kind, const QString &name)
             position->setAxes(m_chart->xAxis, m_chart->yAxis2);
         }
         item->setClipAxisRect(m_chart->axisRect());
+        item->setLayer(drawingsLayer(m_chart));
         return item;
     };
     switch (kind) {
@@ -1260,6 +1293,7 @@ void ChartDrawingTools::showHandles()
         handle->setBrush(QBrush(m_background));
         handle->setSelectable(false);
         handle->setClipAxisRect(m_chart->axisRect());
+        handle->setLayer(drawingsLayer(m_chart));
         m_handles.append(handle);
     }
 }
@@ -1336,9 +1370,12 @@ void ChartDrawingTools::editMove(const QPoint &pos)
     }
     setPoints(m_selected.data(), points);
     const int id = idOf(m_selected.data());
-    if (AxisTag *tag = m_lineTags.value(id).data())
+    if (AxisTag *tag = m_lineTags.value(id).data()) {
         setTagPrice(tag, points.last().y());
-    redraw();
+        tagsLayer(m_chart)->replot();
+    }
+    // Only the drawings are drawn again, not the bars under them.
+    drawingsLayer(m_chart)->replot();
 }
 
 bool ChartDrawingTools::deleteSelected()

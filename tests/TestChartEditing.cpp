@@ -245,6 +245,9 @@ void TestChartEditing::horizontalLineTagFollowsAMove()
     QVERIFY(qAbs(line->point2->coords().y() - price) < 1e-9);
     QVERIFY(qAbs(tools->lineTag(1)->value() - price) < 1e-9);
     QCOMPARE(tools->lineTag(1)->label()->text(), QString::number(line->point2->coords().y(), 'f', 5));
+    // The live price tag is drawn over every line's tag, and the drawings over the bars.
+    QVERIFY(tools->lineTag(1)->label()->layer()->index() < chart->priceTag()->label()->layer()->index());
+    QVERIFY(line->layer()->index() > chart->candles()->layer()->index());
 }
 
 void TestChartEditing::deleteUndoAndRedoFromTheKeyboard()
