@@ -206,6 +206,7 @@ QCPItemLine *ChartDrawingTools::newSegment(const QPen &pen)
     }
     segment->setClipAxisRect(m_chart->axisRect());
     segment->setLayer(drawingsLayer(m_chart));
+    segment->setAntialiased(false);
     segment->setPen(pen);
     return segment;
 }
