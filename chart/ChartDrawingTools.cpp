@@ -984,6 +984,8 @@ void ChartDrawingTools::applyBackground(const QColor &colour)
     const QColor after = fibonacciColour();
     for (const auto &byId : qAsConst(m_objects)) {
         for (const Entry &entry : byId) {
+            if (kindOf(entry.name) == DrawingRules::Text)
+                continue; // a trader's label keeps its colour and stays unbacked
             if (auto *label = qobject_cast<QCPItemText *>(entry.item.data())) {
                 label->setColor(after);
                 label->setBrush(QBrush(colour));

@@ -451,6 +451,10 @@ void TestChartEditing::newToolsAreDrawnSavedAndRestored()
         auto *text = qobject_cast<QCPItemText *>(items.value(3));
         QVERIFY(text);
         QCOMPARE(text->text(), QString("Breakout"));
+        // A new background leaves the label's colour alone.
+        const QColor textColour = text->color();
+        chart->setBackgroundColour(Qt::white);
+        QCOMPARE(text->color(), textColour);
         auto *rect = qobject_cast<QCPItemRect *>(items.value(2));
         QVERIFY(rect);
         QCOMPARE(rect->brush().color().alpha(), 51);
