@@ -1,6 +1,7 @@
 #include "app/ChartWindows.h"
 
 #include "app/MainWindowForm.h"
+#include "chart/ChartDrawingTools.h"
 #include "chart/ChartManager.h"
 #include "chart/OneClickTradingButtons.h"
 #include "chart/SymbolChartWidget.h"
@@ -184,6 +185,7 @@ SymbolChartWidget *ChartWindows::createNewChart(const QString &symbol, int perio
         connect(chart, &SymbolChartWidget::timeframeChanged, this, &ChartWindows::saveCharts);
         connect(chart, &SymbolChartWidget::drawStateFinished, this, &ChartWindows::onDrawStateFinished);
         connect(chart, &SymbolChartWidget::viewOptionsChanged, this, &ChartWindows::showViewOptions);
+        chart->drawingTools()->setMagnet(m_magnet);
         m_charts.append(chart);
         saveCharts();
 
@@ -306,6 +308,13 @@ void ChartWindows::setDrawMode(int mode)
         if (mode == SymbolChartWidget::CrosshairMode)
             chart->showCrosshair();
     }
+}
+
+void ChartWindows::setMagnet(bool on)
+{
+    m_magnet = on;
+    for (SymbolChartWidget *chart : charts())
+        chart->drawingTools()->setMagnet(on);
 }
 
 void ChartWindows::onDrawStateFinished()

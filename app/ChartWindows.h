@@ -67,6 +67,8 @@ public:
     // The drawing mode of every chart; 3 also shows the crosshair, 5 first shows its hint.
     void setDrawMode(int mode);
     void onDrawStateFinished();
+    // Drawing points of every chart, new ones too, snap to the bars' prices.
+    void setMagnet(bool on);
     void resetChartColors();
     void tile();
     void cascade();
@@ -162,5 +164,6 @@ private:
     QSet<quint64> m_oneClickNoticeSeen;
     SessionAccount m_account;
     bool m_defaultChartsPending = false;
+    bool m_magnet = false;
     QSet<QString> m_staleTradeLines;
 };

@@ -945,6 +945,36 @@ void Client_Terminal::on_actionFibonacciRetracement_triggered()
     m_chartWindows->setDrawMode(SymbolChartWidget::FibonacciMode);
 }
 
+void Client_Terminal::on_actionRay_triggered()
+{
+    m_chartWindows->setDrawMode(SymbolChartWidget::RayMode);
+}
+
+void Client_Terminal::on_actionChannel_triggered()
+{
+    m_chartWindows->setDrawMode(SymbolChartWidget::ChannelMode);
+}
+
+void Client_Terminal::on_actionRectangle_triggered()
+{
+    m_chartWindows->setDrawMode(SymbolChartWidget::RectangleMode);
+}
+
+void Client_Terminal::on_actionText_triggered()
+{
+    m_chartWindows->setDrawMode(SymbolChartWidget::TextMode);
+}
+
+void Client_Terminal::on_actionFiboExtension_triggered()
+{
+    m_chartWindows->setDrawMode(SymbolChartWidget::FiboExtensionMode);
+}
+
+void Client_Terminal::on_actionMagnet_toggled(bool on)
+{
+    m_chartWindows->setMagnet(on);
+}
+
 void Client_Terminal::onDrawStateFinished()
 {
     m_chartWindows->onDrawStateFinished();

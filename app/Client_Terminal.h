@@ -164,6 +164,12 @@ public slots:
     void on_actionVertical_Line_triggered();
     void on_actionTrendline_triggered();
     void on_actionFibonacciRetracement_triggered();
+    void on_actionRay_triggered();
+    void on_actionChannel_triggered();
+    void on_actionRectangle_triggered();
+    void on_actionText_triggered();
+    void on_actionFiboExtension_triggered();
+    void on_actionMagnet_toggled(bool on);
     void onDrawStateFinished();
     void resetChartColors();
     void onNewOrderFinished();

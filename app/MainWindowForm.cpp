@@ -151,6 +151,14 @@ void MainWindowForm::setupUi(QMainWindow *window)
                        actionTrendline, actionFibonacciRetracement})
         a->setCheckable(true);
     actionCursor->setChecked(true);
+    actionRay = makeAction(window, "actionRay", "ray.png");
+    actionChannel = makeAction(window, "actionChannel", "channel.png");
+    actionRectangle = makeAction(window, "actionRectangle", "rectangle.png");
+    actionText = makeAction(window, "actionText", "text.png");
+    actionFiboExtension = makeAction(window, "actionFiboExtension", "fibo-extension.png");
+    actionMagnet = makeAction(window, "actionMagnet", "magnet.png");
+    for (QAction *a : {actionRay, actionChannel, actionRectangle, actionText, actionFiboExtension, actionMagnet})
+        a->setCheckable(true);
     actionM1 = makeAction(window, "actionM1");
     actionM5 = makeAction(window, "actionM5");
     actionM15 = makeAction(window, "actionM15");
@@ -194,6 +202,8 @@ void MainWindowForm::setupUi(QMainWindow *window)
     drawingToolGroup->setObjectName(QStringLiteral("drawingToolGroup"));
     for (QAction *a : {actionCursor, actionCrosshair, actionHorizontal_Line, actionVertical_Line,
                        actionTrendline, actionFibonacciRetracement})
+        drawingToolGroup->addAction(a);
+    for (QAction *a : {actionRay, actionChannel, actionRectangle, actionText, actionFiboExtension})
         drawingToolGroup->addAction(a);
     drawingToolGroup->setExclusive(true);
     timeframeGroup = new QActionGroup(window);
@@ -324,6 +334,8 @@ void MainWindowForm::setupUi(QMainWindow *window)
     cursorsToolBar->addAction(actionHorizontal_Line);
     cursorsToolBar->addAction(actionTrendline);
     cursorsToolBar->addAction(actionFibonacciRetracement);
+    for (QAction *a : {actionRay, actionChannel, actionRectangle, actionText, actionFiboExtension, actionMagnet})
+        cursorsToolBar->addAction(a);
     defaultColorsButton = makeToolbarButton(cursorsToolBar, "defaultColorsButton");
     cursorsToolBar->addWidget(defaultColorsButton);
 
@@ -429,6 +441,12 @@ void MainWindowForm::retranslateUi(QMainWindow *window)
     actionHorizontal_Line->setText(tr("Horizontal Line"));
     actionTrendline->setText(tr("Trendline"));
     actionFibonacciRetracement->setText(tr("Fibonacci Retracement"));
+    actionRay->setText(tr("Ray"));
+    actionChannel->setText(tr("Parallel Channel"));
+    actionRectangle->setText(tr("Rectangle"));
+    actionText->setText(tr("Text Label"));
+    actionFiboExtension->setText(tr("Fibonacci Extension"));
+    actionMagnet->setText(tr("Magnet"));
     const QStringList names = {"M1", "M5", "M15", "M30", "H1", "H4", "D1", "W1", "MN"};
     const QStringList tips = {tr("1 Minute chart"), tr("5 Minutes"), tr("15 minutes chart"),
                               tr("30 Minutes"),     tr("1 Hour"),    tr("4 Hours"),

@@ -86,6 +86,12 @@ public:
     QAction *actionHorizontal_Line = nullptr;
     QAction *actionTrendline = nullptr;
     QAction *actionFibonacciRetracement = nullptr;
+    QAction *actionRay = nullptr;
+    QAction *actionChannel = nullptr;
+    QAction *actionRectangle = nullptr;
+    QAction *actionText = nullptr;
+    QAction *actionFiboExtension = nullptr;
+    QAction *actionMagnet = nullptr;
     QAction *actionM1 = nullptr;
     QAction *actionM5 = nullptr;
     QAction *actionM15 = nullptr;

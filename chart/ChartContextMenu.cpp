@@ -76,6 +76,12 @@ ChartContextMenu::ChartContextMenu(QWidget *parent) : QMenu(parent)
     addSeparator();
     m_alert = addAction(QString());
     markKind(m_alert, Alert);
+    m_objectSeparator = addSeparator();
+    m_objectProperties = addAction(QString());
+    markKind(m_objectProperties, ObjectProperties);
+    m_deleteObject = addAction(QString());
+    markKind(m_deleteObject, DeleteObject);
+    setObjectEntriesShown(false);
     retranslateUi();
 }
 
@@ -101,6 +107,15 @@ void ChartContextMenu::retranslateUi()
     for (QAction *action : qAsConst(m_indicatorActions))
         action->setText(IndicatorCatalog::displayText(indicatorKey(action)));
     m_alert->setText(tr("Alert at %1").arg(m_alertPrice));
+    m_objectProperties->setText(tr("Object properties…"));
+    m_deleteObject->setText(tr("Delete object"));
+}
+
+void ChartContextMenu::setObjectEntriesShown(bool shown)
+{
+    m_objectSeparator->setVisible(shown);
+    m_objectProperties->setVisible(shown);
+    m_deleteObject->setVisible(shown);
 }
 
 void ChartContextMenu::setAlertPriceText(const QString &price)

@@ -24,6 +24,8 @@ public:
         Alert,
         AutoScroll,
         ChartShift,
+        ObjectProperties,
+        DeleteObject,
     };
 
     explicit ChartContextMenu(QWidget *parent = nullptr);
@@ -51,6 +53,10 @@ public:
     // "Alert at <price>": the price under the pointer where the menu opens.
     QAction *alertAction() const { return m_alert; }
     void setAlertPriceText(const QString &price);
+    // "Object properties…" and "Delete object", shown when the menu opens over a drawing.
+    QAction *objectPropertiesAction() const { return m_objectProperties; }
+    QAction *deleteObjectAction() const { return m_deleteObject; }
+    void setObjectEntriesShown(bool shown);
 
 protected:
     void changeEvent(QEvent *event) override;
@@ -71,4 +77,7 @@ private:
     QList<QAction *> m_indicatorActions;
     QAction *m_alert;
     QString m_alertPrice;
+    QAction *m_objectSeparator = nullptr;
+    QAction *m_objectProperties = nullptr;
+    QAction *m_deleteObject = nullptr;
 };

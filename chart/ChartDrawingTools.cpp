@@ -3,12 +3,17 @@
 #include "chart/AxisTag.h"
 #include "chart/BarTimeline.h"
 #include "chart/ChartColour.h"
+#include "chart/ChartObjectDialog.h"
+#include "chart/DrawingItems.h"
 #include "chart/DrawingRules.h"
 #include "chart/SymbolChartWidget.h"
 #include "data/AccountPaths.h"
 
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QSettings>
+#include <QToolTip>
+#include <QUndoStack>
 
 #include <cmath>
 
@@ -35,6 +40,62 @@ void setPoint(QCPItemPosition *position, double x, double y)
     position->setCoords(x, y);
 }
 
+// The gesture of a drag in cursor mode, apart from every drawing mode.
+constexpr int editGesture = 1000;
+constexpr int undoSteps = 50;
+constexpr double magnetPixels = 10;
+
+bool isDrawingMode(int mode)
+{
+    switch (mode) {
+    case SymbolChartWidget::HorizontalLineMode:
+    case SymbolChartWidget::VerticalLineMode:
+    case SymbolChartWidget::TrendLineMode:
+    case SymbolChartWidget::FibonacciMode:
+    case SymbolChartWidget::RayMode:
+    case SymbolChartWidget::ChannelMode:
+    case SymbolChartWidget::RectangleMode:
+    case SymbolChartWidget::TextMode:
+    case SymbolChartWidget::FiboExtensionMode:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Drawn objects sit on a buffered layer of their own above the bars, so a
+// drag redraws them alone.
+QCPLayer *layerOf(QCustomPlot *plot, const QString &name, const QString &neighbour,
+                  QCustomPlot::LayerInsertMode where)
+{
+    if (QCPLayer *layer = plot->layer(name))
+        return layer;
+    if (!plot->addLayer(name, plot->layer(neighbour), where))
+        return nullptr;
+    QCPLayer *layer = plot->layer(name);
+    layer->setMode(QCPLayer::lmBuffered);
+    return layer;
+}
+
+QCPLayer *drawingsLayer(QCustomPlot *plot)
+{
+    return layerOf(plot, QStringLiteral("drawings"), QStringLiteral("main"), QCustomPlot::limAbove);
+}
+
+// Price tags of lines go under the overlay, where the live price tag stays on top of them.
+QCPLayer *tagsLayer(QCustomPlot *plot)
+{
+    return layerOf(plot, QStringLiteral("drawingTags"), QStringLiteral("overlay"), QCustomPlot::limBelow);
+}
+
+QVector<QPointF> pointsOf(const QCPAbstractItem *item)
+{
+    QVector<QPointF> points;
+    for (QCPItemPosition *position : item->positions())
+        points.append(position->coords());
+    return points;
+}
+
 } // namespace
 
 ChartDrawingTools::ChartDrawingTools(SymbolChartWidget *chart)
@@ -43,6 +104,8 @@ ChartDrawingTools::ChartDrawingTools(SymbolChartWidget *chart)
     m_counter = qMax(0, counterStore().value(m_counterKey, 0).toInt());
     m_shownPeriod = chart->period();
     m_background = chart->chartColours().value(ChartColour::Background, QColor(Qt::black));
+    m_undo = std::make_unique<QUndoStack>();
+    m_undo->setUndoLimit(undoSteps);
 }
 
 ChartDrawingTools::~ChartDrawingTools()
@@ -50,6 +113,9 @@ ChartDrawingTools::~ChartDrawingTools()
     // The hint box belongs to the chart; its answer has nothing left to reach.
     if (m_fibonacciBox)
         m_fibonacciBox->disconnect();
+    if (m_dialog)
+        m_dialog->disconnect();
+    clearHandles();
 }
 
 QPointF ChartDrawingTools::plotValue(const QPoint &pos) const
@@ -94,7 +160,7 @@ bool ChartDrawingTools::idInUse(int id) const
 
 void ChartDrawingTools::add(int id, QCPAbstractItem *item, const QString &name)
 {
-    m_objects[m_chart->period()].insert(id, Entry{item, name});
+    m_objects[m_chart->period()].insert(id, Entry{item, name, ObjectLook()});
     m_knownIds[m_chart->period()].insert(id);
 }
 
@@ -124,6 +190,7 @@ QCPItemStraightLine *ChartDrawingTools::newStraightLine(const QPen &pen)
         position->setAxes(m_chart->xAxis, m_chart->yAxis2);
     }
     line->setClipAxisRect(m_chart->axisRect());
+    line->setLayer(drawingsLayer(m_chart));
     line->setPen(pen);
     // Level lines stay one sharp pixel wide instead of a blurred pair.
     line->setAntialiased(false);
@@ -132,12 +199,14 @@ QCPItemStraightLine *ChartDrawingTools::newStraightLine(const QPen &pen)
 
 QCPItemLine *ChartDrawingTools::newSegment(const QPen &pen)
 {
-    auto *segment = new QCPItemLine(m_chart);
+    auto *segment = new RayLine(m_chart);
     for (QCPItemPosition *position : {segment->start, segment->end}) {
         position->setType(QCPItemPosition::ptPlotCoords);
         position->setAxes(m_chart->xAxis, m_chart->yAxis2);
     }
     segment->setClipAxisRect(m_chart->axisRect());
+    segment->setLayer(drawingsLayer(m_chart));
+    segment->setAntialiased(false);
     segment->setPen(pen);
     return segment;
 }
@@ -145,6 +214,10 @@ QCPItemLine *ChartDrawingTools::newSegment(const QPen &pen)
 AxisTag *ChartDrawingTools::newTag(const QBrush &brush, double price)
 {
     auto *tag = new AxisTag(m_chart->yAxis2);
+    if (QCPLayer *layer = tagsLayer(m_chart)) {
+        tag->label()->setLayer(layer);
+        tag->arrow()->setLayer(layer);
+    }
     tag->setTagPen(Qt::NoPen);
     tag->setTagBrush(brush);
     if (QCPItemText *label = tag->label())
@@ -167,6 +240,7 @@ QCPItemText *ChartDrawingTools::newFibonacciLabel(double x, double price, const 
     label->position->setCoords(x, price);
     label->setPositionAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     label->setClipAxisRect(m_chart->axisRect());
+    label->setLayer(drawingsLayer(m_chart));
     label->setText(percent + QLatin1Char('%'));
     label->setColor(fibonacciColour());
     // The level line runs through the label's middle; the backing keeps the text clear of it.
@@ -214,10 +288,12 @@ bool ChartDrawingTools::mousePress(const QPoint &pos)
     // A press after a lost release starts afresh.
     m_swallowRelease = false;
     const int mode = m_chart->drawMode();
-    if (mode != SymbolChartWidget::HorizontalLineMode && mode != SymbolChartWidget::VerticalLineMode &&
-        mode != SymbolChartWidget::TrendLineMode && mode != SymbolChartWidget::FibonacciMode)
+    if (mode == SymbolChartWidget::CursorMode)
+        return editPress(pos);
+    if (!isDrawingMode(mode))
         return false;
-    const QPointF value = plotValue(pos);
+    selectObject(nullptr);
+    const QPointF value = pointerValue(pos);
     const double x = value.x();
     const double y = value.y();
     if (!DrawingRules::usableKey(x) || !DrawingRules::usablePrice(y)) {
@@ -236,6 +312,7 @@ bool ChartDrawingTools::mousePress(const QPoint &pos)
         m_currentItem = line;
         m_currentTag = tag;
         m_gesture = mode;
+        m_createdId = id;
         break;
     }
     case SymbolChartWidget::VerticalLineMode: {
@@ -245,17 +322,68 @@ bool ChartDrawingTools::mousePress(const QPoint &pos)
         add(id, line, DrawingRules::objectName(DrawingRules::Vertical, id));
         m_currentItem = line;
         m_gesture = mode;
+        m_createdId = id;
         break;
     }
-    case SymbolChartWidget::TrendLineMode: {
+    case SymbolChartWidget::TrendLineMode:
+    case SymbolChartWidget::RayMode: {
         auto *segment = newSegment(trendPen());
         const double bar = DrawingRules::nearBar(x);
         setPoint(segment->start, bar, y);
         // A click without a drag still shows a line: one price step up.
         setPoint(segment->end, bar, y + DrawingRules::point(m_chart->digits()));
         const int id = takeIds(1);
-        add(id, segment, DrawingRules::objectName(DrawingRules::Trend, id));
+        const bool ray = mode == SymbolChartWidget::RayMode;
+        add(id, segment, DrawingRules::objectName(ray ? DrawingRules::Ray : DrawingRules::Trend, id));
+        if (ray) {
+            m_objects[m_chart->period()][id].look.ray = true;
+            static_cast<RayLine *>(segment)->setRay(true);
+        }
         m_currentItem = segment;
+        m_gesture = mode;
+        m_createdId = id;
+        break;
+    }
+    case SymbolChartWidget::RectangleMode:
+    case SymbolChartWidget::TextMode: {
+        const bool text = mode == SymbolChartWidget::TextMode;
+        const int id = takeIds(1);
+        const QString name =
+            DrawingRules::objectName(text ? DrawingRules::Text : DrawingRules::Rectangle, id);
+        QCPAbstractItem *item = makeItem(text ? DrawingRules::Text : DrawingRules::Rectangle, name);
+        const QPointF at(DrawingRules::nearBar(x), y);
+        setPoints(item, text ? QVector<QPointF>{at} : QVector<QPointF>{at, at});
+        add(id, item, name);
+        Entry &entry = m_objects[m_chart->period()][id];
+        if (text)
+            entry.look.text = tr("Text");
+        applyLook(id, entry);
+        m_currentItem = item;
+        m_gesture = mode;
+        m_createdId = id;
+        break;
+    }
+    case SymbolChartWidget::ChannelMode:
+    case SymbolChartWidget::FiboExtensionMode: {
+        const QPointF at(DrawingRules::nearBar(x), y);
+        if (auto *shape = dynamic_cast<ThreePointShape *>(m_pending.data())) {
+            // The third click: the channel's parallel or the extension's base.
+            shape->p3->setCoords(at);
+            m_pending = nullptr;
+            m_currentItem = shape;
+            m_gesture = mode;
+            m_createdId = idOf(shape);
+            break;
+        }
+        const bool channel = mode == SymbolChartWidget::ChannelMode;
+        const int id = takeIds(1);
+        const QString name =
+            DrawingRules::objectName(channel ? DrawingRules::Channel : DrawingRules::FiboExtension, id);
+        QCPAbstractItem *item = makeItem(channel ? DrawingRules::Channel : DrawingRules::FiboExtension, name);
+        setPoints(item, {at, at, at});
+        add(id, item, name);
+        applyLook(id, m_objects[m_chart->period()][id]);
+        m_currentItem = item;
         m_gesture = mode;
         break;
     }
@@ -294,6 +422,7 @@ void ChartDrawingTools::fibonacciClick(const QPointF &value)
     const double lineX2 = x2 == x1 ? x1 + 1 : x2;
     const QVector<DrawingRules::FibonacciLevel> levels = DrawingRules::fibonacciLevels(y1, value.y());
     int id = takeIds(2 * levels.size());
+    const int first = id;
     const QPen pen(fibonacciColour(), 1);
     for (const DrawingRules::FibonacciLevel &level : levels) {
         auto *line = newStraightLine(pen);
@@ -305,13 +434,31 @@ void ChartDrawingTools::fibonacciClick(const QPointF &value)
         add(id, label, DrawingRules::objectName(DrawingRules::FibonacciLabel, id, level.percent));
         ++id;
     }
+    // The whole retracement is one step to take back.
+    QVector<DrawingCommand::Change> changes;
+    for (int made = first; made < id; ++made)
+        changes.append({made, std::nullopt, shapeOf(m_chart->period(), made)});
+    m_undo->push(new DrawingCommand(this, m_chart->period(), changes, tr("Draw object")));
 }
 
 bool ChartDrawingTools::mouseMove(const QPoint &pos)
 {
-    if (!m_gesture)
-        return false;
-    const QPointF value = plotValue(pos);
+    if (m_gesture == editGesture) {
+        editMove(pos);
+        return true;
+    }
+    if (!m_gesture) {
+        // Between the clicks of a three-point drawing its last point follows the pointer.
+        auto *shape = dynamic_cast<ThreePointShape *>(m_pending.data());
+        if (!shape)
+            return false;
+        const QPointF value = pointerValue(pos);
+        if (DrawingRules::usableKey(value.x()) && DrawingRules::usablePrice(value.y()))
+            shape->p3->setCoords(DrawingRules::nearBar(value.x()), value.y());
+        redraw();
+        return true;
+    }
+    const QPointF value = pointerValue(pos);
     const double x = value.x();
     const double y = value.y();
     if (!DrawingRules::usableKey(x) || !DrawingRules::usablePrice(y))
@@ -344,6 +491,32 @@ bool ChartDrawingTools::mouseMove(const QPoint &pos)
             qDebug() << "Trend line end" << x << y;
         }
         break;
+    case SymbolChartWidget::RayMode:
+    case SymbolChartWidget::RectangleMode:
+        if (m_currentItem) {
+            const QList<QCPItemPosition *> positions = m_currentItem->positions();
+            if (positions.size() == 2) {
+                const QPointF start = positions.at(0)->coords();
+                const double bar = DrawingRules::nearBar(x);
+                const double endY =
+                    bar == start.x() && y == start.y() ? y + DrawingRules::point(m_chart->digits()) : y;
+                positions.at(1)->setCoords(bar, endY);
+            }
+        }
+        break;
+    case SymbolChartWidget::ChannelMode:
+    case SymbolChartWidget::FiboExtensionMode:
+        if (auto *shape = dynamic_cast<ThreePointShape *>(m_currentItem.data())) {
+            const QPointF at(DrawingRules::nearBar(x), y);
+            if (m_createdId == 0) {
+                // First drag: the base line; the third point starts on the end.
+                shape->p2->setCoords(at);
+                shape->p3->setCoords(shape->kind() == ThreePointShape::Channel ? shape->p1->coords() : at);
+            } else {
+                shape->p3->setCoords(at);
+            }
+        }
+        break;
     default:
         break;
     }
@@ -357,6 +530,25 @@ bool ChartDrawingTools::mouseRelease()
         m_swallowRelease = false;
         return false;
     }
+    if (m_gesture == editGesture) {
+        const int id = idOf(m_selected.data());
+        const std::optional<DrawingShape> after = shapeOf(m_chart->period(), id);
+        if (m_dragStart && after && *after != *m_dragStart)
+            pushChange(m_chart->period(), id, m_dragStart, after, tr("Move object"));
+        m_dragStart.reset();
+        m_gesture = 0;
+        return true;
+    }
+    if ((m_gesture == SymbolChartWidget::ChannelMode || m_gesture == SymbolChartWidget::FiboExtensionMode) &&
+        m_createdId == 0 && m_currentItem) {
+        // The base line is down; the tool stays on for the third click.
+        m_pending = m_currentItem;
+        m_gesture = 0;
+        m_currentItem = nullptr;
+        QToolTip::showText(QCursor::pos(), tr("Click where the third point goes."), m_chart);
+        return false;
+    }
+    finishCreation();
     removeCrosshair();
     m_gesture = 0;
     m_currentItem = nullptr;
@@ -421,6 +613,14 @@ void ChartDrawingTools::modeChanged(int mode)
 {
     // Leaving the tool, or choosing it again, starts every retracement afresh.
     m_fibonacciStarted = false;
+    if (mode != SymbolChartWidget::CursorMode)
+        selectObject(nullptr);
+    if (m_pending && mode != SymbolChartWidget::ChannelMode && mode != SymbolChartWidget::FiboExtensionMode) {
+        // Left before its third click: kept as drawn so far.
+        m_createdId = idOf(m_pending.data());
+        m_pending = nullptr;
+        finishCreation();
+    }
     if (mode != SymbolChartWidget::CrosshairMode)
         removeCrosshair();
 }
@@ -441,8 +641,10 @@ void ChartDrawingTools::setObjectVisible(int id, const Entry &entry, bool visibl
 
 void ChartDrawingTools::showPeriod(int period)
 {
-    if (period != m_shownPeriod)
+    if (period != m_shownPeriod) {
         m_fibonacciStarted = false; // its first point lies on the other timeframe's bars
+        selectObject(nullptr);
+    }
     m_shownPeriod = period;
     for (auto byPeriod = m_objects.cbegin(); byPeriod != m_objects.cend(); ++byPeriod) {
         for (auto it = byPeriod->cbegin(); it != byPeriod->cend(); ++it)
@@ -532,8 +734,46 @@ void ChartDrawingTools::restoreObjects(const QList<ChartObjectRecord> &records)
             raiseCounter(parsed.id);
             break;
         }
+        case DrawingRules::Ray:
+        case DrawingRules::Channel:
+        case DrawingRules::Rectangle:
+        case DrawingRules::Text:
+        case DrawingRules::FiboExtension: {
+            if (!record.extras) {
+                skip(QStringLiteral("its points and look were not saved"));
+                continue;
+            }
+            const double x3 = byTime && record.t3 != 0 ? timeline.keyAt(double(record.t3)) : record.x3;
+            const bool three =
+                parsed.kind == DrawingRules::Channel || parsed.kind == DrawingRules::FiboExtension;
+            if (three && (!DrawingRules::usableKey(x3) || !DrawingRules::usablePrice(record.y3))) {
+                skip(QStringLiteral("unusable third point"));
+                continue;
+            }
+            DrawingShape shape;
+            shape.name = record.name;
+            shape.points = {QPointF(x1, y1)};
+            if (parsed.kind != DrawingRules::Text)
+                shape.points.append(QPointF(x2, y2));
+            if (three)
+                shape.points.append(QPointF(x3, record.y3));
+            applyShape(period, parsed.id, shape);
+            raiseCounter(parsed.id);
+            break;
+        }
         default:
             break;
+        }
+        if (record.extras && m_objects.value(period).contains(parsed.id)) {
+            Entry &entry = m_objects[period][parsed.id];
+            entry.look.chosen = record.colour.isValid();
+            entry.look.colour = record.colour;
+            entry.look.width = qBound(1, int(record.width), 5);
+            const int style = record.penStyle;
+            entry.look.penStyle = style >= Qt::SolidLine && style <= Qt::DotLine ? style : int(Qt::SolidLine);
+            entry.look.ray = record.ray || parsed.kind == DrawingRules::Ray;
+            entry.look.text = DrawingRules::labelText(record.text);
+            applyLook(parsed.id, entry);
         }
     }
     if (m_counter > counterBefore) {
@@ -581,6 +821,21 @@ bool ChartDrawingTools::deleteObject(QCPAbstractItem *item)
 {
     if (!item)
         return false;
+    const int period = m_chart->period();
+    const int id = idOf(item);
+    const std::optional<DrawingShape> before = id ? shapeOf(period, id) : std::nullopt;
+    if (!before || m_gesture)
+        return removeObject(item);
+    if (item == m_selected)
+        selectObject(nullptr);
+    pushChange(period, id, before, std::nullopt, tr("Delete object"));
+    return true;
+}
+
+bool ChartDrawingTools::removeObject(QCPAbstractItem *item)
+{
+    if (item == m_selected)
+        selectObject(nullptr);
     const auto byId = m_objects.find(m_chart->period());
     if (byId == m_objects.end())
         return false;
@@ -642,6 +897,13 @@ QList<ChartObjectRecord> ChartDrawingTools::records() const
             p1 = line->start->coords();
             p2 = line->end->coords();
             segment = true;
+        } else if (entry.item && kindOf(entry.name) >= DrawingRules::Ray) {
+            const QVector<QPointF> points = pointsOf(entry.item.data());
+            if (points.isEmpty())
+                continue;
+            p1 = points.at(0);
+            p2 = points.value(1, p1);
+            segment = true;
         } else {
             continue; // labels are made again from their lines
         }
@@ -659,6 +921,22 @@ QList<ChartObjectRecord> ChartDrawingTools::records() const
             // The times of the bars x names, so both readings agree.
             record.t1 = qint64(std::llround(timeline.timeAt(record.x1)));
             record.t2 = qint64(std::llround(timeline.timeAt(record.x2)));
+        }
+        // Plain drawings keep the plain record; a chosen look or a new kind adds its extras.
+        if (entry.look.chosen || kindOf(entry.name) >= DrawingRules::Ray) {
+            record.extras = true;
+            record.colour = entry.look.chosen ? entry.look.colour : QColor();
+            record.width = entry.look.width;
+            record.penStyle = entry.look.penStyle;
+            record.ray = entry.look.ray;
+            record.text = entry.look.text;
+            const QVector<QPointF> points = pointsOf(entry.item.data());
+            if (points.size() > 2) {
+                record.x3 = points.at(2).x();
+                record.y3 = points.at(2).y();
+                if (record.anchored)
+                    record.t3 = qint64(std::llround(timeline.timeAt(record.x3)));
+            }
         }
         result.append(record);
     }
@@ -680,6 +958,13 @@ void ChartDrawingTools::applyTrendLineColour(const QColor &colour)
     const QMap<int, Entry> byId = m_objects.value(m_chart->period());
     for (auto it = byId.cbegin(); it != byId.cend(); ++it) {
         QCPAbstractItem *item = it->item.data();
+        if (it->look.chosen)
+            continue; // the trader's own colour stays
+        const int kind = kindOf(it->name);
+        if (kind >= DrawingRules::Ray) {
+            applyLook(it.key(), *it);
+            continue;
+        }
         if (auto *line = qobject_cast<QCPItemStraightLine *>(item))
             line->setPen(QPen(colour, 1));
         else if (auto *segment = qobject_cast<QCPItemLine *>(item))
@@ -699,6 +984,8 @@ void ChartDrawingTools::applyBackground(const QColor &colour)
     const QColor after = fibonacciColour();
     for (const auto &byId : qAsConst(m_objects)) {
         for (const Entry &entry : byId) {
+            if (kindOf(entry.name) == DrawingRules::Text)
+                continue; // a trader's label keeps its colour and stays unbacked
             if (auto *label = qobject_cast<QCPItemText *>(entry.item.data())) {
                 label->setColor(after);
                 label->setBrush(QBrush(colour));
@@ -727,4 +1014,442 @@ void ChartDrawingTools::refreshTagTexts()
     }
     if (m_currentTag)
         m_currentTag->setTagText(priceText(m_currentTag->value()));
+}
+
+// Editing ----------------------------------------------------------------------------
+
+int ChartDrawingTools::kindOf(const QString &name)
+{
+    if (name.startsWith(QLatin1String("Fibonacci Label ")))
+        return DrawingRules::FibonacciLabel;
+    return DrawingRules::parseName(name).kind;
+}
+
+QPointF ChartDrawingTools::pointerValue(const QPoint &pos) const
+{
+    QPointF value = plotValue(pos);
+    if (!m_magnet || !DrawingRules::usableKey(value.x()))
+        return value;
+    const BarSeries &series = m_chart->barSeries();
+    const double bar = DrawingRules::nearBar(value.x());
+    const auto at = std::lower_bound(series.keys.cbegin(), series.keys.cend(), bar);
+    if (at == series.keys.cend() || *at != bar)
+        return value;
+    const int i = int(at - series.keys.cbegin());
+    double best = magnetPixels + 0.5;
+    for (const double price :
+         {series.opens.at(i), series.highs.at(i), series.lows.at(i), series.closes.at(i)}) {
+        const double distance = std::abs(m_chart->yAxis2->coordToPixel(price) - pos.y());
+        if (distance < best) {
+            best = distance;
+            value.setY(price);
+        }
+    }
+    return value;
+}
+
+QCPAbstractItem *ChartDrawingTools::makeItem(int kind, const QString &name)
+{
+    const auto onPlot = [this](QCPAbstractItem *item) {
+        for (QCPItemPosition *position : item->positions()) {
+            position->setType(QCPItemPosition::ptPlotCoords);
+            position->setAxes(m_chart->xAxis, m_chart->yAxis2);
+        }
+        item->setClipAxisRect(m_chart->axisRect());
+        item->setLayer(drawingsLayer(m_chart));
+        return item;
+    };
+    switch (kind) {
+    case DrawingRules::Horizontal:
+    case DrawingRules::Vertical:
+        return newStraightLine(trendPen());
+    case DrawingRules::Fibonacci:
+        return newStraightLine(QPen(fibonacciColour(), 1));
+    case DrawingRules::FibonacciLabel: {
+        const int open = name.indexOf(QLatin1Char('('));
+        const QString percent = name.mid(open + 1, name.size() - open - 3);
+        return newFibonacciLabel(0, 0, percent);
+    }
+    case DrawingRules::Trend:
+    case DrawingRules::Ray:
+        return newSegment(trendPen());
+    case DrawingRules::Rectangle:
+        return onPlot(new QCPItemRect(m_chart));
+    case DrawingRules::Text: {
+        auto *text = new QCPItemText(m_chart);
+        text->setPositionAlignment(Qt::AlignLeft | Qt::AlignBottom);
+        return onPlot(text);
+    }
+    case DrawingRules::Channel:
+        return onPlot(new ThreePointShape(m_chart, ThreePointShape::Channel));
+    case DrawingRules::FiboExtension:
+        return onPlot(new ThreePointShape(m_chart, ThreePointShape::Extension));
+    default:
+        return nullptr;
+    }
+}
+
+void ChartDrawingTools::setPoints(QCPAbstractItem *item, const QVector<QPointF> &points)
+{
+    const QList<QCPItemPosition *> positions = item->positions();
+    for (int i = 0; i < positions.size() && i < points.size(); ++i)
+        positions.at(i)->setCoords(points.at(i));
+}
+
+void ChartDrawingTools::applyLook(int id, const Entry &entry)
+{
+    QCPAbstractItem *item = entry.item.data();
+    if (!item)
+        return;
+    const int kind = kindOf(entry.name);
+    const ObjectLook &look = entry.look;
+    const bool fibonacci = kind == DrawingRules::Fibonacci || kind == DrawingRules::FibonacciLabel;
+    const QColor colour = look.chosen && look.colour.isValid() ? look.colour
+                          : fibonacci                          ? fibonacciColour()
+                                                               : trendPen().color();
+    const QPen pen(colour, qBound(1, look.width, 5), Qt::PenStyle(look.penStyle));
+    if (auto *line = qobject_cast<QCPItemStraightLine *>(item)) {
+        line->setPen(pen);
+    } else if (auto *segment = qobject_cast<QCPItemLine *>(item)) {
+        segment->setPen(pen);
+        if (auto *ray = dynamic_cast<RayLine *>(segment))
+            ray->setRay(look.ray || kind == DrawingRules::Ray);
+    } else if (auto *rect = qobject_cast<QCPItemRect *>(item)) {
+        rect->setPen(pen);
+        QColor fill = colour;
+        fill.setAlphaF(0.2);
+        rect->setBrush(QBrush(fill));
+    } else if (auto *text = qobject_cast<QCPItemText *>(item)) {
+        if (kind == DrawingRules::Text) {
+            text->setColor(colour);
+            text->setText(DrawingRules::labelText(look.text));
+        }
+    } else if (auto *shape = dynamic_cast<ThreePointShape *>(item)) {
+        shape->setPen(pen);
+        shape->setRay(look.ray);
+        shape->setLabelColour(colour);
+    }
+    if (AxisTag *tag = m_lineTags.value(id).data()) {
+        tag->setTagBrush(QBrush(colour));
+        if (tag->label())
+            tag->label()->setColor(textOn(colour));
+        const QList<QCPItemPosition *> positions = item->positions();
+        if (!positions.isEmpty())
+            setTagPrice(tag, positions.last()->coords().y());
+    }
+}
+
+int ChartDrawingTools::idOf(QCPAbstractItem *item, int *period) const
+{
+    if (!item)
+        return 0;
+    for (auto byPeriod = m_objects.cbegin(); byPeriod != m_objects.cend(); ++byPeriod) {
+        for (auto it = byPeriod->cbegin(); it != byPeriod->cend(); ++it) {
+            if (it->item == item) {
+                if (period)
+                    *period = byPeriod.key();
+                return it.key();
+            }
+        }
+    }
+    return 0;
+}
+
+std::optional<DrawingShape> ChartDrawingTools::shapeOf(int period, int id) const
+{
+    const Entry entry = m_objects.value(period).value(id);
+    if (!entry.item)
+        return std::nullopt;
+    return DrawingShape{entry.name, pointsOf(entry.item.data()), entry.look};
+}
+
+void ChartDrawingTools::applyShape(int period, int id, const std::optional<DrawingShape> &shape)
+{
+    QMap<int, Entry> &byId = m_objects[period];
+    auto it = byId.find(id);
+    if (!shape) {
+        if (it != byId.end()) {
+            QCPAbstractItem *item = it->item.data();
+            if (item && item == m_selected)
+                selectObject(nullptr);
+            byId.erase(it);
+            if (item && m_chart->hasItem(item))
+                m_chart->removeItem(item);
+            delete m_lineTags.take(id).data();
+        }
+        redraw();
+        return;
+    }
+    const int kind = kindOf(shape->name);
+    if (it == byId.end() || !it->item) {
+        QCPAbstractItem *item = makeItem(kind, shape->name);
+        if (!item)
+            return;
+        it = byId.insert(id, Entry{item, shape->name, shape->look});
+        m_knownIds[period].insert(id);
+        if (kind == DrawingRules::Horizontal && !m_lineTags.value(id))
+            m_lineTags.insert(id, newTag(QBrush(trendPen().color()), 0));
+    }
+    it->name = shape->name;
+    it->look = shape->look;
+    setPoints(it->item.data(), shape->points);
+    if (kind == DrawingRules::FibonacciLabel)
+        static_cast<QCPItemText *>(it->item.data())->setBrush(QBrush(m_background));
+    applyLook(id, *it);
+    setObjectVisible(id, *it, period == m_shownPeriod);
+    if (it->item == m_selected)
+        showHandles();
+    redraw();
+}
+
+void ChartDrawingTools::pushChange(int period, int id, const std::optional<DrawingShape> &before,
+                                   const std::optional<DrawingShape> &after, const QString &text)
+{
+    m_undo->push(new DrawingCommand(this, period, {{id, before, after}}, text));
+}
+
+void ChartDrawingTools::finishCreation()
+{
+    const int id = m_createdId;
+    m_createdId = 0;
+    if (!id)
+        return;
+    const int period = m_chart->period();
+    const std::optional<DrawingShape> after = shapeOf(period, id);
+    if (!after)
+        return;
+    pushChange(period, id, std::nullopt, after, tr("Draw object"));
+    // A new label is typed at once.
+    if (kindOf(after->name) == DrawingRules::Text)
+        openProperties(m_objects.value(period).value(id).item.data());
+}
+
+bool ChartDrawingTools::isEditable(QCPAbstractItem *item) const
+{
+    if (!item)
+        return false;
+    for (const Entry &entry : m_objects.value(m_chart->period())) {
+        if (entry.item == item) {
+            const int kind = kindOf(entry.name);
+            return kind != DrawingRules::Unknown && kind != DrawingRules::Fibonacci &&
+                   kind != DrawingRules::FibonacciLabel;
+        }
+    }
+    return false;
+}
+
+QCPAbstractItem *ChartDrawingTools::objectAt(const QPoint &pos) const
+{
+    if (!m_chart->axisRect()->rect().contains(pos))
+        return nullptr;
+    QCPAbstractItem *found = nullptr;
+    double best = m_chart->selectionTolerance();
+    for (const Entry &entry : m_objects.value(m_chart->period())) {
+        QCPAbstractItem *item = entry.item.data();
+        if (!item || !item->visible() || !isEditable(item))
+            continue;
+        const double distance = item->selectTest(pos, false);
+        if (distance >= 0 && distance <= best) {
+            best = distance;
+            found = item;
+        }
+    }
+    return found;
+}
+
+QVector<QCPItemPosition *> ChartDrawingTools::handlePositions(QCPAbstractItem *item) const
+{
+    QVector<QCPItemPosition *> result;
+    if (!item)
+        return result;
+    const QList<QCPItemPosition *> positions = item->positions();
+    const int kind = kindOf(objectName(item));
+    // A level line's first point sits at bar 0 or price 0, out of sight: it is moved whole.
+    if (kind == DrawingRules::Horizontal || kind == DrawingRules::Vertical)
+        return {positions.value(1)};
+    return QVector<QCPItemPosition *>(positions.cbegin(), positions.cend());
+}
+
+void ChartDrawingTools::clearHandles()
+{
+    for (const QPointer<QCPAbstractItem> &handle : qAsConst(m_handles)) {
+        if (handle && m_chart->hasItem(handle.data()))
+            m_chart->removeItem(handle.data());
+    }
+    m_handles.clear();
+}
+
+void ChartDrawingTools::showHandles()
+{
+    clearHandles();
+    for (QCPItemPosition *position : handlePositions(m_selected.data())) {
+        if (!position)
+            continue;
+        auto *handle = new QCPItemRect(m_chart);
+        for (QCPItemPosition *corner : {handle->topLeft, handle->bottomRight}) {
+            corner->setType(QCPItemPosition::ptAbsolute);
+            corner->setParentAnchor(position);
+        }
+        handle->topLeft->setCoords(-4, -4);
+        handle->bottomRight->setCoords(4, 4);
+        handle->setPen(QPen(trendPen().color(), 1));
+        handle->setBrush(QBrush(m_background));
+        handle->setSelectable(false);
+        handle->setClipAxisRect(m_chart->axisRect());
+        handle->setLayer(drawingsLayer(m_chart));
+        m_handles.append(handle);
+    }
+}
+
+QVector<QCPAbstractItem *> ChartDrawingTools::handles() const
+{
+    QVector<QCPAbstractItem *> result;
+    for (const QPointer<QCPAbstractItem> &handle : m_handles) {
+        if (handle)
+            result.append(handle.data());
+    }
+    return result;
+}
+
+void ChartDrawingTools::selectObject(QCPAbstractItem *item)
+{
+    if (item && !isEditable(item))
+        item = nullptr;
+    if (item == m_selected && m_handles.isEmpty() == !item)
+        return;
+    m_selected = item;
+    showHandles();
+    redraw();
+}
+
+bool ChartDrawingTools::editPress(const QPoint &pos)
+{
+    m_dragHandle = -1;
+    bool onHandle = false;
+    if (m_selected) {
+        const QList<QCPItemPosition *> positions = m_selected->positions();
+        for (QCPItemPosition *position : handlePositions(m_selected.data())) {
+            if (position && QLineF(position->pixelPosition(), pos).length() <= 6) {
+                onHandle = true;
+                const int kind = kindOf(objectName(m_selected.data()));
+                if (kind != DrawingRules::Horizontal && kind != DrawingRules::Vertical)
+                    m_dragHandle = positions.indexOf(position);
+                break;
+            }
+        }
+    }
+    if (!onHandle) {
+        QCPAbstractItem *hit = objectAt(pos);
+        selectObject(hit);
+        if (!hit)
+            return false;
+    }
+    m_dragStart = shapeOf(m_chart->period(), idOf(m_selected.data()));
+    m_dragPress = pos;
+    m_gesture = editGesture;
+    return true;
+}
+
+void ChartDrawingTools::editMove(const QPoint &pos)
+{
+    if (!m_selected || !m_dragStart)
+        return;
+    QVector<QPointF> points = m_dragStart->points;
+    if (m_dragHandle >= 0 && m_dragHandle < points.size()) {
+        const QPointF value = pointerValue(pos);
+        if (!DrawingRules::usableKey(value.x()) || !DrawingRules::usablePrice(value.y()))
+            return;
+        points[m_dragHandle] = QPointF(DrawingRules::nearBar(value.x()), value.y());
+    } else {
+        const QPointF now = plotValue(pos);
+        const QPointF then = plotValue(m_dragPress);
+        // Whole bars, so the object stays on the bars it was drawn on.
+        const double dx = std::round(now.x() - then.x());
+        const double dy = now.y() - then.y();
+        if (!std::isfinite(dx) || !std::isfinite(dy))
+            return;
+        for (QPointF &point : points)
+            point += QPointF(dx, dy);
+    }
+    setPoints(m_selected.data(), points);
+    const int id = idOf(m_selected.data());
+    if (AxisTag *tag = m_lineTags.value(id).data()) {
+        setTagPrice(tag, points.last().y());
+        tagsLayer(m_chart)->replot();
+    }
+    // Only the drawings are drawn again, not the bars under them.
+    drawingsLayer(m_chart)->replot();
+}
+
+bool ChartDrawingTools::deleteSelected()
+{
+    return m_selected && deleteObject(m_selected.data());
+}
+
+bool ChartDrawingTools::handleKey(QKeyEvent *event)
+{
+    if (m_gesture)
+        return false;
+    if (event->key() == Qt::Key_Delete && m_selected) {
+        deleteSelected();
+        return true;
+    }
+    if (event->matches(QKeySequence::Undo)) {
+        m_undo->undo();
+        return true;
+    }
+    if (event->matches(QKeySequence::Redo) ||
+        (event->key() == Qt::Key_Y && event->modifiers() == Qt::ControlModifier)) {
+        m_undo->redo();
+        return true;
+    }
+    return false;
+}
+
+ObjectLook ChartDrawingTools::lookOf(QCPAbstractItem *item) const
+{
+    int period = 0;
+    const int id = idOf(item, &period);
+    ObjectLook look = m_objects.value(period).value(id).look;
+    if (!look.colour.isValid())
+        look.colour =
+            kindOf(objectName(item)) == DrawingRules::Fibonacci ? fibonacciColour() : trendPen().color();
+    return look;
+}
+
+bool ChartDrawingTools::setLook(QCPAbstractItem *item, const ObjectLook &look)
+{
+    const int period = m_chart->period();
+    const int id = idOf(item);
+    if (!id || !isEditable(item))
+        return false;
+    const std::optional<DrawingShape> before = shapeOf(period, id);
+    Entry &entry = m_objects[period][id];
+    entry.look = look;
+    entry.look.text = DrawingRules::labelText(look.text);
+    applyLook(id, entry);
+    const std::optional<DrawingShape> after = shapeOf(period, id);
+    if (before && after && *before != *after)
+        pushChange(period, id, before, after, tr("Edit object"));
+    redraw();
+    return true;
+}
+
+void ChartDrawingTools::openProperties(QCPAbstractItem *item)
+{
+    if (!isEditable(item))
+        return;
+    delete m_dialog.data();
+    const int kind = kindOf(objectName(item));
+    const bool hasRay =
+        kind == DrawingRules::Trend || kind == DrawingRules::Ray || kind == DrawingRules::Channel;
+    auto *dialog = new ChartObjectDialog(lookOf(item), hasRay, kind == DrawingRules::Text, m_chart);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    const QPointer<QCPAbstractItem> target = item;
+    QObject::connect(dialog, &QDialog::accepted, dialog, [this, target, dialog] {
+        if (target)
+            setLook(target.data(), dialog->look());
+    });
+    m_dialog = dialog;
+    dialog->open();
 }

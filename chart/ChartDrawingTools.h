@@ -1,7 +1,10 @@
 #pragma once
 
 #include "chart/AxisTag.h"
+#include "chart/ChartObjectDialog.h"
 #include "chart/ChartObjectRecord.h"
+#include "chart/DrawingCommand.h"
+#include "chart/ObjectLook.h"
 
 #include <QCoreApplication>
 #include <QMap>
@@ -10,9 +13,13 @@
 #include <QSet>
 
 #include <functional>
+#include <memory>
+#include <optional>
 #include <qcustomplot.h>
 
+class QKeyEvent;
 class QMessageBox;
+class QUndoStack;
 class SymbolChartWidget;
 
 // The drawing tools of one chart: horizontal and vertical lines, trend lines,
@@ -93,12 +100,57 @@ public:
     bool fibonacciStarted() const { return m_fibonacciStarted; }
     QColor fibonacciColour() const;
 
+    // Editing in cursor mode: a click selects the object under it (handles
+    // on its points), a drag moves it or one of its points.
+    QCPAbstractItem *selectedObject() const { return m_selected.data(); }
+    void selectObject(QCPAbstractItem *item);
+    // The current timeframe's editable object under pos, nearest first; null when none is.
+    QCPAbstractItem *objectAt(const QPoint &pos) const;
+    QVector<QCPAbstractItem *> handles() const;
+    bool isEditable(QCPAbstractItem *item) const;
+    bool deleteSelected();
+    // Delete, undo and redo; true when the key was one of them.
+    bool handleKey(QKeyEvent *event);
+    QUndoStack *undoStack() const { return m_undo.get(); }
+
+    ObjectLook lookOf(QCPAbstractItem *item) const;
+    // Restyles the object as one step that can be undone.
+    bool setLook(QCPAbstractItem *item, const ObjectLook &look);
+    // "Object properties" of the object, applied when confirmed.
+    void openProperties(QCPAbstractItem *item);
+    ChartObjectDialog *propertiesDialog() const { return m_dialog.data(); }
+
+    // Points snap to the nearest open, high, low or close within 10 pixels.
+    void setMagnet(bool on) { m_magnet = on; }
+    bool magnet() const { return m_magnet; }
+
+    // For undo and redo: an object as it is, and making it so (nothing: gone).
+    std::optional<DrawingShape> shapeOf(int period, int id) const;
+    void applyShape(int period, int id, const std::optional<DrawingShape> &shape);
+
 private:
     struct Entry
     {
         QPointer<QCPAbstractItem> item;
         QString name;
+        ObjectLook look;
     };
+
+    static int kindOf(const QString &name);
+    QPointF pointerValue(const QPoint &pos) const;
+    QCPAbstractItem *makeItem(int kind, const QString &name);
+    void applyLook(int id, const Entry &entry);
+    void setPoints(QCPAbstractItem *item, const QVector<QPointF> &points);
+    QVector<QCPItemPosition *> handlePositions(QCPAbstractItem *item) const;
+    void showHandles();
+    void clearHandles();
+    int idOf(QCPAbstractItem *item, int *period = nullptr) const;
+    void pushChange(int period, int id, const std::optional<DrawingShape> &before,
+                    const std::optional<DrawingShape> &after, const QString &text);
+    bool editPress(const QPoint &pos);
+    bool removeObject(QCPAbstractItem *item);
+    void editMove(const QPoint &pos);
+    void finishCreation();
 
     QPointF plotValue(const QPoint &pos) const;
     // Takes count consecutive ids and returns the first.
@@ -148,4 +200,19 @@ private:
     // not end the tool.
     bool m_swallowRelease = false;
     QPointer<QMessageBox> m_fibonacciBox;
+
+    std::unique_ptr<QUndoStack> m_undo;
+    QPointer<QCPAbstractItem> m_selected;
+    QVector<QPointer<QCPAbstractItem>> m_handles;
+    // A drag of the selected object: its shape at the press, and the handle
+    // held (-1: the whole object).
+    std::optional<DrawingShape> m_dragStart;
+    QPoint m_dragPress;
+    int m_dragHandle = -1;
+    // The object made by the gesture, entered as one step when it ends.
+    int m_createdId = 0;
+    // A channel or extension waits for its third click.
+    QPointer<QCPAbstractItem> m_pending;
+    bool m_magnet = false;
+    QPointer<ChartObjectDialog> m_dialog;
 };

@@ -46,6 +46,9 @@ ChartObjectListDialog::ChartObjectListDialog(SymbolChartWidget *chart) : QDialog
     m_close->setObjectName(QStringLiteral("closeButton"));
     right->addWidget(m_delete);
     right->addWidget(m_deleteAll);
+    m_edit = new QPushButton(this);
+    m_edit->setObjectName(QStringLiteral("editButton"));
+    right->addWidget(m_edit);
     right->addStretch();
     right->addWidget(m_close);
 
@@ -72,6 +75,7 @@ void ChartObjectListDialog::retranslateUi()
     m_delete->setText(tr("Delete"));
     m_deleteAll->setText(tr("Delete all"));
     m_close->setText(tr("Close"));
+    m_edit->setText(tr("Edit…"));
     // Rows are named again in place, so the selection survives.
     for (int i = 0; i < m_list->count(); ++i) {
         QListWidgetItem *row = m_list->item(i);
@@ -91,11 +95,23 @@ void ChartObjectListDialog::fill()
     }
     m_delete->setEnabled(false);
     m_deleteAll->setEnabled(m_list->count() > 0);
+    m_edit->setEnabled(false);
 }
 
 void ChartObjectListDialog::on_listWidget_currentRowChanged(int currentRow)
 {
     m_delete->setEnabled(currentRow >= 0);
+    QListWidgetItem *row = currentRow >= 0 ? m_list->item(currentRow) : nullptr;
+    m_edit->setEnabled(row && m_chart->drawingTools()->isEditable(itemOf(row)));
+}
+
+void ChartObjectListDialog::on_editButton_clicked()
+{
+    QListWidgetItem *row = m_list->currentItem();
+    if (!row || !m_chart->drawingTools()->isEditable(itemOf(row)))
+        return;
+    m_chart->drawingTools()->selectObject(itemOf(row));
+    m_chart->drawingTools()->openProperties(itemOf(row));
 }
 
 void ChartObjectListDialog::on_closeButton_clicked()
@@ -122,5 +138,6 @@ void ChartObjectListDialog::on_deleteAllButton_clicked()
     m_list->clear();
     m_delete->setEnabled(false);
     m_deleteAll->setEnabled(false);
+    m_edit->setEnabled(false);
     m_chart->replot(QCustomPlot::rpQueuedReplot);
 }

@@ -19,12 +19,14 @@ public:
     QPushButton *deleteButton() const { return m_delete; }
     QPushButton *deleteAllButton() const { return m_deleteAll; }
     QPushButton *closeButton() const { return m_close; }
+    QPushButton *editButton() const { return m_edit; }
 
 public slots:
     void on_listWidget_currentRowChanged(int currentRow);
     void on_closeButton_clicked();
     void on_deleteButton_clicked();
     void on_deleteAllButton_clicked();
+    void on_editButton_clicked();
 
 protected:
     void changeEvent(QEvent *event) override;
@@ -39,4 +41,5 @@ private:
     QPushButton *m_delete;
     QPushButton *m_deleteAll;
     QPushButton *m_close;
+    QPushButton *m_edit = nullptr;
 };

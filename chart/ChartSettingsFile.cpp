@@ -10,6 +10,49 @@
 namespace {
 constexpr quint32 timesTag = 0x42415254; // "BART"
 constexpr qint32 timesVersion = 1;
+constexpr quint32 extrasTag = 0x44525758; // "DRWX"
+constexpr qint32 extrasVersion = 1;
+
+void writeExtras(QDataStream &out, const QList<ChartObjectRecord> &objects)
+{
+    out << extrasTag << extrasVersion << qint32(objects.size());
+    for (const ChartObjectRecord &o : objects) {
+        out << quint8(o.extras ? 1 : 0);
+        if (o.extras)
+            out << o.colour.name(QColor::HexArgb) << o.width << o.penStyle << quint8(o.ray ? 1 : 0) << o.text
+                << o.x3 << o.y3 << o.t3;
+    }
+}
+
+// A block that does not fit leaves every record as the plain part says.
+void readExtras(QDataStream &in, QList<ChartObjectRecord> *objects)
+{
+    quint32 tag = 0;
+    qint32 version = 0;
+    qint32 count = 0;
+    in >> tag >> version >> count;
+    if (in.status() != QDataStream::Ok || tag != extrasTag || version != extrasVersion ||
+        count != objects->size())
+        return;
+    QVector<ChartObjectRecord> read(objects->begin(), objects->end());
+    for (ChartObjectRecord &o : read) {
+        quint8 flag = 0;
+        in >> flag;
+        if (in.status() != QDataStream::Ok)
+            return;
+        if (flag != 1)
+            continue;
+        QString colour;
+        quint8 ray = 0;
+        in >> colour >> o.width >> o.penStyle >> ray >> o.text >> o.x3 >> o.y3 >> o.t3;
+        if (in.status() != QDataStream::Ok)
+            return;
+        o.extras = true;
+        o.colour = QColor(colour);
+        o.ray = ray == 1;
+    }
+    *objects = QList<ChartObjectRecord>(read.cbegin(), read.cend());
+}
 } // namespace
 
 QString ChartSettingsFile::fileName(const QString &symbol, int period)
@@ -38,6 +81,9 @@ QByteArray ChartSettingsFile::encode(const QList<QColor> &colours, const QList<C
         for (const ChartObjectRecord &o : objects)
             out << quint8(o.anchored ? 1 : 0) << o.t1 << o.t2;
     }
+    // After the times, where every earlier reader has stopped.
+    if (std::any_of(objects.cbegin(), objects.cend(), [](const ChartObjectRecord &o) { return o.extras; }))
+        writeExtras(out, objects);
     return bytes;
 }
 
@@ -82,6 +128,16 @@ void ChartSettingsFile::decode(const QByteArray &bytes, QList<QColor> *colours,
     }
     if (in.status() != QDataStream::Ok || in.atEnd())
         return;
+    const qint64 blockStart = in.device() ? in.device()->pos() : 0;
+    quint32 peek = 0;
+    in >> peek;
+    if (in.status() == QDataStream::Ok && peek == extrasTag && in.device()) {
+        in.device()->seek(blockStart);
+        readExtras(in, objects);
+        return;
+    }
+    if (in.device())
+        in.device()->seek(blockStart);
     quint32 tag = 0;
     qint32 version = 0;
     qint32 count = 0;
@@ -98,6 +154,8 @@ void ChartSettingsFile::decode(const QByteArray &bytes, QList<QColor> *colours,
         o.anchored = flag == 1;
     }
     *objects = QList<ChartObjectRecord>(anchored.cbegin(), anchored.cend());
+    if (!in.atEnd())
+        readExtras(in, objects);
 }
 
 bool ChartSettingsFile::write(const QString &folder, const QString &name, const QList<QColor> &colours,

@@ -17,6 +17,13 @@
 // and per object a flag byte (1: anchored) and the two times (int64). The
 // block is written only when some object is anchored, and a reader that
 // finds a block it does not understand keeps the bar indices.
+//
+// Drawings with a chosen look, or of the kinds that need more than two points
+// and a name, add one more block at the very end: the tag "DRWX", a version
+// (1), the object count again and per object a flag byte (1: extras follow)
+// and, when set, the colour ("#aarrggbb", empty for the chart's own), width
+// and pen style (int32), a ray byte, the text, the third point's x and price
+// (doubles) and its time (int64). Files of plain drawings never carry it.
 class ChartSettingsFile
 {
 public:

@@ -68,10 +68,33 @@ QString objectName(Kind kind, int id, double percent)
         return QStringLiteral("Fibonacci %1 (%2%)").arg(id).arg(percentText(percent));
     case FibonacciLabel:
         return QStringLiteral("Fibonacci Label %1 (%2%)").arg(id).arg(percentText(percent));
+    case Ray:
+        return QStringLiteral("Ray %1").arg(id);
+    case Channel:
+        return QStringLiteral("Channel %1").arg(id);
+    case Rectangle:
+        return QStringLiteral("Rectangle %1").arg(id);
+    case Text:
+        return QStringLiteral("Text %1").arg(id);
+    case FiboExtension:
+        return QStringLiteral("Fibo Extension %1").arg(id);
     case Unknown:
         break;
     }
     return QString();
+}
+
+QVector<double> extensionPercents()
+{
+    return {0, 61.8, 100, 161.8, 261.8};
+}
+
+QString labelText(const QString &text)
+{
+    constexpr int longest = 256;
+    if (text.size() <= longest)
+        return text;
+    return text.left(longest - 1) + QChar(0x2026);
 }
 
 QString displayName(const QString &name)
@@ -97,6 +120,16 @@ QString displayName(const QString &name)
     case FibonacciLabel:
         return QCoreApplication::translate("DrawingRules", "Fibonacci Label %1 (%2%)")
             .arg(id, parsed.percent);
+    case Ray:
+        return QCoreApplication::translate("DrawingRules", "Ray %1").arg(id);
+    case Channel:
+        return QCoreApplication::translate("DrawingRules", "Channel %1").arg(id);
+    case Rectangle:
+        return QCoreApplication::translate("DrawingRules", "Rectangle %1").arg(id);
+    case Text:
+        return QCoreApplication::translate("DrawingRules", "Text %1").arg(id);
+    case FiboExtension:
+        return QCoreApplication::translate("DrawingRules", "Fibo Extension %1").arg(id);
     case Unknown:
         break;
     }
@@ -134,6 +167,16 @@ ParsedName parseName(const QString &name)
         parsed.kind = Trend;
     else if (first.contains(QLatin1String("Fibonacci")))
         parsed.kind = Fibonacci;
+    else if (first == QLatin1String("Ray"))
+        parsed.kind = Ray;
+    else if (first == QLatin1String("Channel"))
+        parsed.kind = Channel;
+    else if (first == QLatin1String("Rectangle"))
+        parsed.kind = Rectangle;
+    else if (first == QLatin1String("Text"))
+        parsed.kind = Text;
+    else if (first == QLatin1String("Fibo") && parts.value(1) == QLatin1String("Extension"))
+        parsed.kind = FiboExtension;
 
     if (parsed.kind == Unknown) {
         parsed.error = QStringLiteral("unknown kind of object");

@@ -42,7 +42,17 @@ enum Kind
     Trend,
     Fibonacci,
     FibonacciLabel,
+    Ray,
+    Channel,
+    Rectangle,
+    Text,
+    FiboExtension,
 };
+
+// Levels of a Fibonacci extension, in percent of the first move, measured from the third point.
+QVector<double> extensionPercents();
+// A label's text of at most 256 characters; a longer one is cut with an ellipsis.
+QString labelText(const QString &text);
 
 // The English name an object is saved under.
 QString objectName(Kind kind, int id, double percent = 0.0);

@@ -965,6 +965,12 @@ void SymbolChartWidget::triggerMenuAction(QAction *action)
     case ChartContextMenu::ObjectList:
         openObjectList();
         return;
+    case ChartContextMenu::ObjectProperties:
+        m_drawing->openProperties(m_drawing->selectedObject());
+        return;
+    case ChartContextMenu::DeleteObject:
+        m_drawing->deleteSelected();
+        return;
     case ChartContextMenu::Timeframe:
     case ChartContextMenu::Indicator:
         break;
@@ -990,6 +996,11 @@ void SymbolChartWidget::prepareMenuAt(const QPoint &pos)
     m_menuPrice = std::isfinite(price) && price > 0.0 ? price : 0.0;
     // Before the first tick the digits are unknown; five shows any pair's points.
     m_contextMenu->setAlertPriceText(QString::number(m_menuPrice, 'f', m_digits > 0 ? m_digits : 5));
+    // A right click on a drawing selects it and offers its own entries.
+    QCPAbstractItem *object = m_drawing->objectAt(pos);
+    if (object)
+        m_drawing->selectObject(object);
+    m_contextMenu->setObjectEntriesShown(object != nullptr);
 }
 
 // Dialogs and the menu never run their own event loop on the chart's stack: a
@@ -1066,6 +1077,10 @@ void SymbolChartWidget::wheelEvent(QWheelEvent *event)
 
 void SymbolChartWidget::keyPressEvent(QKeyEvent *event)
 {
+    if (m_drawing->handleKey(event)) {
+        event->accept();
+        return;
+    }
     const QCPRange view = xAxis->range();
     const double width = view.size();
     switch (event->key()) {
@@ -1173,6 +1188,14 @@ void SymbolChartWidget::mouseDoubleClickEvent(QMouseEvent *event)
         setPricesFitted();
         event->accept();
         return;
+    }
+    if (event->button() == Qt::LeftButton && m_drawMode == CursorMode) {
+        if (QCPAbstractItem *item = m_drawing->objectAt(event->pos())) {
+            m_drawing->selectObject(item);
+            m_drawing->openProperties(item);
+            event->accept();
+            return;
+        }
     }
     QCustomPlot::mouseDoubleClickEvent(event);
 }

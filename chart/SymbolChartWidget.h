@@ -51,6 +51,11 @@ public:
         TrendLineMode = 4,
         FibonacciMode = 5,
         VerticalZoomMode = 6,
+        RayMode = 7,
+        ChannelMode = 8,
+        RectangleMode = 9,
+        TextMode = 10,
+        FiboExtensionMode = 11,
     };
 
     SymbolChartWidget(ChartManager *manager, const QString &symbol, int period, QWidget *parent = nullptr);

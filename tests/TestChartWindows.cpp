@@ -725,6 +725,24 @@ void TestChartWindows::toolbarCommandsReachTheCharts()
     QCOMPARE(eurusd->drawMode(), int(SymbolChartWidget::FibonacciMode));
     t.charts()->onDrawStateFinished();
 
+    // The newer tools set every chart's mode; the magnet reaches every chart.
+    const QList<QPair<QAction *, int>> tools{{ui->actionRay, SymbolChartWidget::RayMode},
+                                             {ui->actionChannel, SymbolChartWidget::ChannelMode},
+                                             {ui->actionRectangle, SymbolChartWidget::RectangleMode},
+                                             {ui->actionText, SymbolChartWidget::TextMode},
+                                             {ui->actionFiboExtension, SymbolChartWidget::FiboExtensionMode}};
+    for (const auto &tool : tools) {
+        tool.first->trigger();
+        for (SymbolChartWidget *chart : charts)
+            QCOMPARE(chart->drawMode(), tool.second);
+    }
+    t.charts()->onDrawStateFinished();
+    ui->actionMagnet->trigger();
+    for (SymbolChartWidget *chart : charts)
+        QVERIFY(chart->drawingTools()->magnet());
+    ui->actionMagnet->trigger();
+    QVERIFY(!eurusd->drawingTools()->magnet());
+
     // Default Colors: every chart shows and stores the defaults.
     eurusd->setBackgroundColour(QColor(20, 20, 60));
     ui->defaultColorsButton->click();

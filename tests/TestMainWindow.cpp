@@ -270,6 +270,24 @@ void TestMainWindow::actionStates_data()
     QTest::newRow("fibonacci") << "actionFibonacciRetracement"
                                << "Fibonacci Retracement"
                                << "" << true << true << true;
+    QTest::newRow("ray") << "actionRay"
+                         << "Ray"
+                         << "" << true << true << true;
+    QTest::newRow("channel") << "actionChannel"
+                             << "Parallel Channel"
+                             << "" << true << true << true;
+    QTest::newRow("rectangle") << "actionRectangle"
+                               << "Rectangle"
+                               << "" << true << true << true;
+    QTest::newRow("text") << "actionText"
+                          << "Text Label"
+                          << "" << true << true << true;
+    QTest::newRow("fibonacci extension") << "actionFiboExtension"
+                                         << "Fibonacci Extension"
+                                         << "" << true << true << true;
+    QTest::newRow("magnet") << "actionMagnet"
+                            << "Magnet"
+                            << "" << true << true << true;
     QTest::newRow("M1") << "actionM1"
                         << "M1"
                         << "" << true << true << false;

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "chart/ObjectLook.h"
+
+#include <QDialog>
+
+class QCheckBox;
+class QComboBox;
+class QDialogButtonBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
+
+// "Object properties" of one drawn object: colour, width, line style, and
+// where they apply the ray switch and the text. It edits a look; the chart
+// applies what it gives back.
+class ChartObjectDialog : public QDialog
+{
+    Q_OBJECT
+public:
+    ChartObjectDialog(const ObjectLook &look, bool hasRay, bool hasText, QWidget *parent = nullptr);
+
+    // The look as the fields set it now; a confirmed look counts as chosen.
+    ObjectLook look() const;
+
+    QPushButton *colourButton() const { return m_colourButton; }
+    QSpinBox *widthBox() const { return m_width; }
+    QComboBox *styleBox() const { return m_style; }
+    QCheckBox *rayBox() const { return m_ray; }
+    QLineEdit *textEdit() const { return m_text; }
+    QDialogButtonBox *buttons() const { return m_buttons; }
+    void setColour(const QColor &colour);
+
+protected:
+    void changeEvent(QEvent *event) override;
+
+private:
+    void retranslateUi();
+    void chooseColour();
+
+    ObjectLook m_look;
+    QLabel *m_colourLabel;
+    QLabel *m_widthLabel;
+    QLabel *m_styleLabel;
+    QLabel *m_textLabel;
+    QPushButton *m_colourButton;
+    QSpinBox *m_width;
+    QComboBox *m_style;
+    QCheckBox *m_ray;
+    QLineEdit *m_text;
+    QDialogButtonBox *m_buttons;
+};

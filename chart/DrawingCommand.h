@@ -1,0 +1,51 @@
+#pragma once
+
+#include "chart/ObjectLook.h"
+
+#include <QPointF>
+#include <QString>
+#include <QUndoCommand>
+#include <QVector>
+
+#include <optional>
+
+class ChartDrawingTools;
+
+// Everything needed to make a drawn object again: its name (which says its
+// kind and id), the plot coordinates of its points and its look.
+struct DrawingShape
+{
+    QString name;
+    QVector<QPointF> points;
+    ObjectLook look;
+
+    bool operator==(const DrawingShape &o) const
+    {
+        return name == o.name && points == o.points && look == o.look;
+    }
+    bool operator!=(const DrawingShape &o) const { return !(*this == o); }
+};
+
+// One step of the trader's drawing: objects of a timeframe as they were and
+// as they became (absent before: made; absent after: deleted). Pushed after
+// the change is already on the chart, so the first redo only confirms it.
+class DrawingCommand : public QUndoCommand
+{
+public:
+    struct Change
+    {
+        int id = 0;
+        std::optional<DrawingShape> before;
+        std::optional<DrawingShape> after;
+    };
+
+    DrawingCommand(ChartDrawingTools *tools, int period, QVector<Change> changes, const QString &text);
+
+    void undo() override;
+    void redo() override;
+
+private:
+    ChartDrawingTools *m_tools;
+    int m_period;
+    QVector<Change> m_changes;
+};
