@@ -262,6 +262,7 @@ QByteArray StatementReport::html(const StatementInput &input)
     page.start("tr");
     page.attribute("align", QStringLiteral("left"));
     page.box(tr("Swap"), totals.dealSwap, QStringLiteral("color: #7C7C7C;"));
+    page.box(tr("Commission"), totals.dealCommission, QStringLiteral("color: #7C7C7C;"));
     page.end();
     page.spacerRow();
     page.spacerRow();
