@@ -165,6 +165,9 @@ void HistoryPanel::drawCurve()
     }
     plot->graph(0)->setData(keys, values, true);
     plot->rescaleAxes();
+    // A little room around the line, so a step at either end is not hidden by the frame.
+    plot->xAxis->scaleRange(1.04);
+    plot->yAxis->scaleRange(1.2);
     plot->replot(QCustomPlot::rpQueuedReplot);
 }
 

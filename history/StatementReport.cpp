@@ -19,10 +19,11 @@ const QString kCaptionStyle = QStringLiteral("font-size: 10px; color: #7C7C7C;")
 // (no double quotes, no "<", ">" or "&").
 const QString kPageStyle = QStringLiteral(
     "b { font-size: 12px; }"
-    "body { margin: 24px; color: #1E1E1E; background: #FFFFFF; }"
+    "body { margin: 16px; color: #1E1E1E; background: #FFFFFF; }"
     "table { font-family: Tahoma, Verdana, 'DejaVu Sans', Arial, sans-serif; border-collapse: separate;"
     " border-spacing: 0; min-width: 960px; }"
-    "td, th { padding: 5px 8px; }"
+    // Thirteen columns of times and prices fit a window 1280 pixels wide.
+    "td, th { padding: 5px 6px; }"
     "td { white-space: nowrap; font-variant-numeric: tabular-nums; }"
     "th { text-align: left; padding-top: 14px; border-bottom: 2px solid #7C7C7C; }"
     "th b { font-size: 14px; }"
@@ -66,13 +67,19 @@ public:
     void doctype() { w.writeDTD(QStringLiteral("<!DOCTYPE html>")); }
 
     // tr align="right" bgcolor="#FFFFFF" with one td per text, and empty ones up to cells.
-    void row(const QStringList &texts, int cells)
+    // span > 1: each cell spans that many columns of the tables above.
+    void row(const QStringList &texts, int cells, int span = 1)
     {
         start("tr");
         attribute("align", QStringLiteral("right"));
         attribute("bgcolor", QStringLiteral("#FFFFFF"));
-        for (int k = 0; k < cells; ++k)
-            text("td", texts.value(k));
+        for (int k = 0; k < cells; ++k) {
+            start("td");
+            if (span > 1)
+                attribute("colspan", QString::number(span));
+            characters(texts.value(k));
+            end();
+        }
         end();
     }
 
@@ -283,8 +290,9 @@ QByteArray StatementReport::html(const StatementInput &input)
          QStringLiteral("%1 (%2 %)")
              .arg(money(figures.maxDrawdown), QString::number(figures.maxDrawdownPercent, 'f', 2)),
          QString(), QString()}};
+    // Two columns a cell, so a long caption or figure does not widen the positions' columns.
     for (const QStringList &cells : figureRows)
-        page.row(cells, cells.size());
+        page.row(cells, cells.size(), 2);
 
     page.sectionTitle(QStringLiteral("14"), tr("By Symbol"));
     page.headerRow({tr("Symbol"), tr("Trades"), tr("Volume"), tr("Profit")}, QStringLiteral("height: 30px"));

@@ -26,6 +26,8 @@
 
 #include <memory>
 
+#include <qcustomplot.h>
+
 using namespace StatementPage;
 
 namespace {
@@ -216,6 +218,18 @@ void TestAccountChargesLive::figuresAgreeEverywhere()
     QCOMPARE(booked.value("Commission"), QStringLiteral("-11.20"));
     QCOMPARE(booked.value("Deposit"), QStringLiteral("5000.00"));
     QCOMPARE(booked.value("Balance"), amountOf(panel.value("Balance")));
+
+    // The tab's curve ends at the balance, inside its frame where the last step shows.
+    QCustomPlot *curve = window->form()->historyCurvePlot;
+    const auto lastPoint = [curve] {
+        return curve->graphCount() == 1 && !curve->graph(0)->data()->isEmpty()
+                   ? *(curve->graph(0)->data()->constEnd() - 1)
+                   : QCPGraphData();
+    };
+    QTRY_COMPARE(qRound64(lastPoint().value * 100), cents(booked.value("Balance")));
+    const QCPGraphData last = lastPoint();
+    QVERIFY(curve->xAxis->range().upper > last.key);
+    QVERIFY(curve->yAxis->range().lower < last.value);
 
     // The statement says the same.
     const QString fileName = reportDir.filePath("statement.html");

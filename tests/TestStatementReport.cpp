@@ -559,7 +559,13 @@ void TestStatementReport::resultsOfTheTrades()
     const Node svg = rows.at(results + 12).child(0).child(0);
     QCOMPARE(svg.name, QStringLiteral("svg"));
     QCOMPARE(svg.all("polyline").size(), 2);
-    QCOMPARE(svg.all("polyline").at(0).attribute("points").split(' ').size(), 4);
+    // Four balances, each held until the next deal: a level, then a rise or fall at the deal.
+    const QStringList points = svg.all("polyline").at(0).attribute("points").split(' ');
+    QCOMPARE(points.size(), 7);
+    for (int i : {1, 3, 5}) {
+        QCOMPARE(points.at(i).section(',', 1), points.at(i - 1).section(',', 1));
+        QCOMPARE(points.at(i).section(',', 0, 0), points.at(i + 1).section(',', 0, 0));
+    }
 }
 
 void TestStatementReport::curveOfManyDeals()
