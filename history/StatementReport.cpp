@@ -8,6 +8,8 @@
 #include <QSaveFile>
 #include <QXmlStreamWriter>
 
+#include <algorithm>
+
 namespace {
 
 const QString kBoxStyle = QStringLiteral("padding: 10px; border-radius: 6px; border: 1px solid #7C7C7C;");
@@ -305,11 +307,11 @@ QByteArray StatementReport::html(const StatementInput &input)
         constexpr int width = 900;
         constexpr int height = 220;
         QString equityPoints;
-        const QString balancePoints = StatementFigures::curvePoints(
-            figures.balanceCurve,
+        const Cents equity =
             figures.balanceCurve.last().balance +
-                (HistoryFormat::cents(input.figures.equity) - HistoryFormat::cents(input.figures.balance)),
-            width, height, &equityPoints);
+            (HistoryFormat::cents(input.figures.equity) - HistoryFormat::cents(input.figures.balance));
+        const QString balancePoints =
+            StatementFigures::curvePoints(figures.balanceCurve, equity, width, height, &equityPoints);
         page.sectionTitle(QStringLiteral("14"), tr("Balance and Equity"));
         page.start("tr");
         page.start("td");
@@ -336,6 +338,21 @@ QByteArray StatementReport::html(const StatementInput &input)
         page.attribute("stroke-width", QStringLiteral("1.5"));
         page.attribute("stroke-dasharray", QStringLiteral("4 3"));
         page.attribute("points", equityPoints);
+        // The highest and lowest amounts drawn, so the height can be read.
+        Cents low = equity, high = equity;
+        for (const StatementFigures::Point &point : figures.balanceCurve) {
+            low = std::min(low, point.balance);
+            high = std::max(high, point.balance);
+        }
+        for (const auto &label : {qMakePair(high, 12), qMakePair(low, height - 4)}) {
+            page.start("text");
+            page.attribute("x", QStringLiteral("4"));
+            page.attribute("y", QString::number(label.second));
+            page.attribute("font-size", QStringLiteral("10"));
+            page.attribute("fill", QStringLiteral("#7C7C7C"));
+            page.characters(HistoryFormat::amount(label.first));
+            page.end();
+        }
         page.end(); // svg
         page.start("div");
         page.attribute("style", QStringLiteral("font-size: 10px; color: #7C7C7C;"));

@@ -562,6 +562,11 @@ void TestStatementReport::resultsOfTheTrades()
     // Four balances, each held until the next deal: a level, then a rise or fall at the deal.
     const QStringList points = svg.all("polyline").at(0).attribute("points").split(' ');
     QCOMPARE(points.size(), 7);
+    // The amounts at the top and the bottom of the drawing: the highest balance or equity, the lowest.
+    QStringList labels;
+    for (const Node &label : svg.all("text"))
+        labels << label.text;
+    QCOMPARE(labels, (QStringList{"1136.70", "1000.00"}));
     for (int i : {1, 3, 5}) {
         QCOMPARE(points.at(i).section(',', 1), points.at(i - 1).section(',', 1));
         QCOMPARE(points.at(i).section(',', 0, 0), points.at(i + 1).section(',', 0, 0));
