@@ -21,8 +21,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <qcustomplot.h>
 #include <benchmark/benchmark.h>
+#include <qcustomplot.h>
 
 #include <ctime>
 #include <memory>

@@ -234,8 +234,9 @@ ServerOptions::Result ServerOptions::parse(const QStringList &arguments, ServerO
             options.accounts.append(seed);
         } else if (name == QLatin1String("--swap-points")) {
             if (!parseSwap(value, options.charges))
-                return fail(QStringLiteral("--swap-points expects [SYMBOL:]N with N from 0 to 1000, got \"%1\"")
-                                .arg(value));
+                return fail(
+                    QStringLiteral("--swap-points expects [SYMBOL:]N with N from 0 to 1000, got \"%1\"")
+                        .arg(value));
         } else if (name == QLatin1String("--commission-per-lot")) {
             if (!parseCharge(value, options.charges.commissionPerLot))
                 return fail(QStringLiteral("--commission-per-lot expects 0 to 1000, got \"%1\"").arg(value));

@@ -8,8 +8,8 @@
 // the server is started with them.
 struct TradeCharges
 {
-    double commissionPerLot = 0.0; // account currency per lot, each deal in and out
-    double swapPoints = 0.0;       // points of the symbol per lot and night, for every symbol
+    double commissionPerLot = 0.0;           // account currency per lot, each deal in and out
+    double swapPoints = 0.0;                 // points of the symbol per lot and night, for every symbol
     QHash<QString, double> symbolSwapPoints; // symbols with a rate of their own
 
     double swapPointsOf(const QString &symbol) const { return symbolSwapPoints.value(symbol, swapPoints); }

@@ -157,5 +157,4 @@ private:
     QTimer m_expiryTimer;
     TradeCharges m_charges;
     qint64 m_rolloverDay = 0; // the server day whose opening midnight has been charged
-
 };

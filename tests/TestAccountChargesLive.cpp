@@ -100,8 +100,9 @@ void TestAccountChargesLive::initTestCase()
     QVERIFY(QDir::setCurrent(profile.home()));
     QVERIFY(reportDir.isValid());
     // 10 points a lot a night, GBPUSD 25; 3.50 a lot on every deal in and out.
-    QVERIFY2(server.start({"--swap-points", "10", "--swap-points", "GBPUSD:25", "--commission-per-lot", "3.5"}),
-             qPrintable(server.errorOutput()));
+    QVERIFY2(
+        server.start({"--swap-points", "10", "--swap-points", "GBPUSD:25", "--commission-per-lot", "3.5"}),
+        qPrintable(server.errorOutput()));
     control = std::make_unique<DemoServerControl>(server);
     const DemoServerControl::Account account = control->createAccount(5000, 100);
     QVERIFY(account.login > 0);
@@ -175,10 +176,12 @@ void TestAccountChargesLive::figuresAgreeEverywhere()
     QVERIFY(control->holdPrice("EURUSD", 1.10200, 1.10210));
     QVERIFY(control->holdPrice("GBPUSD", 1.25300, 1.25320));
     for (const QJsonObject &opened : {buy, sell})
-        QCOMPARE(trade({{"req_code", 4}, {"type", 4}, {"order_id", opened.value("order").toVariant().toLongLong()}})
-                     .value("status")
-                     .toInt(),
-                 10009);
+        QCOMPARE(
+            trade(
+                {{"req_code", 4}, {"type", 4}, {"order_id", opened.value("order").toVariant().toLongLong()}})
+                .value("status")
+                .toInt(),
+            10009);
     // A third night for the position left open.
     QVERIFY(control->advanceClock(86400));
     QTRY_COMPARE_WITH_TIMEOUT(openSwap("USDJPY"), QStringLiteral("-3.75"), 10000);
@@ -207,7 +210,8 @@ void TestAccountChargesLive::figuresAgreeEverywhere()
     };
     QCOMPARE(cells(eurusd), (QStringList{"-20.00", "-7.00", "190.00"}));
     QCOMPARE(cells(gbpusd), (QStringList{"-25.00", "-3.50", "-160.00"}));
-    const QMap<QString, QString> closed = summaryFields(positions->item(positions->rowCount() - 1, 0)->text());
+    const QMap<QString, QString> closed =
+        summaryFields(positions->item(positions->rowCount() - 1, 0)->text());
     QCOMPARE(closed.value("Swap"), QStringLiteral("-45.00"));
     QCOMPARE(closed.value("Commission"), QStringLiteral("-10.50"));
 
@@ -233,7 +237,8 @@ void TestAccountChargesLive::figuresAgreeEverywhere()
 
     // The statement says the same.
     const QString fileName = reportDir.filePath("statement.html");
-    history->setFileNameHook([&fileName](const QString &, const QString &, const QString &) { return fileName; });
+    history->setFileNameHook(
+        [&fileName](const QString &, const QString &, const QString &) { return fileName; });
     history->setOpenFileHook([](const QUrl &) {});
     history->writeHtmlReport();
     QFile file(fileName);

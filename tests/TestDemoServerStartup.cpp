@@ -101,8 +101,10 @@ void TestDemoServerStartup::badOptionExitsWithTwo_data()
     QTest::newRow("account without investor password") << QStringList{"--account", "70001:pw"} << "--account";
     QTest::newRow("account with zero login") << QStringList{"--account", "0:a:b"} << "--account";
     QTest::newRow("swap points below 0") << QStringList{"--swap-points", "-1"} << "--swap-points";
-    QTest::newRow("swap points of an unnamed symbol") << QStringList{"--swap-points", ":5"} << "--swap-points";
-    QTest::newRow("commission not a number") << QStringList{"--commission-per-lot", "x"} << "--commission-per-lot";
+    QTest::newRow("swap points of an unnamed symbol")
+        << QStringList{"--swap-points", ":5"} << "--swap-points";
+    QTest::newRow("commission not a number")
+        << QStringList{"--commission-per-lot", "x"} << "--commission-per-lot";
     QTest::newRow("commission above 1000")
         << QStringList{"--commission-per-lot", "1000.5"} << "--commission-per-lot";
     QTest::newRow("two endpoints on one port")

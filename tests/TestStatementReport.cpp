@@ -233,8 +233,8 @@ void TestStatementReport::figureBoxes()
     QStringList captions;
     for (const Box &box : boxes)
         captions << box.caption;
-    QCOMPARE(captions,
-             (QStringList{"Balance", "Deposit", "Withdraw", "Equity", "Profit", "Loss", "Swap", "Commission"}));
+    QCOMPARE(captions, (QStringList{"Balance", "Deposit", "Withdraw", "Equity", "Profit", "Loss", "Swap",
+                                    "Commission"}));
     const Node firstBox = tail.at(1).child(0);
     QCOMPARE(firstBox.attribute("colspan"), QStringLiteral("5"));
     QCOMPARE(firstBox.attribute("style"),
