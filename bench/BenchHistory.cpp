@@ -1,6 +1,6 @@
 // The history tab under a large answer: 50,000 deals (and 5,000 closed
 // positions and orders) read and put into the three tables of a shown
-// window, including the paint that follows. This is the time the
+// window and its balance curve, including the paints that follow. This is the time the
 // user-interface thread is busy with one answer.
 #include "app/TableSetup.h"
 #include "history/HistoryFormat.h"
@@ -19,7 +19,10 @@
 #include <QStandardPaths>
 #include <QTableWidget>
 #include <QTimer>
+#include <QVBoxLayout>
+
 #include <benchmark/benchmark.h>
+#include <qcustomplot.h>
 
 #include <ctime>
 #include <memory>
@@ -86,7 +89,12 @@ struct Tab
 {
     Tab()
     {
-        auto *layout = new QHBoxLayout(&widget);
+        auto *column = new QVBoxLayout(&widget);
+        curve = new QCustomPlot(&widget);
+        curve->setFixedHeight(120);
+        column->addWidget(curve);
+        auto *layout = new QHBoxLayout;
+        column->addLayout(layout);
         for (QTableWidget **table : {&positions, &orders, &deals}) {
             *table = new QTableWidget(&widget);
             layout->addWidget(*table);
@@ -99,9 +107,10 @@ struct Tab
         parts.positionTable = positions;
         parts.orderTable = orders;
         parts.dealTable = deals;
+        parts.curvePlot = curve;
         panel = std::make_unique<HistoryPanel>(parts);
         panel->historySwitch(2); // the deals table is the one painted
-        widget.resize(1280, 300);
+        widget.resize(1280, 420);
         widget.show();
         QApplication::processEvents();
     }
@@ -110,6 +119,7 @@ struct Tab
     QTableWidget *positions = nullptr;
     QTableWidget *orders = nullptr;
     QTableWidget *deals = nullptr;
+    QCustomPlot *curve = nullptr;
     std::unique_ptr<HistoryPanel> panel;
 };
 
@@ -139,13 +149,20 @@ public:
         ++m_depth;
         const bool result = QApplication::notify(receiver, event);
         --m_depth;
+        const qint64 cpu = threadCpuNs() - cpuBefore;
+        if (cpu > longestCpuNs) {
+            longestCpuNs = cpu;
+            longestWhat = QStringLiteral("%1 event %2")
+                              .arg(QString::fromLatin1(receiver->metaObject()->className()))
+                              .arg(int(event->type()));
+        }
         longestNs = qMax(longestNs, clock.nsecsElapsed());
-        longestCpuNs = qMax(longestCpuNs, threadCpuNs() - cpuBefore);
         return result;
     }
 
     qint64 longestNs = 0;
     qint64 longestCpuNs = 0; // the same without the time other processes took the core
+    QString longestWhat;     // the receiver and event of the longest, in CPU time
 
 private:
     int m_depth = 0;
@@ -178,16 +195,26 @@ void BM_LoadTables(benchmark::State &state)
         if (!tab.panel->isLoaded())
             loop.exec();
         tab.deals->viewport()->repaint();
+        // The curve is drawn in turns of its own after the tables.
+        bool plotted = false;
+        const QMetaObject::Connection drawn =
+            QObject::connect(tab.curve, &QCustomPlot::afterReplot, [&plotted] { plotted = true; });
+        while (!plotted)
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        QObject::disconnect(drawn);
         QApplication::processEvents();
         state.SetIterationTime(double(total.nsecsElapsed()) / 1e9);
         callMs = qMax(callMs, double(call) / 1e6);
         maxBlockMs = qMax(maxBlockMs, double(qMax(call, app->longestNs)) / 1e6);
+        if (app->longestCpuNs > callCpu && double(app->longestCpuNs) / 1e6 > maxBlockCpuMs)
+            state.SetLabel(app->longestWhat.toStdString());
         maxBlockCpuMs = qMax(maxBlockCpuMs, double(qMax(callCpu, app->longestCpuNs)) / 1e6);
     }
     state.counters["max_block_ms"] = benchmark::Counter(maxBlockMs);
     state.counters["max_block_cpu_ms"] = benchmark::Counter(maxBlockCpuMs);
     state.counters["load_call_ms"] = benchmark::Counter(callMs);
     state.counters["deal_rows"] = benchmark::Counter(tab.deals->rowCount());
+    state.counters["curve_points"] = benchmark::Counter(tab.curve->graph(0)->dataCount());
 }
 BENCHMARK(BM_LoadTables)
     ->Arg(1000)

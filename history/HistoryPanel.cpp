@@ -28,6 +28,25 @@
 
 namespace {
 
+// Frees up to budget records from the end of history's lists; true when the budget ran out
+// before the lists did.
+bool releaseSome(TradeHistory &history, int budget, int &released)
+{
+    int left = budget;
+    const auto cut = [&left](auto &records) {
+        const int removed = qMin(records.size(), left);
+        records.resize(records.size() - removed);
+        if (records.isEmpty())
+            records.squeeze();
+        left -= removed;
+    };
+    cut(history.deals);
+    cut(history.orders);
+    cut(history.positions);
+    released += budget - left;
+    return left == 0 && !(history.deals.isEmpty() && history.orders.isEmpty() && history.positions.isEmpty());
+}
+
 constexpr Qt::ItemFlags kCellFlags = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
 
 // Puts the cells of rows [from, to) into the table, whose row count is already set.
@@ -165,6 +184,9 @@ void HistoryPanel::drawCurve()
     }
     plot->graph(0)->setData(keys, values, true);
     plot->rescaleAxes();
+    // A little room around the line, so a step at either end is not hidden by the frame.
+    plot->xAxis->scaleRange(1.04);
+    plot->yAxis->scaleRange(1.2);
     plot->replot(QCustomPlot::rpQueuedReplot);
 }
 
@@ -264,6 +286,7 @@ void HistoryPanel::continueFill()
         case FillRead:
             // The previous history stays whole (for the reports) until this one is.
             if (m_reader.read(rowsPerCheck)) {
+                std::swap(m_replaced, m_history);
                 m_history = m_reader.take();
                 for (QTableWidget *table : {positions, orders, deals})
                     table->clearSpans();
@@ -287,6 +310,11 @@ void HistoryPanel::continueFill()
                     return;
                 }
                 break;
+            }
+            // The records of the answer before, likewise: tens of thousands of texts.
+            if (releaseSome(m_replaced, rowsRemovedPerSlice - rowsRemoved, rowsRemoved)) {
+                m_fillTimer->start();
+                return;
             }
             positions->setRowCount(m_history.positions.size());
             orders->setRowCount(m_history.orders.size());
@@ -364,6 +392,7 @@ void HistoryPanel::clear()
     m_fillStage = FillDone;
     m_reader = TradeHistoryReader();
     m_history = TradeHistory();
+    m_replaced = TradeHistory();
     if (m_parts.curvePlot && m_parts.curvePlot->graphCount() > 0) {
         m_parts.curvePlot->graph(0)->data()->clear();
         m_parts.curvePlot->replot(QCustomPlot::rpQueuedReplot);

@@ -187,6 +187,7 @@ private:
 
     Parts m_parts;
     TradeHistory m_history; // the last answer read whole
+    TradeHistory m_replaced; // the answer before it, freed a part a slice like the table rows
     TradeHistoryReader m_reader;
     HistoryPeriod m_period; // the period chosen and asked for
     HistoryRequestGate m_gate;

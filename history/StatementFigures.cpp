@@ -98,6 +98,7 @@ QString StatementFigures::curvePoints(const QVector<Point> &curve, Cents equity,
     int column = -1;
     int lowAt = 0, highAt = 0; // the order the column's extremes came in
     Cents columnLow = 0, columnHigh = 0;
+    Cents columnLast = 0;
     const auto flush = [&] {
         if (column < 0)
             return;
@@ -113,19 +114,20 @@ QString StatementFigures::curvePoints(const QVector<Point> &curve, Cents equity,
         const int c = int(double(curve.at(i).time - first) / double(span) * usable);
         if (c != column) {
             flush();
+            // The balance holds until the next deal: a step, not a slope, across empty columns.
+            if (column >= 0 && c > column + 1)
+                add(c, y(columnLast));
             column = c;
             columnLow = columnHigh = balance;
             lowAt = highAt = i;
-            continue;
-        }
-        if (balance < columnLow) {
+        } else if (balance < columnLow) {
             columnLow = balance;
             lowAt = i;
-        }
-        if (balance > columnHigh) {
+        } else if (balance > columnHigh) {
             columnHigh = balance;
             highAt = i;
         }
+        columnLast = balance;
     }
     flush();
     points.chop(1);

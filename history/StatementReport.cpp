@@ -8,6 +8,8 @@
 #include <QSaveFile>
 #include <QXmlStreamWriter>
 
+#include <algorithm>
+
 namespace {
 
 const QString kBoxStyle = QStringLiteral("padding: 10px; border-radius: 6px; border: 1px solid #7C7C7C;");
@@ -19,10 +21,11 @@ const QString kCaptionStyle = QStringLiteral("font-size: 10px; color: #7C7C7C;")
 // (no double quotes, no "<", ">" or "&").
 const QString kPageStyle = QStringLiteral(
     "b { font-size: 12px; }"
-    "body { margin: 24px; color: #1E1E1E; background: #FFFFFF; }"
+    "body { margin: 16px; color: #1E1E1E; background: #FFFFFF; }"
     "table { font-family: Tahoma, Verdana, 'DejaVu Sans', Arial, sans-serif; border-collapse: separate;"
     " border-spacing: 0; min-width: 960px; }"
-    "td, th { padding: 5px 8px; }"
+    // Thirteen columns of times and prices fit a window 1280 pixels wide.
+    "td, th { padding: 5px 6px; }"
     "td { white-space: nowrap; font-variant-numeric: tabular-nums; }"
     "th { text-align: left; padding-top: 14px; border-bottom: 2px solid #7C7C7C; }"
     "th b { font-size: 14px; }"
@@ -66,13 +69,19 @@ public:
     void doctype() { w.writeDTD(QStringLiteral("<!DOCTYPE html>")); }
 
     // tr align="right" bgcolor="#FFFFFF" with one td per text, and empty ones up to cells.
-    void row(const QStringList &texts, int cells)
+    // span > 1: each cell spans that many columns of the tables above.
+    void row(const QStringList &texts, int cells, int span = 1)
     {
         start("tr");
         attribute("align", QStringLiteral("right"));
         attribute("bgcolor", QStringLiteral("#FFFFFF"));
-        for (int k = 0; k < cells; ++k)
-            text("td", texts.value(k));
+        for (int k = 0; k < cells; ++k) {
+            start("td");
+            if (span > 1)
+                attribute("colspan", QString::number(span));
+            characters(texts.value(k));
+            end();
+        }
         end();
     }
 
@@ -262,6 +271,7 @@ QByteArray StatementReport::html(const StatementInput &input)
     page.start("tr");
     page.attribute("align", QStringLiteral("left"));
     page.box(tr("Swap"), totals.dealSwap, QStringLiteral("color: #7C7C7C;"));
+    page.box(tr("Commission"), totals.dealCommission, QStringLiteral("color: #7C7C7C;"));
     page.end();
     page.spacerRow();
     page.spacerRow();
@@ -282,8 +292,9 @@ QByteArray StatementReport::html(const StatementInput &input)
          QStringLiteral("%1 (%2 %)")
              .arg(money(figures.maxDrawdown), QString::number(figures.maxDrawdownPercent, 'f', 2)),
          QString(), QString()}};
+    // Two columns a cell, so a long caption or figure does not widen the positions' columns.
     for (const QStringList &cells : figureRows)
-        page.row(cells, cells.size());
+        page.row(cells, cells.size(), 2);
 
     page.sectionTitle(QStringLiteral("14"), tr("By Symbol"));
     page.headerRow({tr("Symbol"), tr("Trades"), tr("Volume"), tr("Profit")}, QStringLiteral("height: 30px"));
@@ -296,11 +307,11 @@ QByteArray StatementReport::html(const StatementInput &input)
         constexpr int width = 900;
         constexpr int height = 220;
         QString equityPoints;
-        const QString balancePoints = StatementFigures::curvePoints(
-            figures.balanceCurve,
+        const Cents equity =
             figures.balanceCurve.last().balance +
-                (HistoryFormat::cents(input.figures.equity) - HistoryFormat::cents(input.figures.balance)),
-            width, height, &equityPoints);
+            (HistoryFormat::cents(input.figures.equity) - HistoryFormat::cents(input.figures.balance));
+        const QString balancePoints =
+            StatementFigures::curvePoints(figures.balanceCurve, equity, width, height, &equityPoints);
         page.sectionTitle(QStringLiteral("14"), tr("Balance and Equity"));
         page.start("tr");
         page.start("td");
@@ -327,6 +338,21 @@ QByteArray StatementReport::html(const StatementInput &input)
         page.attribute("stroke-width", QStringLiteral("1.5"));
         page.attribute("stroke-dasharray", QStringLiteral("4 3"));
         page.attribute("points", equityPoints);
+        // The highest and lowest amounts drawn, so the height can be read.
+        Cents low = equity, high = equity;
+        for (const StatementFigures::Point &point : figures.balanceCurve) {
+            low = std::min(low, point.balance);
+            high = std::max(high, point.balance);
+        }
+        for (const auto &label : {qMakePair(high, 12), qMakePair(low, height - 4)}) {
+            page.start("text");
+            page.attribute("x", QStringLiteral("4"));
+            page.attribute("y", QString::number(label.second));
+            page.attribute("font-size", QStringLiteral("10"));
+            page.attribute("fill", QStringLiteral("#7C7C7C"));
+            page.characters(HistoryFormat::amount(label.first));
+            page.end();
+        }
         page.end(); // svg
         page.start("div");
         page.attribute("style", QStringLiteral("font-size: 10px; color: #7C7C7C;"));

@@ -64,6 +64,7 @@ bool DemoServer::start(QString &error)
     m_feed = std::make_unique<PriceFeed>(*m_catalog, *m_clock, m_options.seed, m_options.tickIntervalMs);
     m_engine = std::make_unique<TradeEngine>(*m_store, *m_registry, *m_catalog, *m_feed, *m_clock,
                                              m_options.timezoneOffsetSeconds);
+    m_engine->setCharges(m_options.charges);
     if (!m_engine->load(error))
         return false;
 

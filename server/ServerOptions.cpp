@@ -44,6 +44,31 @@ bool parseAccount(const QString &text, AccountSeed &seed, QString &error)
     return true;
 }
 
+// A charge of 0 to 1000: "--swap-points 2.5" for every symbol, "--swap-points XAUUSD:40" for one.
+bool parseCharge(const QString &text, double &value)
+{
+    bool ok = false;
+    value = text.toDouble(&ok);
+    return ok && value >= 0.0 && value <= 1000.0;
+}
+
+bool parseSwap(const QString &text, TradeCharges &charges)
+{
+    const int colon = text.indexOf(QLatin1Char(':'));
+    double points = 0.0;
+    if (!parseCharge(text.mid(colon + 1), points))
+        return false;
+    if (colon < 0) {
+        charges.swapPoints = points;
+        return true;
+    }
+    const QString symbol = text.left(colon);
+    if (symbol.isEmpty())
+        return false;
+    charges.symbolSwapPoints.insert(symbol, points);
+    return true;
+}
+
 } // namespace
 
 bool ServerOptions::parseTimezone(const QString &text, int &offsetSeconds)
@@ -86,6 +111,12 @@ QString ServerOptions::helpText()
         "  --account LOGIN:MASTER:INVESTOR[:GROUP]\n"
         "                           create or update an account at start (repeatable; group\n"
         "                           \"demo\" when omitted; a new account gets 10000 USD)\n"
+        "  --swap-points [SYMBOL:]N swap in points of the symbol per lot, charged to every\n"
+        "                           position held over midnight of the server's time zone\n"
+        "                           (0 to 1000, default 0; with SYMBOL: for that symbol only;\n"
+        "                           repeatable)\n"
+        "  --commission-per-lot X   commission in the account currency per lot of every buy\n"
+        "                           and sell deal, opening and closing (0 to 1000, default 0)\n"
         "  --help                   show this text\n"
         "\n"
         "At start one line per endpoint is printed, for example\n"
@@ -145,7 +176,8 @@ ServerOptions::Result ServerOptions::parse(const QStringList &arguments, ServerO
             QStringLiteral("--directory-port"), QStringLiteral("--account-port"),
             QStringLiteral("--status-port"),    QStringLiteral("--db"),
             QStringLiteral("--seed"),           QStringLiteral("--tick-interval-ms"),
-            QStringLiteral("--timezone"),       QStringLiteral("--account")};
+            QStringLiteral("--timezone"),       QStringLiteral("--account"),
+            QStringLiteral("--swap-points"),    QStringLiteral("--commission-per-lot")};
         if (!known.contains(name))
             return fail(QStringLiteral("unknown option \"%1\" (see --help)").arg(name));
         if (!hasInlineValue) {
@@ -200,6 +232,14 @@ ServerOptions::Result ServerOptions::parse(const QStringList &arguments, ServerO
             if (!parseAccount(value, seed, error))
                 return fail(error);
             options.accounts.append(seed);
+        } else if (name == QLatin1String("--swap-points")) {
+            if (!parseSwap(value, options.charges))
+                return fail(
+                    QStringLiteral("--swap-points expects [SYMBOL:]N with N from 0 to 1000, got \"%1\"")
+                        .arg(value));
+        } else if (name == QLatin1String("--commission-per-lot")) {
+            if (!parseCharge(value, options.charges.commissionPerLot))
+                return fail(QStringLiteral("--commission-per-lot expects 0 to 1000, got \"%1\"").arg(value));
         }
     }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "server/AccountSeed.h"
+#include "server/TradeCharges.h"
 
 #include <QString>
 #include <QStringList>
@@ -20,6 +21,7 @@ struct ServerOptions
     QString timezone = QStringLiteral("+02:00");
     int timezoneOffsetSeconds = 2 * 3600;
     QVector<AccountSeed> accounts;
+    TradeCharges charges;
 
     enum class Outcome
     {

@@ -119,6 +119,8 @@ bool TradeEngine::load(QString &error)
 
 void TradeEngine::start()
 {
+    // Nights the server was not running are not charged.
+    m_rolloverDay = serverDay(m_clock.nowSeconds());
     m_expiryTimer.start(1000);
 }
 
@@ -157,6 +159,28 @@ double TradeEngine::profitOf(const ServerPosition &position, double closePrice) 
     return move * info.contractSize * (position.volume / 10000.0) * usdRate(info.profitCurrency);
 }
 
+double TradeEngine::commissionOf(qint64 volume) const
+{
+    return -money(m_charges.commissionPerLot * (volume / 10000.0));
+}
+
+double TradeEngine::nightlySwap(const ServerPosition &position) const
+{
+    const double points = m_charges.swapPointsOf(position.symbol);
+    const int symbol = m_catalog.indexOf(position.symbol);
+    if (points == 0.0 || symbol < 0)
+        return 0.0;
+    const SymbolInfo &info = m_catalog.at(symbol);
+    return -money(points * info.point() * info.contractSize * (position.volume / 10000.0) *
+                  usdRate(info.profitCurrency));
+}
+
+qint64 TradeEngine::serverDay(qint64 seconds) const
+{
+    const qint64 local = seconds + m_timezoneOffset;
+    return local >= 0 ? local / 86400 : (local - 86399) / 86400;
+}
+
 double TradeEngine::marginOf(const SymbolInfo &info, qint64 volume, double price, int leverage) const
 {
     const double notional = (volume / 10000.0) * info.contractSize;
@@ -186,10 +210,12 @@ TradeEngine::Figures TradeEngine::figures(const ServerAccount &account) const
             continue;
         const double price = currentClosePrice(p);
         f.profit += profitOf(p, price);
+        f.swap += p.swap;
         f.margin += marginOf(m_catalog.at(symbol), p.volume, price, account.leverage);
     }
     f.margin = money(f.margin);
-    f.equity = f.balance + f.credit + f.profit;
+    // The swap of open positions is not booked yet, but it is the trader's money all the same.
+    f.equity = f.balance + f.credit + f.profit + f.swap;
     f.freeMargin = f.equity - f.margin;
     return f;
 }
@@ -1033,6 +1059,13 @@ bool TradeEngine::fill(ServerOrder order, double price, qint64 &positionTicket)
     const bool wasPending = order.ticket != 0;
     ServerPosition position;
     ServerDeal deal;
+    // The opening deal pays its commission at once; the position shows what it has paid.
+    const double commission = commissionOf(order.volume);
+    const ServerAccount *found = m_store.account(order.login);
+    if (commission != 0.0 && !found)
+        return false;
+    ServerAccount working = found ? *found : ServerAccount();
+    working.balance = money(working.balance + commission);
     const bool ok = m_store.transaction(
         [&] {
             if (!order.ticket)
@@ -1050,6 +1083,7 @@ bool TradeEngine::fill(ServerOrder order, double price, qint64 &positionTicket)
             position.tp = order.tp;
             position.timeOpen = now;
             position.comment = order.comment;
+            position.commission = commission;
             deal.ticket = m_store.takeTicket();
             deal.login = order.login;
             deal.type = position.type == 0 ? ServerDeal::Buy : ServerDeal::Sell;
@@ -1061,9 +1095,13 @@ bool TradeEngine::fill(ServerOrder order, double price, qint64 &positionTicket)
             deal.volume = order.volume;
             deal.price = price;
             deal.entry = ServerDeal::In;
-            return m_store.writeOrder(order) && m_store.writePosition(position) && m_store.writeDeal(deal);
+            deal.commission = commission;
+            return m_store.writeOrder(order) && m_store.writePosition(position) && m_store.writeDeal(deal) &&
+                   (commission == 0.0 || m_store.writeAccount(working));
         },
         [&] {
+            if (commission != 0.0)
+                m_store.cacheAccount(working);
             if (wasPending)
                 m_orders.remove(order.ticket);
             m_positions.insert(position.ticket, position);
@@ -1081,7 +1119,11 @@ bool TradeEngine::writeClose(const ServerPosition &position, double price, const
     ServerPosition part = position;
     part.volume = closing;
     const double profit = money(profitOf(part, price));
-    account.balance = money(account.balance + profit);
+    const bool whole = closing == position.volume;
+    // The swap stays with the position until its last part closes, so it is booked once.
+    const double swap = whole ? position.swap : 0.0;
+    const double commission = commissionOf(closing);
+    account.balance = money(account.balance + profit + swap + commission);
 
     ServerOrder order;
     order.ticket = m_store.takeTicket();
@@ -1107,11 +1149,14 @@ bool TradeEngine::writeClose(const ServerPosition &position, double price, const
     deal.volume = closing;
     deal.price = price;
     deal.profit = profit;
+    deal.swap = swap;
+    deal.commission = commission;
     deal.entry = ServerDeal::Out;
 
+    // A closed position repeats what its deals booked.
     ServerPosition after = position;
     after.profit = money(after.profit + profit);
-    const bool whole = closing == position.volume;
+    after.commission = money(after.commission + commission);
     if (whole) {
         after.closed = true;
         after.timeClose = now;
@@ -1315,8 +1360,45 @@ void TradeEngine::onTicked(const QVector<int> &symbols)
     publishChanges();
 }
 
+void TradeEngine::chargeSwaps()
+{
+    const qint64 today = serverDay(m_clock.nowSeconds());
+    if (today <= m_rolloverDay)
+        return;
+    QVector<ServerPosition> charged;
+    for (const ServerPosition &p : qAsConst(m_positions)) {
+        // A clock moved by days charges every night passed, but none before the position opened.
+        const qint64 nights = today - std::max(m_rolloverDay, serverDay(p.timeOpen));
+        const double swap = nightlySwap(p);
+        if (nights <= 0 || swap == 0.0)
+            continue;
+        ServerPosition after = p;
+        after.swap = money(after.swap + nights * swap);
+        charged.append(after);
+    }
+    const bool ok = m_store.transaction(
+        [&] {
+            for (const ServerPosition &p : qAsConst(charged))
+                if (!m_store.writePosition(p))
+                    return false;
+            return true;
+        },
+        [&] {
+            for (const ServerPosition &p : qAsConst(charged)) {
+                m_positions[p.ticket] = p;
+                m_changed.insert(p.login);
+            }
+        });
+    if (!ok)
+        return; // tried again on the next check
+    if (!charged.isEmpty())
+        qInfo().noquote() << "engine: rollover charged swap to" << charged.size() << "position(s)";
+    m_rolloverDay = today;
+}
+
 void TradeEngine::checkExpirations()
 {
+    chargeSwaps();
     const qint64 now = m_clock.nowSeconds();
     const QList<ServerOrder> orders = m_orders.values();
     for (ServerOrder order : orders) {

@@ -3,6 +3,7 @@
 #include "server/ServerAccount.h"
 #include "server/ServerOrder.h"
 #include "server/ServerPosition.h"
+#include "server/TradeCharges.h"
 
 #include <QJsonObject>
 #include <QMap>
@@ -62,6 +63,7 @@ public:
 
     bool load(QString &error);
     void start();
+    void setCharges(const TradeCharges &charges) { m_charges = charges; }
 
     // A code 4 request of a logged-in session.
     Outcome execute(qint64 login, bool investor, const QJsonObject &request);
@@ -74,6 +76,7 @@ public:
 
     // Opens a market position outside any request (seeding of the demo accounts).
     bool openSeedPosition(qint64 login, const QString &symbol, int side, qint64 volume);
+    // Expires orders and charges the swap of every rollover passed since the last call.
     void checkExpirations();
     // Triggers pending orders, stops and stop-outs on new prices of these symbols.
     void onTicked(const QVector<int> &symbols);
@@ -92,6 +95,7 @@ private:
         double credit = 0.0;
         double margin = 0.0;
         double profit = 0.0;
+        double swap = 0.0;
         double equity = 0.0;
         double freeMargin = 0.0;
     };
@@ -99,6 +103,12 @@ private:
     Figures figures(const ServerAccount &account) const;
     double marginOf(const SymbolInfo &info, qint64 volume, double price, int leverage) const;
     double currentClosePrice(const ServerPosition &position) const;
+    // A buy or sell deal's commission for this volume, negative or 0.
+    double commissionOf(qint64 volume) const;
+    // One night's swap of a position, negative or 0.
+    double nightlySwap(const ServerPosition &position) const;
+    qint64 serverDay(qint64 seconds) const;
+    void chargeSwaps();
     int openItems(qint64 login) const;
 
     QJsonObject result(int type, int status, const QString &msg, const QString &reason = QString(),
@@ -145,4 +155,6 @@ private:
     QMap<qint64, ServerOrder> m_orders;       // placed, by ticket
     QSet<qint64> m_changed;
     QTimer m_expiryTimer;
+    TradeCharges m_charges;
+    qint64 m_rolloverDay = 0; // the server day whose opening midnight has been charged
 };

@@ -76,7 +76,7 @@ void TestDemoServerStartup::helpExplainsEveryOption()
     QCOMPARE(run.exitCode, 0);
     for (const char *option :
          {"--listen", "--trade-port", "--directory-port", "--account-port", "--status-port", "--db", "--seed",
-          "--tick-interval-ms", "--timezone", "--account"})
+          "--tick-interval-ms", "--timezone", "--account", "--swap-points", "--commission-per-lot"})
         QVERIFY2(run.out.contains(QLatin1String(option)), option);
     QVERIFY(run.out.contains(QLatin1String("50001")));
     QVERIFY(run.out.contains(QLatin1String("/control/freeze")));
@@ -100,6 +100,13 @@ void TestDemoServerStartup::badOptionExitsWithTwo_data()
     QTest::newRow("listen on IPv6") << QStringList{"--listen", "::1"} << "--listen";
     QTest::newRow("account without investor password") << QStringList{"--account", "70001:pw"} << "--account";
     QTest::newRow("account with zero login") << QStringList{"--account", "0:a:b"} << "--account";
+    QTest::newRow("swap points below 0") << QStringList{"--swap-points", "-1"} << "--swap-points";
+    QTest::newRow("swap points of an unnamed symbol")
+        << QStringList{"--swap-points", ":5"} << "--swap-points";
+    QTest::newRow("commission not a number")
+        << QStringList{"--commission-per-lot", "x"} << "--commission-per-lot";
+    QTest::newRow("commission above 1000")
+        << QStringList{"--commission-per-lot", "1000.5"} << "--commission-per-lot";
     QTest::newRow("two endpoints on one port")
         << QStringList{"--trade-port", "9100", "--status-port", "9100"} << "9100";
 }

@@ -1012,7 +1012,7 @@ void TestHistoryPanel::endedSessionEmptiesTheTables()
     QVERIFY(!after.history.received);
     QCOMPARE(after.figures.balance, 0.0);
     const QList<Box> boxes = boxesOf(tableRows(StatementPage::read(StatementReport::html(after))));
-    QCOMPARE(boxes.size(), 7);
+    QCOMPARE(boxes.size(), 8);
     for (const Box &box : boxes)
         QCOMPARE(box.value, QStringLiteral("0.00"));
 }

@@ -31,7 +31,7 @@ StatementInput sampleInput()
            "volume": 5000, "price_o": 151.2, "price_c": 151.6, "profit": -131.9, "swap": 0, "commission": -1.75}],
         "deals": [{"ticket": 1, "type": 2, "profit": 10000, "comment": "Deposit"},
                   {"ticket": 2, "type": 2, "profit": -500, "comment": "Withdrawal"},
-                  {"ticket": 3, "type": 0, "symbol": "EURUSD", "swap": -0.8, "profit": 0}]})")
+                  {"ticket": 3, "type": 0, "symbol": "EURUSD", "swap": -0.8, "commission": -2.25, "profit": 0}]})")
                                                      .object());
     Position open;
     open.ticket = 201;
@@ -233,7 +233,8 @@ void TestStatementReport::figureBoxes()
     QStringList captions;
     for (const Box &box : boxes)
         captions << box.caption;
-    QCOMPARE(captions, (QStringList{"Balance", "Deposit", "Withdraw", "Equity", "Profit", "Loss", "Swap"}));
+    QCOMPARE(captions, (QStringList{"Balance", "Deposit", "Withdraw", "Equity", "Profit", "Loss", "Swap",
+                                    "Commission"}));
     const Node firstBox = tail.at(1).child(0);
     QCOMPARE(firstBox.attribute("colspan"), QStringLiteral("5"));
     QCOMPARE(firstBox.attribute("style"),
@@ -254,6 +255,7 @@ void TestStatementReport::figureBoxes()
     QCOMPARE(boxes.at(6).value,
              QStringLiteral("-0.80")); // the deals'; the position's -1.2 is not added again
     QCOMPARE(boxes.at(6).valueStyle, QStringLiteral("color: #7C7C7C;"));
+    QCOMPARE(boxes.at(7).value, QStringLiteral("-2.25")); // likewise, not the positions' -5.25
 }
 
 void TestStatementReport::amounts_data()
@@ -399,7 +401,7 @@ void TestStatementReport::noHistoryYetShowsZeros()
     QCOMPARE(rows.size(), 12 + 8 + 9);
     for (const Box &box : boxesOf(rows))
         QCOMPARE(box.value, QStringLiteral("0.00"));
-    QCOMPARE(boxesOf(rows).size(), 7);
+    QCOMPARE(boxesOf(rows).size(), 8);
     QCOMPARE(rows.at(1).text, QStringLiteral("Client Name: "));
     QCOMPARE(rows.at(2).text, QStringLiteral("Account Number: 0, "));
 }
@@ -557,7 +559,18 @@ void TestStatementReport::resultsOfTheTrades()
     const Node svg = rows.at(results + 12).child(0).child(0);
     QCOMPARE(svg.name, QStringLiteral("svg"));
     QCOMPARE(svg.all("polyline").size(), 2);
-    QCOMPARE(svg.all("polyline").at(0).attribute("points").split(' ').size(), 4);
+    // Four balances, each held until the next deal: a level, then a rise or fall at the deal.
+    const QStringList points = svg.all("polyline").at(0).attribute("points").split(' ');
+    QCOMPARE(points.size(), 7);
+    // The amounts at the top and the bottom of the drawing: the highest balance or equity, the lowest.
+    QStringList labels;
+    for (const Node &label : svg.all("text"))
+        labels << label.text;
+    QCOMPARE(labels, (QStringList{"1136.70", "1000.00"}));
+    for (int i : {1, 3, 5}) {
+        QCOMPARE(points.at(i).section(',', 1), points.at(i - 1).section(',', 1));
+        QCOMPARE(points.at(i).section(',', 0, 0), points.at(i + 1).section(',', 0, 0));
+    }
 }
 
 void TestStatementReport::curveOfManyDeals()

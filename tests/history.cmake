@@ -13,3 +13,10 @@ if(TARGET demo-server)
     LIBS terminal_app terminal_resources demo_server_test_support
     LABELS threaded TIMEOUT 180)
 endif()
+if(TARGET demo-server)
+  terminal_test(TestAccountChargesLive
+    SOURCES TestAccountChargesLive.cpp StatementPage.cpp StatementPage.h TemporaryProfile.cpp TemporaryProfile.h
+            UiScript.cpp UiScript.h
+    LIBS terminal_app terminal_resources demo_server_test_support
+    LABELS threaded TIMEOUT 180)
+endif()
