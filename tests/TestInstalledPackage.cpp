@@ -90,10 +90,24 @@ void TestInstalledPackage::packageHoldsTheInstallLayout()
     QVERIFY(unit.open(QIODevice::ReadOnly));
     QVERIFY(unit.readAll().contains("\nExecStart=demo-server\n")); // found on systemd's search path
 
+    // What the desktop and the software centre read passes their validators.
+    const QString desktopValidate = QStandardPaths::findExecutable("desktop-file-validate");
+    const QString appstreamcli = QStandardPaths::findExecutable("appstreamcli");
+    if (desktopValidate.isEmpty() || appstreamcli.isEmpty())
+        qWarning("desktop-file-validate or appstreamcli missing: the entry and metadata go unchecked");
+    QString findings;
+    if (!desktopValidate.isEmpty()) {
+        QVERIFY(run(desktopValidate, {m_root + "/usr/share/applications/" + id + ".desktop"}, &findings));
+        QVERIFY2(findings.trimmed().isEmpty(), qPrintable(findings)); // warnings too
+    }
+    if (!appstreamcli.isEmpty())
+        QVERIFY(run(appstreamcli, {"validate-tree", "--no-net", m_root}));
+
     // The library dependencies come from dpkg-shlibdeps reading the binaries.
     QString depends;
     QVERIFY(run(QStringLiteral(DPKG_DEB_COMMAND), {"-f", m_deb, "Depends"}, &depends));
-    for (const char *library : {"libqt5core5a", "libqt5widgets5", "libqt5websockets5", "libqcustomplot2.1", "libc6"})
+    for (const char *library :
+         {"libqt5core5a", "libqt5widgets5", "libqt5websockets5", "libqcustomplot2.1", "libc6"})
         QVERIFY2(depends.contains(QLatin1String(library)), qPrintable(depends));
 }
 
