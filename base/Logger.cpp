@@ -137,8 +137,8 @@ QString Logger::folderFor(const QString &programFolder, const QString &dataFolde
     const QDir program(programFolder);
     const bool installed =
         program.dirName() == QLatin1String("bin") &&
-        QFileInfo::exists(program.filePath(QStringLiteral("../share/applications/") + ProgramInfo::desktopId() +
-                                           QStringLiteral(".desktop")));
+        QFileInfo::exists(program.filePath(QStringLiteral("../share/applications/") +
+                                           ProgramInfo::desktopId() + QStringLiteral(".desktop")));
     if (!installed && QFileInfo(programFolder).isWritable())
         return QStringLiteral("Logs");
     return dataFolder + QStringLiteral("/Logs");
@@ -168,7 +168,8 @@ void Logger::run()
         ~Done() { flag.store(true, std::memory_order_release); }
     } done{m_writerDone};
     if (!QDir().mkpath(g_folder)) {
-        qWarning("Logger: cannot create the folder %s; events are not written to files", qPrintable(g_folder));
+        qWarning("Logger: cannot create the folder %s; events are not written to files",
+                 qPrintable(g_folder));
         return;
     }
     QTimer timer;
