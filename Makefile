@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: all deps configure build test demo bench tsan asan fuzz format translations clean
+.PHONY: all deps configure build test demo package bench tsan asan fuzz format translations clean
 
 all: build
 
@@ -21,6 +21,10 @@ test: build
 
 demo: build
 	@scripts/demo
+
+# build/client-terminal_<version>_amd64.deb, installed with `apt install ./build/client-terminal_*.deb`.
+package: build
+	@cd $(BUILD) && cpack
 
 bench: build
 	@scripts/run-bench $(BUILD)

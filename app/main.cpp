@@ -1,6 +1,7 @@
 #include "app/Client_Terminal.h"
 #include "app/DpiScale.h"
 #include "base/Logger.h"
+#include "base/ProgramInfo.h"
 #include "data/AccountPaths.h"
 #include "net/TradeClient.h"
 
@@ -14,6 +15,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(AccountPaths::organisationName());
     QCoreApplication::setApplicationName(AccountPaths::applicationName());
+    QGuiApplication::setDesktopFileName(ProgramInfo::desktopId());
 
     const double dpi =
         QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->logicalDotsPerInch() : 96.0;
@@ -21,6 +23,7 @@ int main(int argc, char **argv)
     font.setPointSize(10);
     QApplication::setFont(font);
     QDir::setCurrent(QCoreApplication::applicationDirPath());
+    Logger::setFolder(Logger::folderFor(QDir::currentPath(), AccountPaths::dataFolder()));
     // The interface starts in English whatever the machine's locale; dates on the
     // chart axes follow the interface language, not the system's.
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));

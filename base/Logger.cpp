@@ -1,8 +1,10 @@
 #include "base/Logger.h"
+#include "base/ProgramInfo.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTextStream>
 #include <QTimer>
 
@@ -10,6 +12,8 @@
 
 namespace {
 Logger *g_instance = nullptr;
+// Set before the writer thread starts and never after, so the thread reads it unguarded.
+QString g_folder = QStringLiteral("Logs");
 
 void finishLogger()
 {
@@ -111,7 +115,33 @@ QString Logger::printable(const QString &text)
 
 QString Logger::fileNameFor(const QDate &date)
 {
-    return QStringLiteral("Logs/") + date.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".log");
+    return g_folder + QLatin1Char('/') + date.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".log");
+}
+
+void Logger::setFolder(const QString &folder)
+{
+    if (g_instance) {
+        qWarning("Logger: the log folder is chosen before the first event; keeping %s", qPrintable(g_folder));
+        return;
+    }
+    g_folder = folder;
+}
+
+QString Logger::folder()
+{
+    return g_folder;
+}
+
+QString Logger::folderFor(const QString &programFolder, const QString &dataFolder)
+{
+    const QDir program(programFolder);
+    const bool installed =
+        program.dirName() == QLatin1String("bin") &&
+        QFileInfo::exists(program.filePath(QStringLiteral("../share/applications/") +
+                                           ProgramInfo::desktopId() + QStringLiteral(".desktop")));
+    if (!installed && QFileInfo(programFolder).isWritable())
+        return QStringLiteral("Logs");
+    return dataFolder + QStringLiteral("/Logs");
 }
 
 void Logger::log(const QString &title, const QString &message)
@@ -123,7 +153,7 @@ void Logger::log(const QString &title, const QString &message)
     const QString shownMessage = printable(message);
     const QString line = formatLine(now, shownTitle, shownMessage);
     emit logMessage(now, shownTitle, shownMessage);
-    // Without a running writer (no "Logs" folder) the journal alone shows the event.
+    // Without a running writer (no log folder) the journal alone shows the event.
     if (isRunning()) {
         std::lock_guard<std::mutex> locker(m_lock);
         m_pendingLines.append(line);
@@ -137,8 +167,9 @@ void Logger::run()
         std::atomic<bool> &flag;
         ~Done() { flag.store(true, std::memory_order_release); }
     } done{m_writerDone};
-    if (!QDir().mkpath(QStringLiteral("Logs"))) {
-        qWarning("Logger: cannot create the Logs folder; events are not written to files");
+    if (!QDir().mkpath(g_folder)) {
+        qWarning("Logger: cannot create the folder %s; events are not written to files",
+                 qPrintable(g_folder));
         return;
     }
     QTimer timer;

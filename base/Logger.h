@@ -8,8 +8,9 @@
 #include <mutex>
 
 // The process-wide event log. log() may be called on any thread; the lines are
-// appended to "Logs/yyyy-MM-dd.log" in the current directory by the logger's
-// own thread, and every event is announced through logMessage for the journal.
+// appended to "Logs/yyyy-MM-dd.log" in the current directory (or the folder given
+// to setFolder) by the logger's own thread, and every event is announced through
+// logMessage for the journal.
 class Logger : public QThread
 {
     Q_OBJECT
@@ -31,6 +32,15 @@ public:
     static QString printable(const QString &text);
     static constexpr int kMaxTextBytes = 4096;
     static QString fileNameFor(const QDate &date);
+
+    // The folder of the log files, relative to the current directory or absolute ("Logs" by
+    // default). Only a call before the logger's first use takes effect.
+    static void setFolder(const QString &folder);
+    static QString folder();
+    // Where a program started from programFolder keeps its logs: "Logs" beside it when it may
+    // write there and is not an installed copy (a bin folder whose prefix holds the program's
+    // desktop entry, which even root must not fill), dataFolder's "Logs" otherwise.
+    static QString folderFor(const QString &programFolder, const QString &dataFolder);
 
 signals:
     void logMessage(const QDateTime &logTime, const QString &title, const QString &message);

@@ -1,4 +1,5 @@
 #include "base/Logger.h"
+#include "base/ProgramInfo.h"
 #include "support/JournalWidget.h"
 
 #include <QFile>
@@ -17,6 +18,8 @@ private slots:
     void emptyMessageIsIgnored();
     void burstReachesTheFile();
     void keepsWorkingWithoutLogsFolder();
+    void logFolderOfTheProgram_data();
+    void logFolderOfTheProgram();
     void journalShowsEventsInOrder();
     void peerTextIsMadePrintable_data();
     void peerTextIsMadePrintable();
@@ -152,6 +155,45 @@ void TestLogger::keepsWorkingWithoutLogsFolder()
     QCOMPARE(spy.count(), 1);
     QVERIFY(QFileInfo(blocked.filePath("Logs")).isFile());
     QDir::setCurrent(m_dir.path());
+}
+
+void TestLogger::logFolderOfTheProgram_data()
+{
+    QTest::addColumn<QString>("programFolder"); // under a temporary root
+    QTest::addColumn<bool>("withDesktopEntry"); // <root>/usr/share/applications/<id>.desktop
+    QTest::addColumn<bool>("readOnly");
+    QTest::addColumn<bool>("besideProgram");
+
+    QTest::newRow("build folder") << "build/app" << false << false << true;
+    QTest::newRow("a bin folder without the desktop entry") << "opt/bin" << false << false << true;
+    QTest::newRow("build folder next to an installed copy") << "usr/app" << true << false << true;
+    QTest::newRow("installed copy, even where it may write") << "usr/bin" << true << false << false;
+    QTest::newRow("read-only program folder") << "build/app" << false << true << false;
+}
+
+void TestLogger::logFolderOfTheProgram()
+{
+    QFETCH(QString, programFolder);
+    QFETCH(bool, withDesktopEntry);
+    QFETCH(bool, readOnly);
+    QFETCH(bool, besideProgram);
+
+    QTemporaryDir root;
+    const QString program = root.filePath(programFolder);
+    QVERIFY(QDir().mkpath(program));
+    if (withDesktopEntry) {
+        QVERIFY(QDir().mkpath(root.filePath("usr/share/applications")));
+        QFile entry(root.filePath("usr/share/applications/" + ProgramInfo::desktopId() + ".desktop"));
+        QVERIFY(entry.open(QIODevice::WriteOnly));
+    }
+    if (readOnly) {
+        QVERIFY(QFile::setPermissions(program, QFile::ReadOwner | QFile::ExeOwner));
+        if (QFileInfo(program).isWritable())
+            QSKIP("this user may write to a read-only folder");
+    }
+    const QString data = root.filePath("data/Client/Zelvant");
+    QCOMPARE(Logger::folderFor(program, data), besideProgram ? QStringLiteral("Logs") : data + "/Logs");
+    QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 void TestLogger::journalShowsEventsInOrder()
