@@ -4,3 +4,5 @@ terminal_bench(bench_chart_cache SOURCES BenchChartCache.cpp LIBS terminal_chart
 terminal_bench(bench_chart_drawing SOURCES BenchChartDrawing.cpp LIBS terminal_chart)
 # The chart's indicator recompute: all 21 over 100,000 bars, beside the library's own.
 terminal_bench(bench_chart_indicators SOURCES BenchChartIndicators.cpp LIBS terminal_chart)
+# The workspace: a template with six indicators applied to 100,000 bars; a 1920 x 1080 picture saved.
+terminal_bench(bench_workspace SOURCES BenchWorkspace.cpp LIBS terminal_chart)

@@ -25,3 +25,9 @@ terminal_test(TestChartLanguage SOURCES TestChartLanguage.cpp TranslationProbe.c
   TemporaryProfile.cpp TemporaryProfile.h SanitizerSuppressions.cpp LIBS terminal_trade)
 # Alert lines on a real chart: their layer, dragging, Esc, their menu, "Alert at".
 terminal_test(TestAlertLines SOURCES TestAlertLines.cpp SanitizerSuppressions.cpp LIBS terminal_chart)
+# The chart as a picture (file, clipboard, printer), period separators, the values of the bar under the pointer.
+terminal_test(TestChartWorkspace SOURCES TestChartWorkspace.cpp TemporaryProfile.cpp TemporaryProfile.h
+  ModalBoxCatcher.cpp ModalBoxCatcher.h SanitizerSuppressions.cpp LIBS terminal_chart terminal_resources)
+# Chart templates: what they carry, their names and files, damaged and newer files.
+terminal_test(TestChartTemplates SOURCES TestChartTemplates.cpp TemporaryProfile.cpp TemporaryProfile.h
+  ModalBoxCatcher.cpp ModalBoxCatcher.h SanitizerSuppressions.cpp LIBS terminal_chart terminal_resources)

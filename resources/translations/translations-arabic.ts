@@ -154,7 +154,7 @@
         <translation>يحتفظ الحساب بـ %1 تنبيه على الأكثر؛ احذف بعضها أولاً.</translation>
     </message>
     <message>
-        <source>The alert&apos;s settings are out of range.</source>
+        <source>The alert's settings are out of range.</source>
         <translation>إعدادات التنبيه خارج النطاق المسموح.</translation>
     </message>
 </context>
@@ -269,6 +269,33 @@
     </message>
 </context>
 <context>
+    <name>BarReadout</name>
+    <message>
+        <source>Date</source>
+        <translation>التاريخ</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>الوقت</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>الافتتاح</translation>
+    </message>
+    <message>
+        <source>High</source>
+        <translation>الأعلى</translation>
+    </message>
+    <message>
+        <source>Low</source>
+        <translation>الأدنى</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>الإغلاق</translation>
+    </message>
+</context>
+<context>
     <name>BrokerDirectoryMonitor</name>
     <message>
         <source>Server Suspended</source>
@@ -326,8 +353,8 @@
         <translation>لا يمكن أن تكون كلمة المرور الجديدة فارغة!</translation>
     </message>
     <message>
-        <source>New password can not contain &quot;;&quot; or line breaks!</source>
-        <translation>لا يمكن أن تحتوي كلمة المرور الجديدة على &quot;;&quot; أو فواصل أسطر!</translation>
+        <source>New password can not contain ";" or line breaks!</source>
+        <translation>لا يمكن أن تحتوي كلمة المرور الجديدة على ";" أو فواصل أسطر!</translation>
     </message>
     <message>
         <source>Demo Account</source>
@@ -479,6 +506,76 @@
     </message>
 </context>
 <context>
+    <name>ChartProfiles</name>
+    <message>
+        <source>Save Profile</source>
+        <translation>حفظ الملف الشخصي</translation>
+    </message>
+    <message>
+        <source>Remove Profile</source>
+        <translation>إزالة الملف الشخصي</translation>
+    </message>
+    <message>
+        <source>Profiles are kept per account: log in first.</source>
+        <translation>تُحفظ الملفات الشخصية لكل حساب: سجّل الدخول أولاً.</translation>
+    </message>
+    <message>
+        <source>"%1" cannot be a profile name.</source>
+        <translation>لا يمكن أن يكون "%1" اسماً لملف شخصي.</translation>
+    </message>
+    <message>
+        <source>The profile %1 could not be saved: %2</source>
+        <translation>تعذّر حفظ الملف الشخصي %1: %2</translation>
+    </message>
+    <message>
+        <source>Profiles</source>
+        <translation>الملفات الشخصية</translation>
+    </message>
+    <message>
+        <source>These charts of the profile were not opened: the account has no symbol %1.</source>
+        <translation>لم تُفتح هذه الرسوم البيانية من الملف الشخصي: لا يملك الحساب الرمز %1.</translation>
+    </message>
+    <message>
+        <source>Name:</source>
+        <translation>الاسم:</translation>
+    </message>
+    <message>
+        <source>Profile:</source>
+        <translation>الملف الشخصي:</translation>
+    </message>
+    <message>
+        <source>Save as…</source>
+        <translation>حفظ باسم…</translation>
+    </message>
+    <message>
+        <source>Remove…</source>
+        <translation>إزالة…</translation>
+    </message>
+</context>
+<context>
+    <name>ChartTemplate</name>
+    <message>
+        <source>"%1" cannot be a template name</source>
+        <translation>لا يمكن أن يكون "%1" اسماً لقالب</translation>
+    </message>
+    <message>
+        <source>The folder %1 cannot be created</source>
+        <translation>تعذّر إنشاء المجلد %1</translation>
+    </message>
+    <message>
+        <source>The file is too large</source>
+        <translation>الملف كبير جداً</translation>
+    </message>
+    <message>
+        <source>The file holds no template</source>
+        <translation>لا يحتوي الملف على قالب</translation>
+    </message>
+    <message>
+        <source>The file is from another program version (%1)</source>
+        <translation>الملف من إصدار آخر من البرنامج (%1)</translation>
+    </message>
+</context>
+<context>
     <name>ChartWindows</name>
     <message>
         <source>Draw Fibonacci Retracement</source>
@@ -509,8 +606,79 @@
         <translation>تُرسل أوامر لوحة النقرة الواحدة فورًا دون طلب تأكيد.</translation>
     </message>
     <message>
-        <source>Don&apos;t show again</source>
+        <source>Don't show again</source>
         <translation>لا تعرض هذا مرة أخرى</translation>
+    </message>
+</context>
+<context>
+    <name>ChartWorkspaceMenu</name>
+    <message>
+        <source>Name:</source>
+        <translation>الاسم:</translation>
+    </message>
+    <message>
+        <source>Template:</source>
+        <translation>القالب:</translation>
+    </message>
+    <message>
+        <source>Save Template</source>
+        <translation>حفظ القالب</translation>
+    </message>
+    <message>
+        <source>Remove Template</source>
+        <translation>إزالة القالب</translation>
+    </message>
+    <message>
+        <source>"%1" cannot be a template name: use at most %2 characters, without "/", "\", ":" or "..".</source>
+        <translation>لا يمكن أن يكون "%1" اسماً لقالب: استخدم %2 حرفاً على الأكثر، بدون "/" أو "\" أو ":" أو "..".</translation>
+    </message>
+    <message>
+        <source>The template %1 could not be saved: %2</source>
+        <translation>تعذّر حفظ القالب %1: %2</translation>
+    </message>
+    <message>
+        <source>Save as Picture</source>
+        <translation>حفظ كصورة</translation>
+    </message>
+    <message>
+        <source>Pictures (*.png *.jpg *.jpeg)</source>
+        <translation>الصور (*.png *.jpg *.jpeg)</translation>
+    </message>
+    <message>
+        <source>The picture could not be saved to %1: %2</source>
+        <translation>تعذّر حفظ الصورة في %1: %2</translation>
+    </message>
+    <message>
+        <source>Period Separators</source>
+        <translation>فواصل الفترات</translation>
+    </message>
+    <message>
+        <source>Templates</source>
+        <translation>القوالب</translation>
+    </message>
+    <message>
+        <source>Save template…</source>
+        <translation>حفظ القالب…</translation>
+    </message>
+    <message>
+        <source>Load template</source>
+        <translation>تحميل قالب</translation>
+    </message>
+    <message>
+        <source>Remove template…</source>
+        <translation>إزالة القالب…</translation>
+    </message>
+    <message>
+        <source>Save as Picture…</source>
+        <translation>حفظ كصورة…</translation>
+    </message>
+    <message>
+        <source>Copy to Clipboard</source>
+        <translation>نسخ إلى الحافظة</translation>
+    </message>
+    <message>
+        <source>Print…</source>
+        <translation>طباعة…</translation>
     </message>
 </context>
 <context>
@@ -518,18 +686,6 @@
     <message>
         <source>Languages</source>
         <translation>اللغات</translation>
-    </message>
-    <message>
-        <source>English</source>
-        <translation>الإنجليزية</translation>
-    </message>
-    <message>
-        <source>Turkish</source>
-        <translation>التركية</translation>
-    </message>
-    <message>
-        <source>Arabic</source>
-        <translation>العربية</translation>
     </message>
 </context>
 <context>
@@ -578,7 +734,7 @@
         <translation>الحساب معطّل</translation>
     </message>
     <message>
-        <source>This trading account&apos;s group is disabled. Trading is not allowed.</source>
+        <source>This trading account's group is disabled. Trading is not allowed.</source>
         <translation>مجموعة حساب التداول هذا معطّلة. التداول غير مسموح.</translation>
     </message>
     <message>
@@ -647,6 +803,21 @@
     <message>
         <source>%1 ms</source>
         <translation>%1 مللي ثانية</translation>
+    </message>
+</context>
+<context>
+    <name>DataWindow</name>
+    <message>
+        <source>Data Window</source>
+        <translation>نافذة البيانات</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>الاسم</translation>
+    </message>
+    <message>
+        <source>Value</source>
+        <translation>القيمة</translation>
     </message>
 </context>
 <context>
@@ -969,7 +1140,7 @@
         <translation>مؤشر القوة</translation>
     </message>
     <message>
-        <source>Williams&apos; Percent Range</source>
+        <source>Williams' Percent Range</source>
         <translation>نطاق ويليامز المئوي</translation>
     </message>
     <message>
@@ -2636,6 +2807,25 @@ Value: %2</source>
     <message>
         <source>Not connected: the request was not sent.</source>
         <translation>غير متصل: لم يُرسل الطلب.</translation>
+    </message>
+</context>
+<context>
+    <name>WindowTheme</name>
+    <message>
+        <source>Theme</source>
+        <translation>السمة</translation>
+    </message>
+    <message>
+        <source>System</source>
+        <translation>النظام</translation>
+    </message>
+    <message>
+        <source>Light</source>
+        <translation>فاتح</translation>
+    </message>
+    <message>
+        <source>Dark</source>
+        <translation>داكن</translation>
     </message>
 </context>
 </TS>

@@ -154,7 +154,7 @@
         <translation>Bir hesapta en fazla %1 uyarı olabilir; önce bazılarını silin.</translation>
     </message>
     <message>
-        <source>The alert&apos;s settings are out of range.</source>
+        <source>The alert's settings are out of range.</source>
         <translation>Uyarının ayarları izin verilen aralığın dışında.</translation>
     </message>
 </context>
@@ -269,6 +269,33 @@
     </message>
 </context>
 <context>
+    <name>BarReadout</name>
+    <message>
+        <source>Date</source>
+        <translation>Tarih</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>Saat</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>Açılış</translation>
+    </message>
+    <message>
+        <source>High</source>
+        <translation>Yüksek</translation>
+    </message>
+    <message>
+        <source>Low</source>
+        <translation>Düşük</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Kapanış</translation>
+    </message>
+</context>
+<context>
     <name>BrokerDirectoryMonitor</name>
     <message>
         <source>Server Suspended</source>
@@ -326,8 +353,8 @@
         <translation>Yeni şifre boş olamaz!</translation>
     </message>
     <message>
-        <source>New password can not contain &quot;;&quot; or line breaks!</source>
-        <translation>Yeni şifre &quot;;&quot; veya satır sonu içeremez!</translation>
+        <source>New password can not contain ";" or line breaks!</source>
+        <translation>Yeni şifre ";" veya satır sonu içeremez!</translation>
     </message>
     <message>
         <source>Demo Account</source>
@@ -479,6 +506,76 @@
     </message>
 </context>
 <context>
+    <name>ChartProfiles</name>
+    <message>
+        <source>Save Profile</source>
+        <translation>Profili Kaydet</translation>
+    </message>
+    <message>
+        <source>Remove Profile</source>
+        <translation>Profili Kaldır</translation>
+    </message>
+    <message>
+        <source>Profiles are kept per account: log in first.</source>
+        <translation>Profiller hesap başına saklanır: önce oturum açın.</translation>
+    </message>
+    <message>
+        <source>"%1" cannot be a profile name.</source>
+        <translation>"%1" bir profil adı olamaz.</translation>
+    </message>
+    <message>
+        <source>The profile %1 could not be saved: %2</source>
+        <translation>%1 profili kaydedilemedi: %2</translation>
+    </message>
+    <message>
+        <source>Profiles</source>
+        <translation>Profiller</translation>
+    </message>
+    <message>
+        <source>These charts of the profile were not opened: the account has no symbol %1.</source>
+        <translation>Profilin şu grafikleri açılmadı: hesapta %1 sembolü yok.</translation>
+    </message>
+    <message>
+        <source>Name:</source>
+        <translation>Ad:</translation>
+    </message>
+    <message>
+        <source>Profile:</source>
+        <translation>Profil:</translation>
+    </message>
+    <message>
+        <source>Save as…</source>
+        <translation>Farklı kaydet…</translation>
+    </message>
+    <message>
+        <source>Remove…</source>
+        <translation>Kaldır…</translation>
+    </message>
+</context>
+<context>
+    <name>ChartTemplate</name>
+    <message>
+        <source>"%1" cannot be a template name</source>
+        <translation>"%1" bir şablon adı olamaz</translation>
+    </message>
+    <message>
+        <source>The folder %1 cannot be created</source>
+        <translation>%1 klasörü oluşturulamıyor</translation>
+    </message>
+    <message>
+        <source>The file is too large</source>
+        <translation>Dosya çok büyük</translation>
+    </message>
+    <message>
+        <source>The file holds no template</source>
+        <translation>Dosyada şablon yok</translation>
+    </message>
+    <message>
+        <source>The file is from another program version (%1)</source>
+        <translation>Dosya başka bir program sürümünden (%1)</translation>
+    </message>
+</context>
+<context>
     <name>ChartWindows</name>
     <message>
         <source>Draw Fibonacci Retracement</source>
@@ -509,8 +606,79 @@
         <translation>Tek tıklama panelinin emirleri onay sorulmadan hemen gönderilir.</translation>
     </message>
     <message>
-        <source>Don&apos;t show again</source>
+        <source>Don't show again</source>
         <translation>Bir daha gösterme</translation>
+    </message>
+</context>
+<context>
+    <name>ChartWorkspaceMenu</name>
+    <message>
+        <source>Name:</source>
+        <translation>Ad:</translation>
+    </message>
+    <message>
+        <source>Template:</source>
+        <translation>Şablon:</translation>
+    </message>
+    <message>
+        <source>Save Template</source>
+        <translation>Şablonu Kaydet</translation>
+    </message>
+    <message>
+        <source>Remove Template</source>
+        <translation>Şablonu Kaldır</translation>
+    </message>
+    <message>
+        <source>"%1" cannot be a template name: use at most %2 characters, without "/", "\", ":" or "..".</source>
+        <translation>"%1" bir şablon adı olamaz: en çok %2 karakter kullanın; "/", "\", ":" ve ".." olmadan.</translation>
+    </message>
+    <message>
+        <source>The template %1 could not be saved: %2</source>
+        <translation>%1 şablonu kaydedilemedi: %2</translation>
+    </message>
+    <message>
+        <source>Save as Picture</source>
+        <translation>Resim Olarak Kaydet</translation>
+    </message>
+    <message>
+        <source>Pictures (*.png *.jpg *.jpeg)</source>
+        <translation>Resimler (*.png *.jpg *.jpeg)</translation>
+    </message>
+    <message>
+        <source>The picture could not be saved to %1: %2</source>
+        <translation>Resim %1 konumuna kaydedilemedi: %2</translation>
+    </message>
+    <message>
+        <source>Period Separators</source>
+        <translation>Dönem Ayırıcıları</translation>
+    </message>
+    <message>
+        <source>Templates</source>
+        <translation>Şablonlar</translation>
+    </message>
+    <message>
+        <source>Save template…</source>
+        <translation>Şablonu kaydet…</translation>
+    </message>
+    <message>
+        <source>Load template</source>
+        <translation>Şablon yükle</translation>
+    </message>
+    <message>
+        <source>Remove template…</source>
+        <translation>Şablonu kaldır…</translation>
+    </message>
+    <message>
+        <source>Save as Picture…</source>
+        <translation>Resim Olarak Kaydet…</translation>
+    </message>
+    <message>
+        <source>Copy to Clipboard</source>
+        <translation>Panoya Kopyala</translation>
+    </message>
+    <message>
+        <source>Print…</source>
+        <translation>Yazdır…</translation>
     </message>
 </context>
 <context>
@@ -518,18 +686,6 @@
     <message>
         <source>Languages</source>
         <translation>Diller</translation>
-    </message>
-    <message>
-        <source>English</source>
-        <translation>İngilizce</translation>
-    </message>
-    <message>
-        <source>Turkish</source>
-        <translation>Türkçe</translation>
-    </message>
-    <message>
-        <source>Arabic</source>
-        <translation>Arapça</translation>
     </message>
 </context>
 <context>
@@ -578,7 +734,7 @@
         <translation>Hesap Devre Dışı</translation>
     </message>
     <message>
-        <source>This trading account&apos;s group is disabled. Trading is not allowed.</source>
+        <source>This trading account's group is disabled. Trading is not allowed.</source>
         <translation>Bu işlem hesabının grubu devre dışı. İşlem yapılmasına izin verilmiyor.</translation>
     </message>
     <message>
@@ -647,6 +803,21 @@
     <message>
         <source>%1 ms</source>
         <translation>%1 ms</translation>
+    </message>
+</context>
+<context>
+    <name>DataWindow</name>
+    <message>
+        <source>Data Window</source>
+        <translation>Veri Penceresi</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Ad</translation>
+    </message>
+    <message>
+        <source>Value</source>
+        <translation>Değer</translation>
     </message>
 </context>
 <context>
@@ -969,7 +1140,7 @@
         <translation>Kuvvet Endeksi</translation>
     </message>
     <message>
-        <source>Williams&apos; Percent Range</source>
+        <source>Williams' Percent Range</source>
         <translation>Williams Yüzde Aralığı</translation>
     </message>
     <message>
@@ -2636,6 +2807,25 @@ Değer: %2</translation>
     <message>
         <source>Not connected: the request was not sent.</source>
         <translation>Bağlantı yok: istek gönderilmedi.</translation>
+    </message>
+</context>
+<context>
+    <name>WindowTheme</name>
+    <message>
+        <source>Theme</source>
+        <translation>Tema</translation>
+    </message>
+    <message>
+        <source>System</source>
+        <translation>Sistem</translation>
+    </message>
+    <message>
+        <source>Light</source>
+        <translation>Açık</translation>
+    </message>
+    <message>
+        <source>Dark</source>
+        <translation>Koyu</translation>
     </message>
 </context>
 </TS>
