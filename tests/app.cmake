@@ -45,3 +45,6 @@ terminal_test(TestAlertsLive
   LABELS threaded
   TIMEOUT 180 COST 20)
 terminal_test(TestTradeEvents SOURCES TestTradeEvents.cpp LIBS terminal_app terminal_resources)
+# The workspace of the main window: theme, readable table colours, data window, default template, profiles.
+terminal_test(TestWorkspace SOURCES TestWorkspace.cpp TemporaryProfile.cpp TemporaryProfile.h
+  ModalBoxCatcher.cpp ModalBoxCatcher.h LIBS terminal_app terminal_resources)
