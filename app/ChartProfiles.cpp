@@ -127,7 +127,7 @@ QStringList ChartProfiles::apply(const QJsonObject &profile)
     QStringList skipped;
     QMdiSubWindow *maximized = nullptr;
     const QJsonArray charts = profile.value(QStringLiteral("charts")).toArray();
-    const QStringList known = m_parts.symbols ? m_parts.symbols->symbolList() : QStringList();
+    const QStringList known = m_parts.symbols ? m_parts.symbols->allSymbols() : QStringList();
     int opened = 0;
     // Stacking order: the last one ends on top.
     for (const QJsonValue &value : charts) {

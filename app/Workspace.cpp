@@ -9,11 +9,13 @@
 #include "chart/ChartTemplate.h"
 #include "chart/ChartWorkspaceMenu.h"
 #include "chart/SymbolChartWidget.h"
+#include "data/SymbolDataStorage.h"
 #include "support/ReadableColour.h"
 #include "support/WindowTheme.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QMainWindow>
 #include <QMdiArea>
@@ -44,8 +46,51 @@ Workspace::Workspace(const Parts &parts, QObject *parent) : QObject(parent), m_p
     m_profiles = new ChartProfiles(profileParts, this);
     m_profiles->addMenuTo(parts.form->menuFile);
 
+    m_newChart = new QMenu(parts.form->menuFile);
+    m_newChart->setObjectName(QStringLiteral("menuNewChart"));
+    m_newChart->setTitle(tr("New Chart"));
+    parts.form->menuFile->insertMenu(m_profiles->menu()->menuAction(), m_newChart);
+    connect(m_newChart, &QMenu::aboutToShow, this, &Workspace::fillNewChartMenu);
+    m_newChart->installEventFilter(this);
+
     if (parts.chartWindows)
         connect(parts.chartWindows, &ChartWindows::chartOpened, this, &Workspace::applyDefaultTemplate);
+}
+
+void Workspace::fillNewChartMenu()
+{
+    m_newChart->clear();
+    if (!m_parts.symbols)
+        return;
+    QStringList shown;
+    QStringList others;
+    // The market watch's order first, then every other symbol of the account.
+    for (const QString &symbol : m_parts.symbols->symbolList())
+        if (m_parts.symbols->setting(symbol).shown && !shown.contains(symbol))
+            shown << symbol;
+    for (const QString &symbol : m_parts.symbols->allSymbols())
+        if (!shown.contains(symbol))
+            others << symbol;
+    auto add = [this](const QString &symbol) {
+        QAction *action = m_newChart->addAction(symbol);
+        connect(action, &QAction::triggered, this, [this, symbol] {
+            if (m_parts.chartWindows)
+                m_parts.chartWindows->showChartGraph(symbol);
+        });
+    };
+    for (const QString &symbol : shown)
+        add(symbol);
+    if (!shown.isEmpty() && !others.isEmpty())
+        m_newChart->addSeparator();
+    for (const QString &symbol : others)
+        add(symbol);
+}
+
+bool Workspace::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_newChart && event->type() == QEvent::LanguageChange)
+        m_newChart->setTitle(tr("New Chart"));
+    return QObject::eventFilter(watched, event);
 }
 
 void Workspace::applyDefaultTemplate(SymbolChartWidget *chart)

@@ -12,6 +12,7 @@ class ChartManager;
 class ChartWindows;
 class DataWindow;
 class MainWindowForm;
+class QMenu;
 class QMainWindow;
 class SymbolDataStorage;
 class SymbolChartWidget;
@@ -39,6 +40,9 @@ public:
     WindowTheme *theme() const { return m_theme; }
     DataWindow *dataWindow() const { return m_dataWindow; }
     ChartProfiles *profiles() const { return m_profiles; }
+    // "New Chart" of the File menu: the symbols, those shown in the market watch first.
+    QMenu *newChartMenu() const { return m_newChart; }
+    void fillNewChartMenu();
 
     bool setTheme(const QString &name);
     // The "default" template, when there is one, on a chart the trader opened.
@@ -47,9 +51,11 @@ public:
 private:
     // Widgets whose own style sheets hold light colours follow the palette.
     void followTheme();
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
     Parts m_parts;
     WindowTheme *m_theme = nullptr;
     DataWindow *m_dataWindow = nullptr;
     ChartProfiles *m_profiles = nullptr;
+    QMenu *m_newChart = nullptr;
 };

@@ -461,6 +461,21 @@ void TestWorkspace::profilesKeepAndSwitchTheChartWindows()
         QCOMPARE(windows->charts().size(), 1);
     }
 
+    // File, New Chart: the shown symbols first, then the others; a choice opens the chart.
+    store->setSymbolShown("EURUSD", false);
+    store->setSymbolShown("GBPUSD", true);
+    store->setSymbolShown("USDJPY", true);
+    QMenu *newChart = m_window->workspace()->newChartMenu();
+    QCOMPARE(newChart->title(), QString("New Chart"));
+    QVERIFY(m_window->form()->menuFile->actions().contains(newChart->menuAction()));
+    emit newChart->aboutToShow();
+    QStringList entries;
+    for (QAction *action : newChart->actions())
+        entries << (action->isSeparator() ? QString("-") : action->text());
+    QCOMPARE(entries, (QStringList{"GBPUSD", "USDJPY", "-", "EURUSD"}));
+    newChart->actions().at(1)->trigger();
+    QVERIFY(windows->findChart("USDJPY"));
+
     QVERIFY(profiles.remove("bad"));
     QVERIFY(!QFile::exists(profiles.folder() + "/bad.json"));
     QVERIFY(!profiles.remove("../gold"));

@@ -2828,4 +2828,11 @@ Value: %2</source>
         <translation>داكن</translation>
     </message>
 </context>
+<context>
+    <name>Workspace</name>
+    <message>
+        <source>New Chart</source>
+        <translation>رسم بياني جديد</translation>
+    </message>
+</context>
 </TS>

@@ -2828,4 +2828,11 @@ Değer: %2</translation>
         <translation>Koyu</translation>
     </message>
 </context>
+<context>
+    <name>Workspace</name>
+    <message>
+        <source>New Chart</source>
+        <translation>Yeni Grafik</translation>
+    </message>
+</context>
 </TS>
