@@ -213,7 +213,7 @@ Client_Terminal::Client_Terminal(TradeClient *tradeClient, QWidget *parent)
     m_language->addMenuTo(ui->menuView);
     connect(m_language, &ClientLanguage::languageChanged, this, &Client_Terminal::switchLanguage);
 
-    // The theme and the data window.
+    // The theme, the data window, profiles and the default chart template.
     Workspace::Parts workspaceParts;
     workspaceParts.window = this;
     workspaceParts.form = ui;

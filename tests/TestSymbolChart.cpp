@@ -879,11 +879,12 @@ void TestSymbolChart::rightDragZoomsPricesAndRightClickOpensTheMenu()
     });
     sendMouse(chart.get(), QEvent::MouseButtonPress, p, Qt::RightButton, Qt::RightButton);
     sendMouse(chart.get(), QEvent::MouseButtonRelease, p, Qt::RightButton, Qt::NoButton);
-    // The last entry sets an alert at the price under the pointer.
-    QTRY_COMPARE(entries.size(), 8);
-    QVERIFY2(entries.takeLast().startsWith("Alert at "), qPrintable(entries.join(", ")));
+    // The chart's own entries end with an alert at the price under the pointer; the workspace's follow.
+    QTRY_COMPARE(entries.size(), 13);
+    QVERIFY2(entries.takeAt(7).startsWith("Alert at "), qPrintable(entries.join(", ")));
     QCOMPARE(entries, QStringList({"Timeframes", "One Click Trading", "Auto Scroll", "Chart Shift", "Indicators",
-                                   "Object list", "Change Colors"}));
+                                   "Object list", "Change Colors", "Period Separators", "Templates",
+                                   "Save as Picture…", "Copy to Clipboard", "Print…"}));
     QCOMPARE(chart->drawMode(), int(SymbolChartWidget::CursorMode));
 
     QSignalSpy switched(chart.get(), &SymbolChartWidget::timeframeChanged);
