@@ -11,6 +11,7 @@
 #include "net/TickData.h"
 #include "net/TradeClient.h"
 #include "support/CompactTableStyle.h"
+#include "support/ReadableColour.h"
 
 #include <QAction>
 #include <QDateTime>
@@ -260,8 +261,9 @@ void AlertsPanel::fillRow(int row, const PriceAlert &alert)
         } else {
             item->setText(texts[column]);
         }
-        item->setForeground(alert.state == PriceAlert::Active && alert.enabled ? QColor(Qt::black)
-                                                                               : QColor(Qt::darkGray));
+        item->setForeground(alert.state == PriceAlert::Active && alert.enabled
+                                ? ReadableColour::forTable(Qt::black)
+                                : ReadableColour::forTable(Qt::darkGray));
     }
     m_table->item(row, SymbolColumn)->setData(Qt::UserRole, alert.id);
 }

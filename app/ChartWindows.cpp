@@ -1,5 +1,6 @@
 #include "app/ChartWindows.h"
 
+#include "app/ChartPlacement.h"
 #include "app/MainWindowForm.h"
 #include "chart/ChartDrawingTools.h"
 #include "chart/ChartManager.h"
@@ -210,10 +211,17 @@ void ChartWindows::showChartGraph(const QString &symbol)
         emit chartActivated(symbol);
         return;
     }
-    if (!createNewChart(symbol, Timeframe::H1))
+    SymbolChartWidget *chart = createNewChart(symbol, Timeframe::H1);
+    if (!chart)
         return;
-    fitChartsToScreen();
-    tile();
+    emit chartOpened(chart);
+    // On top of the others, which stay where the trader put them.
+    const QRect available = QGuiApplication::primaryScreen()
+                                ? QGuiApplication::primaryScreen()->availableGeometry()
+                                : area()->rect();
+    if (QMdiSubWindow *window = subWindowOf(chart))
+        ChartPlacement::cascadeOnTop(area(), window,
+                                     QSize(int(0.75 * available.width()), int(0.75 * available.height())));
 }
 
 void ChartWindows::fitChartsToScreen()
@@ -675,7 +683,8 @@ void ChartWindows::openDefaultCharts()
         if (m_parts.symbols->setting(symbol).shown)
             shown.append(symbol);
     for (int i = 0; i < shown.size() && i < defaultChartCount; ++i)
-        createNewChart(shown.at(i), Timeframe::H1);
+        if (SymbolChartWidget *chart = createNewChart(shown.at(i), Timeframe::H1))
+            emit chartOpened(chart);
     tile();
 }
 

@@ -129,6 +129,8 @@ signals:
     void chartClosed(const QString &symbol);
     // An existing chart was brought to the front for the symbol.
     void chartActivated(const QString &symbol);
+    // A chart the trader opened anew (not one brought back from the last session).
+    void chartOpened(SymbolChartWidget *chart);
 
 protected:
     // Notes the chart windows the trader closes.

@@ -21,6 +21,7 @@
 #include "app/TableSetup.h"
 #include "app/TradeEvents.h"
 #include "app/TradePanel.h"
+#include "app/Workspace.h"
 #include "base/Logger.h"
 #include "base/ProgramInfo.h"
 #include "chart/ChartManager.h"
@@ -212,6 +213,17 @@ Client_Terminal::Client_Terminal(TradeClient *tradeClient, QWidget *parent)
     m_language = new ClientLanguage(this);
     m_language->addMenuTo(ui->menuView);
     connect(m_language, &ClientLanguage::languageChanged, this, &Client_Terminal::switchLanguage);
+
+    // The theme, the data window, profiles and the default chart template.
+    Workspace::Parts workspaceParts;
+    workspaceParts.window = this;
+    workspaceParts.form = ui;
+    workspaceParts.chartWindows = m_chartWindows;
+    workspaceParts.chartManager = chartManager;
+    workspaceParts.chartHint = m_chartHint;
+    workspaceParts.symbols = &symbols;
+    workspaceParts.account = [this] { return flow->account(); };
+    m_workspace = new Workspace(workspaceParts, this);
 
     // 10. Summary rows use the window's font in bold.
     m_boldFont = font();
@@ -1091,4 +1103,9 @@ void Client_Terminal::restoreDockSizes()
         layout()->activate();
     for (auto it = m_dockSizes.begin(); it != m_dockSizes.end(); ++it)
         it->shown = sizeAcross(it.key(), acrossArea(dockWidgetArea(it.key())));
+}
+
+void Client_Terminal::setTheme(const QString &name)
+{
+    m_workspace->setTheme(name);
 }

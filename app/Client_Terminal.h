@@ -42,6 +42,7 @@ class SymbolChartWidget;
 class TradeClient;
 class TradeEvents;
 class TradePanel;
+class Workspace;
 
 // The main window: the hub that builds the frame, owns the stores and the
 // panels, and hands the connection's signals on to the class that handles them.
@@ -78,6 +79,7 @@ public:
     New_Order *newOrder() const { return newOrderDialog; }
     ChartAreaHint *chartHint() const { return m_chartHint; }
     QFont boldFont() const { return m_boldFont; }
+    Workspace *workspace() const { return m_workspace; }
 
     void showChartWindows(bool show);
     void clearNetPositions();
@@ -185,6 +187,8 @@ public slots:
     void addPriceAlert(const QString &symbol, int condition, double price);
     // Installs the catalogue (empty: English) and labels the window again.
     void switchLanguage(const QString &languageFile);
+    // "system", "light" or "dark"; saved for the next start.
+    void setTheme(const QString &name);
 
 signals:
     // Every accepted tick, after the market watch and the positions have taken it.
@@ -253,4 +257,5 @@ private:
         int shown = -1;  // what the last language change gave it
     };
     QHash<QDockWidget *, DockSize> m_dockSizes;
+    Workspace *m_workspace = nullptr;
 };

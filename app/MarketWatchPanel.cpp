@@ -9,6 +9,7 @@
 #include "net/TradeClient.h"
 #include "net/TradeRules.h"
 #include "support/CompactTableStyle.h"
+#include "support/ReadableColour.h"
 #include "support/ShowSymbolDialog.h"
 #include "support/SymbolSpecificationDialog.h"
 
@@ -106,10 +107,10 @@ QColor MarketWatchPanel::trendColour(const QString &oldText, const QString &newT
     const double before = oldText.toDouble();
     const double after = newText.toDouble();
     if (after > before)
-        return QColor(Qt::blue);
+        return ReadableColour::forTable(Qt::blue);
     if (after < before)
-        return QColor(Qt::red);
-    return QColor(Qt::black);
+        return ReadableColour::forTable(Qt::red);
+    return ReadableColour::forTable(Qt::black);
 }
 
 QString MarketWatchPanel::priceText(double price, int digits)
@@ -260,8 +261,8 @@ void MarketWatchPanel::updateMarketWatchRow(const TickData &tick)
         const QColor colour = trendColour(item->text(), text);
         update(column, text, &colour);
     };
-    static const QColor blue(Qt::blue);
-    static const QColor red(Qt::red);
+    const QColor blue = ReadableColour::forTable(Qt::blue);
+    const QColor red = ReadableColour::forTable(Qt::red);
     const QTimeZone zone = m_parts.tradeClient ? m_parts.tradeClient->serverZone() : QTimeZone::utc();
 
     trendUpdate(BidColumn, priceText(tick.bid, tick.digits));

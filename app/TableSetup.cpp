@@ -10,7 +10,8 @@
 
 namespace {
 const char *kHeaderStyle =
-    "QHeaderView::section { background-color: #D3D3D3; font-size: 8pt; font-weight: normal; "
+    // The text colour is set with the background: the dark palette's light text would not read on it.
+    "QHeaderView::section { background-color: #D3D3D3; color: #000000; font-size: 8pt; font-weight: normal; "
     "padding: 4px;}QHeaderView::section:pressed { background-color: #B0B0B0;}"
     "QHeaderView::section:hover { background-color: #E0E0E0;}";
 }

@@ -12,6 +12,7 @@
 #include "net/TradeRules.h"
 #include "support/CompactTableStyle.h"
 #include "support/FooterItem.h"
+#include "support/ReadableColour.h"
 
 #include <QDebug>
 #include <QEvent>
@@ -203,21 +204,21 @@ QColor TradePanel::profitColour(const QString &text)
     bool ok = false;
     const double value = text.toDouble(&ok);
     if (ok && value < 0.0)
-        return QColor(0xff, 0x00, 0x00);
+        return ReadableColour::forTable(QColor(0xff, 0x00, 0x00));
     if (ok && value > 0.0)
-        return QColor(0x00, 0x00, 0xff);
+        return ReadableColour::forTable(QColor(0x00, 0x00, 0xff));
     // Zero, empty, and "nan", which reads as a number but is neither.
-    return QColor(Qt::black);
+    return ReadableColour::forTable(Qt::black);
 }
 
 QColor TradePanel::typeColour(const QString &text)
 {
     const QString lower = text.toLower();
     if (lower == QLatin1String("buy"))
-        return QColor(0x00, 0x00, 0xff);
+        return ReadableColour::forTable(QColor(0x00, 0x00, 0xff));
     if (lower == QLatin1String("sell"))
-        return QColor(0xff, 0x00, 0x00);
-    return QColor(Qt::black);
+        return ReadableColour::forTable(QColor(0xff, 0x00, 0x00));
+    return ReadableColour::forTable(Qt::black);
 }
 
 QString TradePanel::summaryText(double balance, double credit, double margin, double netProfit,

@@ -4,6 +4,7 @@
 #include "base/ProgramInfo.h"
 #include "data/AccountPaths.h"
 #include "net/TradeClient.h"
+#include "support/WindowTheme.h"
 
 #include <QApplication>
 #include <QDir>
@@ -27,6 +28,9 @@ int main(int argc, char **argv)
     // The interface starts in English whatever the machine's locale; dates on the
     // chart axes follow the interface language, not the system's.
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+
+    // Before the first window: it opens in its colours, without a flash of others.
+    WindowTheme::applyToApplication(WindowTheme::savedName());
 
     // Lives until the process ends.
     auto *tradeClient = new TradeClient;

@@ -32,6 +32,7 @@ public:
         m_zone = zone;
         m_labels.clear();
     }
+    QTimeZone timeZone() const { return m_zone; }
     // Month names in this locale rather than the plot's, which also formats the
     // price axis; the interface language sets it.
     void setLabelLocale(const QLocale &locale)

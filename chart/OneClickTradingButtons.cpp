@@ -153,7 +153,8 @@ void OneClickTradingButtons::buildForm()
     QFont volumeFont = ui.volumeSpinBox->font();
     volumeFont.setPointSize(8);
     ui.volumeSpinBox->setFont(volumeFont);
-    ui.volumeSpinBox->setStyleSheet(QStringLiteral("background-color: rgb(255, 255, 255);"));
+    // Its own colours: the white field keeps black text whatever the window's palette.
+    ui.volumeSpinBox->setStyleSheet(QStringLiteral("background-color: rgb(255, 255, 255); color: rgb(0, 0, 0);"));
     ui.volumeSpinBox->setMaximum(1000);
 }
 

@@ -9,6 +9,7 @@
 #include "chart/ChartManager.h"
 #include "chart/ChartObjectListDialog.h"
 #include "chart/ChartView.h"
+#include "chart/ChartWorkspaceMenu.h"
 #include "chart/MyDateTimeTicker.h"
 #include "chart/OneClickTradingButtons.h"
 #include "chart/Timeframe.h"
@@ -98,6 +99,7 @@ SymbolChartWidget::SymbolChartWidget(ChartManager *manager, const QString &symbo
     axisRect()->setRangeZoomAxes(xAxis, nullptr);
     // The context menu opens on a right click that did not drag (a right drag zooms the prices).
     setContextMenuPolicy(Qt::PreventContextMenu);
+    new ChartWorkspaceMenu(this);
 }
 
 SymbolChartWidget::~SymbolChartWidget()

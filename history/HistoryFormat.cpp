@@ -3,6 +3,7 @@
 #include "net/PendingOrder.h"
 #include "net/Position.h"
 #include "net/TradeRules.h"
+#include "support/ReadableColour.h"
 
 #include <QDateTime>
 
@@ -129,9 +130,9 @@ QColor HistoryFormat::dealRowColour(const QString &comment)
 {
     const QString code = comment.trimmed();
     if (code == QLatin1String("TP"))
-        return QColor(173, 216, 230);
+        return ReadableColour::tableTint(QColor(173, 216, 230));
     if (code == QLatin1String("SL") || code == QLatin1String("SO"))
-        return QColor(255, 182, 193);
+        return ReadableColour::tableTint(QColor(255, 182, 193));
     return QColor();
 }
 

@@ -64,7 +64,9 @@ void ClientLanguage::showLanguage(const QString &languageFile)
 void ClientLanguage::retranslate()
 {
     m_menu->setTitle(tr("Languages"));
-    m_english->setText(tr("English"));
-    m_turkish->setText(tr("Turkish"));
-    m_arabic->setText(tr("Arabic"));
+    // Each language in its own name, in every language: whoever picked the
+    // wrong one still finds the way back.
+    m_english->setText(QStringLiteral("English"));
+    m_turkish->setText(QStringLiteral("T\u00fcrk\u00e7e"));
+    m_arabic->setText(QStringLiteral("\u0627\u0644\u0639\u0631\u0628\u064a\u0629"));
 }

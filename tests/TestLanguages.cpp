@@ -171,7 +171,9 @@ void TestLanguages::menuOfLanguages()
         QVERIFY(a->isCheckable());
         QVERIFY(!a->isChecked());
     }
-    QCOMPARE(texts, (QStringList{"English", "Turkish", "Arabic"}));
+    const QStringList ownNames{"English", QStringLiteral("T\u00fcrk\u00e7e"),
+                               QStringLiteral("\u0627\u0644\u0639\u0631\u0628\u064a\u0629")};
+    QCOMPARE(texts, ownNames);
     QVERIFY(menu->actions().first()->actionGroup()->isExclusive());
 
     QSignalSpy chosen(window->language(), &ClientLanguage::languageChanged);
@@ -194,6 +196,10 @@ void TestLanguages::turkishThenEnglish()
     QCOMPARE(window->language()->menu()->title(), catalogueText(turkish, "ClientLanguage", "Languages"));
     QCOMPARE(window->form()->tabWidget_3->tabText(0), catalogueText(turkish, "MainWindowForm", "Trade"));
     QVERIFY(languageAction(window, "actionTurkish")->isChecked());
+    // The way back reads the same in every language.
+    QCOMPARE(languageAction(window, "actionEnglish")->text(), QStringLiteral("English"));
+    QCOMPARE(languageAction(window, "actionArabic")->text(),
+             QStringLiteral("\u0627\u0644\u0639\u0631\u0628\u064a\u0629"));
     const QStringList inTurkish = allTexts(window);
     int same = 0;
     for (const QString &text : inTurkish)
@@ -366,7 +372,14 @@ void TestLanguages::roundTripsLeaveNothingBehind()
     QCOMPARE(window->findChildren<QAction *>().size(), actions);
     QCOMPARE(QApplication::topLevelWidgets().size(), topLevel);
     const QStringList after = allTexts(window);
-    QCOMPARE(after.filter(QRegularExpression(QStringLiteral("[\\x{0600}-\\x{06ff}çğışöüİ]"))), QStringList());
+    // Only the languages' own names, which read the same in every language.
+    QStringList foreign;
+    for (const QString &text : after.filter(QRegularExpression(QStringLiteral("[\\x{0600}-\\x{06ff}çğışöüİ]")))) {
+        if (!text.endsWith(QStringLiteral("\"T\u00fcrk\u00e7e\"")) &&
+            !text.endsWith(QStringLiteral("\"\u0627\u0644\u0639\u0631\u0628\u064a\u0629\"")))
+            foreign << text;
+    }
+    QCOMPARE(foreign, QStringList());
     QCOMPARE(after.size(), before.size());
     window->newOrder()->hide();
 }

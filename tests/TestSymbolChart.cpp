@@ -887,14 +887,14 @@ void TestSymbolChart::rightDragZoomsPricesAndRightClickOpensTheMenu()
     });
     sendMouse(chart.get(), QEvent::MouseButtonPress, p, Qt::RightButton, Qt::RightButton);
     sendMouse(chart.get(), QEvent::MouseButtonRelease, p, Qt::RightButton, Qt::NoButton);
-    // Then the trade levels' entries (no pending orders without a price known); before them an
-    // entry sets an alert at the price under the pointer.
-    QTRY_COMPARE(entries.size(), 10);
-    QCOMPARE(entries.takeLast(), QStringLiteral("Show trade history"));
-    QCOMPARE(entries.takeLast(), QStringLiteral("Ask Line"));
-    QVERIFY2(entries.takeLast().startsWith("Alert at "), qPrintable(entries.join(", ")));
+    // The chart's own entries end with an alert at the price under the pointer; the trade levels'
+    // entries follow (no pending orders without a price known), then the workspace's.
+    QTRY_COMPARE(entries.size(), 15);
+    QVERIFY2(entries.takeAt(7).startsWith("Alert at "), qPrintable(entries.join(", ")));
     QCOMPARE(entries, QStringList({"Timeframes", "One Click Trading", "Auto Scroll", "Chart Shift", "Indicators",
-                                   "Object list", "Change Colors"}));
+                                   "Object list", "Change Colors", "Ask Line", "Show trade history",
+                                   "Period Separators", "Templates",
+                                   "Save as Picture…", "Copy to Clipboard", "Print…"}));
     QCOMPARE(chart->drawMode(), int(SymbolChartWidget::CursorMode));
 
     QSignalSpy switched(chart.get(), &SymbolChartWidget::timeframeChanged);

@@ -203,10 +203,11 @@ void TestTranslations::compiledCataloguesAreEmbedded_data()
 {
     QTest::addColumn<QString>("resource");
     QTest::addColumn<QString>("english");
+    // The languages' own names are not translated; the menu's title is.
     QTest::newRow("turkish") << QStringLiteral(":/translations/translations-turkish.qm")
-                             << QStringLiteral("Turkish");
+                             << QStringLiteral("Languages");
     QTest::newRow("arabic") << QStringLiteral(":/translations/translations-arabic.qm")
-                            << QStringLiteral("Arabic");
+                            << QStringLiteral("Languages");
 }
 
 void TestTranslations::compiledCataloguesAreEmbedded()

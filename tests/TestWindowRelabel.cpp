@@ -253,8 +253,13 @@ void TestWindowRelabel::loggedInWindowFollowsTheLanguage()
     // Nothing visible is left in English but data: numbers, prices, times,
     // symbols, amounts, the broker's, the server's and the account's names, and
     // the account's title "name (login, server)".
-    const QStringList names{ProgramInfo::brokerDisplayName(), QStringLiteral("Demo"),
-                            m_window->connectionFlow()->accountName()};
+    // The languages' own names read the same in every language.
+    const QStringList names{ProgramInfo::brokerDisplayName(),
+                            QStringLiteral("Demo"),
+                            m_window->connectionFlow()->accountName(),
+                            QStringLiteral("English"),
+                            QStringLiteral("T\u00fcrk\u00e7e"),
+                            QStringLiteral("\u0627\u0644\u0639\u0631\u0628\u064a\u0629")};
     QStringList escaped;
     for (const QString &name : names)
         escaped << QRegularExpression::escape(name);
@@ -282,8 +287,10 @@ void TestWindowRelabel::loggedInWindowFollowsTheLanguage()
         for (const QString &header : headers)
             QVERIFY2(MarkingTranslator::isMarked(header), qPrintable(header));
     }
+    const QStringList ownNames{QStringLiteral("English"), QStringLiteral("T\u00fcrk\u00e7e"),
+                               QStringLiteral("\u0627\u0644\u0639\u0631\u0628\u064a\u0629")};
     for (const QString &entry : translated.menus)
-        QVERIFY2(MarkingTranslator::isMarked(entry), qPrintable(entry));
+        QVERIFY2(MarkingTranslator::isMarked(entry) || ownNames.contains(entry), qPrintable(entry));
     // Colours follow the side, not the words.
     QCOMPARE(translated.typeColours, english.typeColours);
     // The columns that fit their texts fit the longer ones.

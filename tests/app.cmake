@@ -53,3 +53,6 @@ terminal_test(TestTradeLevelsLive
   LIBS terminal_app terminal_resources
   LABELS threaded
   TIMEOUT 180 COST 20)
+# The workspace of the main window: theme, readable table colours, data window, default template, profiles.
+terminal_test(TestWorkspace SOURCES TestWorkspace.cpp TemporaryProfile.cpp TemporaryProfile.h
+  ModalBoxCatcher.cpp ModalBoxCatcher.h LIBS terminal_app terminal_resources)

@@ -28,3 +28,9 @@ terminal_test(TestAlertLines SOURCES TestAlertLines.cpp SanitizerSuppressions.cp
 # Trade levels on a real chart: drawing, dragging, menus, pending orders at a price, the ask line.
 terminal_test(TestTradeLevels SOURCES TestTradeLevels.cpp TemporaryProfile.cpp TemporaryProfile.h
   SanitizerSuppressions.cpp LIBS terminal_chart)
+# The chart as a picture (file, clipboard, printer), period separators, the values of the bar under the pointer.
+terminal_test(TestChartWorkspace SOURCES TestChartWorkspace.cpp TemporaryProfile.cpp TemporaryProfile.h
+  ModalBoxCatcher.cpp ModalBoxCatcher.h SanitizerSuppressions.cpp LIBS terminal_chart terminal_resources)
+# Chart templates: what they carry, their names and files, damaged and newer files.
+terminal_test(TestChartTemplates SOURCES TestChartTemplates.cpp TemporaryProfile.cpp TemporaryProfile.h
+  ModalBoxCatcher.cpp ModalBoxCatcher.h SanitizerSuppressions.cpp LIBS terminal_chart terminal_resources)

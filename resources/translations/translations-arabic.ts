@@ -2903,4 +2903,213 @@ Value: %2</source>
             <translation>النص:</translation>
         </message>
     </context>
+    <context>
+        <name>BarReadout</name>
+        <message>
+            <source>Date</source>
+            <translation>التاريخ</translation>
+        </message>
+        <message>
+            <source>Time</source>
+            <translation>الوقت</translation>
+        </message>
+        <message>
+            <source>Open</source>
+            <translation>الافتتاح</translation>
+        </message>
+        <message>
+            <source>High</source>
+            <translation>الأعلى</translation>
+        </message>
+        <message>
+            <source>Low</source>
+            <translation>الأدنى</translation>
+        </message>
+        <message>
+            <source>Close</source>
+            <translation>الإغلاق</translation>
+        </message>
+    </context>
+    <context>
+        <name>ChartProfiles</name>
+        <message>
+            <source>Save Profile</source>
+            <translation>حفظ الملف الشخصي</translation>
+        </message>
+        <message>
+            <source>Remove Profile</source>
+            <translation>إزالة الملف الشخصي</translation>
+        </message>
+        <message>
+            <source>Profiles are kept per account: log in first.</source>
+            <translation>تُحفظ الملفات الشخصية لكل حساب: سجّل الدخول أولاً.</translation>
+        </message>
+        <message>
+            <source>"%1" cannot be a profile name.</source>
+            <translation>لا يمكن أن يكون "%1" اسماً لملف شخصي.</translation>
+        </message>
+        <message>
+            <source>The profile %1 could not be saved: %2</source>
+            <translation>تعذّر حفظ الملف الشخصي %1: %2</translation>
+        </message>
+        <message>
+            <source>Profiles</source>
+            <translation>الملفات الشخصية</translation>
+        </message>
+        <message>
+            <source>These charts of the profile were not opened: the account has no symbol %1.</source>
+            <translation>لم تُفتح هذه الرسوم البيانية من الملف الشخصي: لا يملك الحساب الرمز %1.</translation>
+        </message>
+        <message>
+            <source>Name:</source>
+            <translation>الاسم:</translation>
+        </message>
+        <message>
+            <source>Profile:</source>
+            <translation>الملف الشخصي:</translation>
+        </message>
+        <message>
+            <source>Save as…</source>
+            <translation>حفظ باسم…</translation>
+        </message>
+        <message>
+            <source>Remove…</source>
+            <translation>إزالة…</translation>
+        </message>
+    </context>
+    <context>
+        <name>ChartTemplate</name>
+        <message>
+            <source>"%1" cannot be a template name</source>
+            <translation>لا يمكن أن يكون "%1" اسماً لقالب</translation>
+        </message>
+        <message>
+            <source>The folder %1 cannot be created</source>
+            <translation>تعذّر إنشاء المجلد %1</translation>
+        </message>
+        <message>
+            <source>The file is too large</source>
+            <translation>الملف كبير جداً</translation>
+        </message>
+        <message>
+            <source>The file holds no template</source>
+            <translation>لا يحتوي الملف على قالب</translation>
+        </message>
+        <message>
+            <source>The file is from another program version (%1)</source>
+            <translation>الملف من إصدار آخر من البرنامج (%1)</translation>
+        </message>
+    </context>
+    <context>
+        <name>ChartWorkspaceMenu</name>
+        <message>
+            <source>Name:</source>
+            <translation>الاسم:</translation>
+        </message>
+        <message>
+            <source>Template:</source>
+            <translation>القالب:</translation>
+        </message>
+        <message>
+            <source>Save Template</source>
+            <translation>حفظ القالب</translation>
+        </message>
+        <message>
+            <source>Remove Template</source>
+            <translation>إزالة القالب</translation>
+        </message>
+        <message>
+            <source>"%1" cannot be a template name: use at most %2 characters, without "/", "\", ":" or "..".</source>
+            <translation>لا يمكن أن يكون "%1" اسماً لقالب: استخدم %2 حرفاً على الأكثر، بدون "/" أو "\" أو ":" أو "..".</translation>
+        </message>
+        <message>
+            <source>The template %1 could not be saved: %2</source>
+            <translation>تعذّر حفظ القالب %1: %2</translation>
+        </message>
+        <message>
+            <source>Save as Picture</source>
+            <translation>حفظ كصورة</translation>
+        </message>
+        <message>
+            <source>Pictures (*.png *.jpg *.jpeg)</source>
+            <translation>الصور (*.png *.jpg *.jpeg)</translation>
+        </message>
+        <message>
+            <source>The picture could not be saved to %1: %2</source>
+            <translation>تعذّر حفظ الصورة في %1: %2</translation>
+        </message>
+        <message>
+            <source>Period Separators</source>
+            <translation>فواصل الفترات</translation>
+        </message>
+        <message>
+            <source>Templates</source>
+            <translation>القوالب</translation>
+        </message>
+        <message>
+            <source>Save template…</source>
+            <translation>حفظ القالب…</translation>
+        </message>
+        <message>
+            <source>Load template</source>
+            <translation>تحميل قالب</translation>
+        </message>
+        <message>
+            <source>Remove template…</source>
+            <translation>إزالة القالب…</translation>
+        </message>
+        <message>
+            <source>Save as Picture…</source>
+            <translation>حفظ كصورة…</translation>
+        </message>
+        <message>
+            <source>Copy to Clipboard</source>
+            <translation>نسخ إلى الحافظة</translation>
+        </message>
+        <message>
+            <source>Print…</source>
+            <translation>طباعة…</translation>
+        </message>
+    </context>
+    <context>
+        <name>DataWindow</name>
+        <message>
+            <source>Data Window</source>
+            <translation>نافذة البيانات</translation>
+        </message>
+        <message>
+            <source>Name</source>
+            <translation>الاسم</translation>
+        </message>
+        <message>
+            <source>Value</source>
+            <translation>القيمة</translation>
+        </message>
+    </context>
+    <context>
+        <name>WindowTheme</name>
+        <message>
+            <source>Theme</source>
+            <translation>السمة</translation>
+        </message>
+        <message>
+            <source>System</source>
+            <translation>النظام</translation>
+        </message>
+        <message>
+            <source>Light</source>
+            <translation>فاتح</translation>
+        </message>
+        <message>
+            <source>Dark</source>
+            <translation>داكن</translation>
+        </message>
+    </context>
+    <context>
+        <name>Workspace</name>
+        <message>
+            <source>New Chart</source>
+            <translation>رسم بياني جديد</translation>
+        </message>
+    </context>
 </TS>

@@ -2903,4 +2903,213 @@ Değer: %2</translation>
             <translation>Metin:</translation>
         </message>
     </context>
+    <context>
+        <name>BarReadout</name>
+        <message>
+            <source>Date</source>
+            <translation>Tarih</translation>
+        </message>
+        <message>
+            <source>Time</source>
+            <translation>Saat</translation>
+        </message>
+        <message>
+            <source>Open</source>
+            <translation>Açılış</translation>
+        </message>
+        <message>
+            <source>High</source>
+            <translation>Yüksek</translation>
+        </message>
+        <message>
+            <source>Low</source>
+            <translation>Düşük</translation>
+        </message>
+        <message>
+            <source>Close</source>
+            <translation>Kapanış</translation>
+        </message>
+    </context>
+    <context>
+        <name>ChartProfiles</name>
+        <message>
+            <source>Save Profile</source>
+            <translation>Profili Kaydet</translation>
+        </message>
+        <message>
+            <source>Remove Profile</source>
+            <translation>Profili Kaldır</translation>
+        </message>
+        <message>
+            <source>Profiles are kept per account: log in first.</source>
+            <translation>Profiller hesap başına saklanır: önce oturum açın.</translation>
+        </message>
+        <message>
+            <source>"%1" cannot be a profile name.</source>
+            <translation>"%1" bir profil adı olamaz.</translation>
+        </message>
+        <message>
+            <source>The profile %1 could not be saved: %2</source>
+            <translation>%1 profili kaydedilemedi: %2</translation>
+        </message>
+        <message>
+            <source>Profiles</source>
+            <translation>Profiller</translation>
+        </message>
+        <message>
+            <source>These charts of the profile were not opened: the account has no symbol %1.</source>
+            <translation>Profilin şu grafikleri açılmadı: hesapta %1 sembolü yok.</translation>
+        </message>
+        <message>
+            <source>Name:</source>
+            <translation>Ad:</translation>
+        </message>
+        <message>
+            <source>Profile:</source>
+            <translation>Profil:</translation>
+        </message>
+        <message>
+            <source>Save as…</source>
+            <translation>Farklı kaydet…</translation>
+        </message>
+        <message>
+            <source>Remove…</source>
+            <translation>Kaldır…</translation>
+        </message>
+    </context>
+    <context>
+        <name>ChartTemplate</name>
+        <message>
+            <source>"%1" cannot be a template name</source>
+            <translation>"%1" bir şablon adı olamaz</translation>
+        </message>
+        <message>
+            <source>The folder %1 cannot be created</source>
+            <translation>%1 klasörü oluşturulamıyor</translation>
+        </message>
+        <message>
+            <source>The file is too large</source>
+            <translation>Dosya çok büyük</translation>
+        </message>
+        <message>
+            <source>The file holds no template</source>
+            <translation>Dosyada şablon yok</translation>
+        </message>
+        <message>
+            <source>The file is from another program version (%1)</source>
+            <translation>Dosya başka bir program sürümünden (%1)</translation>
+        </message>
+    </context>
+    <context>
+        <name>ChartWorkspaceMenu</name>
+        <message>
+            <source>Name:</source>
+            <translation>Ad:</translation>
+        </message>
+        <message>
+            <source>Template:</source>
+            <translation>Şablon:</translation>
+        </message>
+        <message>
+            <source>Save Template</source>
+            <translation>Şablonu Kaydet</translation>
+        </message>
+        <message>
+            <source>Remove Template</source>
+            <translation>Şablonu Kaldır</translation>
+        </message>
+        <message>
+            <source>"%1" cannot be a template name: use at most %2 characters, without "/", "\", ":" or "..".</source>
+            <translation>"%1" bir şablon adı olamaz: en çok %2 karakter kullanın; "/", "\", ":" ve ".." olmadan.</translation>
+        </message>
+        <message>
+            <source>The template %1 could not be saved: %2</source>
+            <translation>%1 şablonu kaydedilemedi: %2</translation>
+        </message>
+        <message>
+            <source>Save as Picture</source>
+            <translation>Resim Olarak Kaydet</translation>
+        </message>
+        <message>
+            <source>Pictures (*.png *.jpg *.jpeg)</source>
+            <translation>Resimler (*.png *.jpg *.jpeg)</translation>
+        </message>
+        <message>
+            <source>The picture could not be saved to %1: %2</source>
+            <translation>Resim %1 konumuna kaydedilemedi: %2</translation>
+        </message>
+        <message>
+            <source>Period Separators</source>
+            <translation>Dönem Ayırıcıları</translation>
+        </message>
+        <message>
+            <source>Templates</source>
+            <translation>Şablonlar</translation>
+        </message>
+        <message>
+            <source>Save template…</source>
+            <translation>Şablonu kaydet…</translation>
+        </message>
+        <message>
+            <source>Load template</source>
+            <translation>Şablon yükle</translation>
+        </message>
+        <message>
+            <source>Remove template…</source>
+            <translation>Şablonu kaldır…</translation>
+        </message>
+        <message>
+            <source>Save as Picture…</source>
+            <translation>Resim Olarak Kaydet…</translation>
+        </message>
+        <message>
+            <source>Copy to Clipboard</source>
+            <translation>Panoya Kopyala</translation>
+        </message>
+        <message>
+            <source>Print…</source>
+            <translation>Yazdır…</translation>
+        </message>
+    </context>
+    <context>
+        <name>DataWindow</name>
+        <message>
+            <source>Data Window</source>
+            <translation>Veri Penceresi</translation>
+        </message>
+        <message>
+            <source>Name</source>
+            <translation>Ad</translation>
+        </message>
+        <message>
+            <source>Value</source>
+            <translation>Değer</translation>
+        </message>
+    </context>
+    <context>
+        <name>WindowTheme</name>
+        <message>
+            <source>Theme</source>
+            <translation>Tema</translation>
+        </message>
+        <message>
+            <source>System</source>
+            <translation>Sistem</translation>
+        </message>
+        <message>
+            <source>Light</source>
+            <translation>Açık</translation>
+        </message>
+        <message>
+            <source>Dark</source>
+            <translation>Koyu</translation>
+        </message>
+    </context>
+    <context>
+        <name>Workspace</name>
+        <message>
+            <source>New Chart</source>
+            <translation>Yeni Grafik</translation>
+        </message>
+    </context>
 </TS>

@@ -1,0 +1,259 @@
+// Chart templates: what they carry from chart to chart, their names and files,
+// and damaged or newer files, on real charts with templates in a temporary data folder.
+#include "ModalBoxCatcher.h"
+#include "TemporaryProfile.h"
+
+#include "base/Logger.h"
+#include "chart/ChartContextMenu.h"
+#include "chart/ChartIndicators.h"
+#include "chart/ChartManager.h"
+#include "chart/ChartTemplate.h"
+#include "chart/ChartWorkspaceMenu.h"
+#include "chart/SymbolChartWidget.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QMenu>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+QStringList journalLines(const QSignalSpy &spy)
+{
+    QStringList lines;
+    for (const QList<QVariant> &args : spy)
+        lines << args.at(1).toString() + QLatin1Char('|') + args.at(2).toString();
+    return lines;
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+} // namespace
+
+class TestChartTemplates : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void templateCarriesTheLookAndNotTheChart();
+    void badNamesAreRefused_data();
+    void badNamesAreRefused();
+    void damagedOrNewerFilesAreSkipped_data();
+    void damagedOrNewerFilesAreSkipped();
+    void partsAddedLaterAreCarried();
+    void menuListsSavesAndRemoves();
+
+private:
+    std::unique_ptr<SymbolChartWidget> chart(const QString &symbol, int period);
+
+    TemporaryProfile m_profile;
+    std::unique_ptr<ChartManager> m_manager;
+};
+
+void TestChartTemplates::initTestCase()
+{
+    QVERIFY(m_profile.isValid());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_profile.home() + "/.config");
+    QDir::setCurrent(m_profile.home());
+    QLocale::setDefault(QLocale::c());
+}
+
+void TestChartTemplates::init()
+{
+    QVERIFY(m_profile.resetConfig());
+    QDir(ChartTemplate::folder()).removeRecursively();
+    m_manager = std::make_unique<ChartManager>(nullptr);
+}
+
+void TestChartTemplates::cleanup()
+{
+    ChartWorkspaceMenu::setAskHook(nullptr);
+    m_manager.reset();
+}
+
+std::unique_ptr<SymbolChartWidget> TestChartTemplates::chart(const QString &symbol, int period)
+{
+    auto made = std::make_unique<SymbolChartWidget>(m_manager.get(), symbol, period);
+    made->resize(800, 500);
+    made->show();
+    return made;
+}
+
+void TestChartTemplates::templateCarriesTheLookAndNotTheChart()
+{
+    auto source = chart("EURUSD", 60);
+    source->setChartStyle(0);
+    source->setChartColour(ChartColour::Background, QColor(Qt::white));
+    source->setChartColour(ChartColour::BullFill, QColor(0, 128, 0));
+    source->setAutoScroll(false);
+    source->setChartShift(true);
+    source->toggleIndicator("Moving Average");
+    source->toggleIndicator("RSI");
+    ChartWorkspaceMenu *menu = ChartWorkspaceMenu::of(source.get());
+    QVERIFY(menu->saveTemplate("gold morning"));
+
+    const QString file =
+        QDir(m_profile.home()).relativeFilePath(ChartTemplate::folder() + "/gold morning.json");
+    QVERIFY2(!file.startsWith(".."), qPrintable(file)); // in the test's data folder, not the user's
+    QVERIFY(QFile::exists(ChartTemplate::folder() + "/gold morning.json"));
+
+    auto target = chart("GBPUSD", 240);
+    QVERIFY(target->chartColours() != source->chartColours());
+    QVERIFY(ChartWorkspaceMenu::of(target.get())->loadTemplate("gold morning"));
+    QCOMPARE(target->chartStyle(), 0);
+    QCOMPARE(target->chartColours(), source->chartColours());
+    QCOMPARE(target->autoScroll(), false);
+    QCOMPARE(target->chartShift(), true);
+    const IndicatorVisibility &shown = target->indicators()->visibility();
+    for (const IndicatorInfo &info : IndicatorCatalog::all())
+        QCOMPARE(shown.isChecked(info.id), source->indicators()->visibility().isChecked(info.id));
+    QVERIFY(shown.isChecked(IndicatorId::MovingAverage));
+    QVERIFY(shown.isChecked(IndicatorId::Rsi));
+    // Its own symbol and timeframe; no drawings travel.
+    QCOMPARE(target->symbol(), QString("GBPUSD"));
+    QCOMPARE(target->period(), 240);
+    const QJsonObject saved = ChartTemplate::load(ChartTemplate::folder(), "gold morning");
+    QCOMPARE(saved.value("version").toInt(), ChartTemplate::version);
+    for (const char *key : {"symbol", "period", "objects"})
+        QVERIFY2(!saved.contains(key), key);
+
+    // Loading another template takes indicators away again.
+    auto plain = chart("USDJPY", 60);
+    QVERIFY(ChartWorkspaceMenu::of(plain.get())->saveTemplate("plain"));
+    QVERIFY(ChartWorkspaceMenu::of(target.get())->loadTemplate("plain"));
+    QVERIFY(!shown.isChecked(IndicatorId::MovingAverage));
+    QVERIFY(!shown.isChecked(IndicatorId::Rsi));
+    QCOMPARE(target->chartColours(), plain->chartColours());
+}
+
+void TestChartTemplates::badNamesAreRefused_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("valid");
+    QTest::newRow("empty") << "" << false;
+    QTest::newRow("blank") << "   " << false;
+    QTest::newRow("slash") << "a/b" << false;
+    QTest::newRow("backslash") << "a\\b" << false;
+    QTest::newRow("dot dot") << ".." << false;
+    QTest::newRow("dot") << "." << false;
+    QTest::newRow("climbs out") << "../evil" << false;
+    QTest::newRow("colon") << "c:x" << false;
+    QTest::newRow("control character") << QString("a\nb") << false;
+    QTest::newRow("65 characters") << QString(65, 'x') << false;
+    QTest::newRow("64 characters") << QString(64, 'x') << true;
+    QTest::newRow("spaces and non-ASCII") << QString::fromUtf8("altın sabah") << true;
+}
+
+void TestChartTemplates::badNamesAreRefused()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, valid);
+    QCOMPARE(ChartTemplate::isValidName(name), valid);
+    auto source = chart("EURUSD", 60);
+    ModalBoxCatcher boxes;
+    QCOMPARE(ChartWorkspaceMenu::of(source.get())->saveTemplate(name), valid);
+    QCOMPARE(boxes.count(), valid ? 0 : 1);
+    const QStringList files = QDir(ChartTemplate::folder()).entryList(QDir::Files);
+    QCOMPARE(files.size(), valid ? 1 : 0);
+    QVERIFY(!QFile::exists(m_profile.home() + "/evil.json"));
+    QCOMPARE(ChartTemplate::names(ChartTemplate::folder()), valid ? QStringList{name} : QStringList());
+}
+
+void TestChartTemplates::damagedOrNewerFilesAreSkipped_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("not JSON") << QByteArray("{\"version\": 1, \"style\": ");
+    QTest::newRow("not an object") << QByteArray("[1, 2, 3]");
+    QTest::newRow("no version") << QByteArray("{\"style\": 0}");
+    QTest::newRow("newer version") << QByteArray("{\"version\": 99, \"style\": 0}");
+    QTest::newRow("repeated key") << QByteArray("{\"version\": 1, \"style\": 0, \"style\": 0}");
+    QTest::newRow("empty file") << QByteArray();
+}
+
+void TestChartTemplates::damagedOrNewerFilesAreSkipped()
+{
+    QFETCH(QByteArray, bytes);
+    QVERIFY(writeFile(ChartTemplate::folder() + "/broken.json", bytes));
+    auto target = chart("EURUSD", 60);
+    const int style = target->chartStyle();
+    QSignalSpy journal(logger(), &Logger::logMessage);
+    ModalBoxCatcher boxes;
+    QVERIFY(!ChartWorkspaceMenu::of(target.get())->loadTemplate("broken"));
+    QCOMPARE(target->chartStyle(), style);
+    QCOMPARE(boxes.count(), 0);
+    const QStringList lines = journalLines(journal);
+    QCOMPARE(lines.size(), 1);
+    QVERIFY2(lines.first().startsWith("Templates|Template broken skipped: "), qPrintable(lines.first()));
+}
+
+void TestChartTemplates::partsAddedLaterAreCarried()
+{
+    QJsonValue applied;
+    ChartTemplate::registerPart(
+        "laterSetting", [](const SymbolChartWidget *) { return QJsonValue(42); },
+        [&applied](SymbolChartWidget *, const QJsonValue &value) { applied = value; });
+    auto source = chart("EURUSD", 60);
+    const QJsonObject captured = ChartTemplate::capture(source.get());
+    QCOMPARE(captured.value("laterSetting").toInt(), 42);
+    ChartTemplate::apply(source.get(), captured);
+    QCOMPARE(applied.toInt(), 42);
+
+    // A template saved before the setting existed leaves it as it is.
+    applied = QJsonValue();
+    QJsonObject older = captured;
+    older.remove("laterSetting");
+    ChartTemplate::apply(source.get(), older);
+    QVERIFY(applied.isNull());
+    // Entries no part knows are skipped.
+    older.insert("fromTheFuture", QJsonArray{1, 2});
+    ChartTemplate::apply(source.get(), older);
+    ChartTemplate::registerPart(
+        "laterSetting", [](const SymbolChartWidget *) { return QJsonValue(); },
+        [](SymbolChartWidget *, const QJsonValue &) {});
+}
+
+void TestChartTemplates::menuListsSavesAndRemoves()
+{
+    auto source = chart("EURUSD", 60);
+    ChartWorkspaceMenu *menu = ChartWorkspaceMenu::of(source.get());
+    QCOMPARE(menu->templatesMenu()->title(), QString("Templates"));
+    QVERIFY(source->contextMenu()->actions().contains(menu->templatesMenu()->menuAction()));
+    QStringList texts;
+    for (QAction *action : menu->templatesMenu()->actions())
+        texts << action->text();
+    QCOMPARE(texts, (QStringList{"Save template…", "Load template", "Remove template…"}));
+    QVERIFY(!menu->loadTemplateMenu()->isEnabled());
+
+    QStringList asked;
+    ChartWorkspaceMenu::setAskHook([&](const QString &title, const QStringList &choices) {
+        asked << title + ':' + choices.join(',');
+        return choices.isEmpty() ? QString(" night ") : choices.last();
+    });
+    menu->saveTemplateAction()->trigger();
+    QVERIFY(menu->saveTemplate("day"));
+    emit menu->templatesMenu()->aboutToShow();
+    QStringList listed;
+    for (QAction *action : menu->loadTemplateMenu()->actions())
+        listed << action->text();
+    QCOMPARE(listed, (QStringList{"day", "night"}));
+    QVERIFY(menu->loadTemplateMenu()->isEnabled());
+
+    menu->removeTemplateAction()->trigger();
+    QCOMPARE(asked, (QStringList{"Save Template:", "Remove Template:day,night"}));
+    QCOMPARE(ChartTemplate::names(ChartTemplate::folder()), QStringList{"day"});
+    QVERIFY(!menu->removeTemplate("night"));
+    QVERIFY(!ChartTemplate::remove(ChartTemplate::folder(), "../day"));
+}
+
+QTEST_MAIN(TestChartTemplates)
+#include "TestChartTemplates.moc"
