@@ -14,6 +14,7 @@
 #include <QDateTime>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 
 #include <climits>
 
@@ -150,11 +151,22 @@ bool ChartTradeLevels::confirmAndSend(SymbolChartWidget *chart, const QString &q
         levels->snapBack(TradeRules::notConnectedText());
         return false;
     }
-    if (TradeSettings::askBeforeClosing() &&
-        QMessageBox::question(m_parts.window, tr("Confirm"), question, QMessageBox::Yes | QMessageBox::No,
-                              QMessageBox::No) != QMessageBox::Yes) {
-        levels->snapBack(QString());
-        return false;
+    if (TradeSettings::askBeforeClosing()) {
+        // The chart may be closed while the question waits; then its level is gone and nothing is sent.
+        const QPointer<SymbolChartWidget> alive(chart);
+        const bool yes = QMessageBox::question(m_parts.window, tr("Confirm"), question,
+                                               QMessageBox::Yes | QMessageBox::No,
+                                               QMessageBox::No) == QMessageBox::Yes;
+        if (!alive)
+            return false;
+        if (!yes) {
+            levels->snapBack(QString());
+            return false;
+        }
+        if (!m_parts.tradeClient || !m_parts.tradeClient->canSend()) {
+            levels->snapBack(TradeRules::notConnectedText());
+            return false;
+        }
     }
     if (!m_parts.tradeClient->sendRequest(request)) {
         levels->snapBack(TradeRules::notConnectedText());

@@ -20,6 +20,7 @@
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QSettings>
@@ -126,12 +127,14 @@ QString ChartWorkspaceMenu::ask(const QString &title, const QStringList &choices
 {
     if (askHook())
         return askHook()(title, choices);
+    // The chart may be closed while the box waits: nothing of it is used after a close.
+    const QPointer<ChartWorkspaceMenu> alive(this);
     bool ok = false;
     const QString answer =
         choices.isEmpty()
             ? QInputDialog::getText(m_chart, title, tr("Name:"), QLineEdit::Normal, QString(), &ok)
             : QInputDialog::getItem(m_chart, title, tr("Template:"), choices, 0, false, &ok);
-    return ok ? answer : QString();
+    return alive && ok ? answer : QString();
 }
 
 void ChartWorkspaceMenu::fillLoadMenu()
@@ -167,7 +170,7 @@ bool ChartWorkspaceMenu::saveTemplate(const QString &name)
 {
     QString error;
     if (!ChartTemplate::isValidName(name)) {
-        QMessageBox::warning(m_chart, tr("Save Template"),
+        warn(tr("Save Template"),
                              tr("\"%1\" cannot be a template name: use at most %2 characters, "
                                 "without \"/\", \"\\\", \":\" or \"..\".")
                                  .arg(name.left(ChartTemplate::maxNameLength + 1))
@@ -175,7 +178,7 @@ bool ChartWorkspaceMenu::saveTemplate(const QString &name)
         return false;
     }
     if (!ChartTemplate::save(ChartTemplate::folder(), name, ChartTemplate::capture(m_chart), &error)) {
-        QMessageBox::warning(m_chart, tr("Save Template"),
+        warn(tr("Save Template"),
                              tr("The template %1 could not be saved: %2").arg(name, error));
         return false;
     }
@@ -228,16 +231,17 @@ void ChartWorkspaceMenu::savePicture()
         QDir(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation))
             .filePath(
                 QStringLiteral("%1_%2.png").arg(m_chart->symbol(), Timeframe::label(m_chart->period())));
+    const QPointer<ChartWorkspaceMenu> alive(this);
     const QString chosen = fileNameHook()
                                ? fileNameHook()(proposed)
                                : QFileDialog::getSaveFileName(m_chart, tr("Save as Picture"), proposed,
                                                               tr("Pictures (*.png *.jpg *.jpeg)"));
-    if (chosen.isEmpty())
+    if (!alive || chosen.isEmpty())
         return;
     QString error;
     const QString written = ChartPicture::save(image, chosen, &error);
     if (written.isEmpty()) {
-        QMessageBox::warning(m_chart, tr("Save as Picture"),
+        warn(tr("Save as Picture"),
                              tr("The picture could not be saved to %1: %2").arg(chosen, error));
         return;
     }
@@ -260,9 +264,21 @@ void ChartWorkspaceMenu::printChart()
             ChartPicture::print(image, &printer);
         return;
     }
-    QPrintDialog dialog(&printer, m_chart);
-    if (dialog.exec() == QDialog::Accepted)
+    // On the heap: a chart closed while the dialog waits deletes it as its child.
+    const QPointer<QPrintDialog> dialog = new QPrintDialog(&printer, m_chart);
+    const int result = dialog->exec();
+    delete dialog.data();
+    if (result == QDialog::Accepted)
         ChartPicture::print(image, &printer);
+}
+
+void ChartWorkspaceMenu::warn(const QString &title, const QString &text)
+{
+    // Not exec(): the chart may be closed while the box waits.
+    auto *box = new QMessageBox(QMessageBox::Warning, title, text, QMessageBox::Ok, m_chart);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setTextFormat(Qt::PlainText);
+    box->open();
 }
 
 bool ChartWorkspaceMenu::eventFilter(QObject *watched, QEvent *event)

@@ -73,6 +73,7 @@ private:
     void retranslate();
     void fillLoadMenu();
     QString ask(const QString &title, const QStringList &choices);
+    void warn(const QString &title, const QString &text);
 
     SymbolChartWidget *m_chart;
     QAction *m_savePicture = nullptr;

@@ -379,7 +379,11 @@ bool OneClickTradingButtons::refuseReadOnly(const QString &side)
                   QStringLiteral("(One Click trading) Attempted to process %1 request in read-only mode "
                                  "(Investor login).")
                       .arg(side));
-    QMessageBox::warning(this, TradeRules::readOnlyRefusalTitle(), TradeRules::readOnlyRefusalText());
+    // Not exec(): the chart may be closed while the box waits.
+    auto *box = new QMessageBox(QMessageBox::Warning, TradeRules::readOnlyRefusalTitle(),
+                                TradeRules::readOnlyRefusalText(), QMessageBox::Ok, this);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
     return true;
 }
 

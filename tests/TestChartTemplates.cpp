@@ -14,6 +14,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QMenu>
+#include <QPointer>
+#include <QTimer>
 #include <QtTest>
 
 #include <memory>
@@ -52,6 +54,8 @@ private slots:
     void damagedOrNewerFilesAreSkipped();
     void partsAddedLaterAreCarried();
     void menuListsSavesAndRemoves();
+    void chartClosedUnderItsBoxes_data();
+    void chartClosedUnderItsBoxes();
 
 private:
     std::unique_ptr<SymbolChartWidget> chart(const QString &symbol, int period);
@@ -162,7 +166,7 @@ void TestChartTemplates::badNamesAreRefused()
     auto source = chart("EURUSD", 60);
     ModalBoxCatcher boxes;
     QCOMPARE(ChartWorkspaceMenu::of(source.get())->saveTemplate(name), valid);
-    QCOMPARE(boxes.count(), valid ? 0 : 1);
+    QTRY_COMPARE(boxes.count(), valid ? 0 : 1);
     const QStringList files = QDir(ChartTemplate::folder()).entryList(QDir::Files);
     QCOMPARE(files.size(), valid ? 1 : 0);
     QVERIFY(!QFile::exists(m_profile.home() + "/evil.json"));
@@ -253,6 +257,31 @@ void TestChartTemplates::menuListsSavesAndRemoves()
     QCOMPARE(ChartTemplate::names(ChartTemplate::folder()), QStringList{"day"});
     QVERIFY(!menu->removeTemplate("night"));
     QVERIFY(!ChartTemplate::remove(ChartTemplate::folder(), "../day"));
+}
+
+void TestChartTemplates::chartClosedUnderItsBoxes_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::newRow("refused template name") << "save";
+    QTest::newRow("print dialog") << "print";
+}
+
+// A dropped session closes every chart from a timer or socket event, also while one of
+// its boxes waits; nothing may return into the closed chart.
+void TestChartTemplates::chartClosedUnderItsBoxes()
+{
+    QFETCH(QString, entry);
+    auto source = chart("EURUSD", 60);
+    ChartWorkspaceMenu *menu = ChartWorkspaceMenu::of(source.get());
+    ChartWorkspaceMenu::setAskHook([](const QString &, const QStringList &) { return QString("a/b"); });
+    QPointer<SymbolChartWidget> watched(source.get());
+    QTimer::singleShot(200, [&source] { source.reset(); });
+    if (entry == "save")
+        menu->saveTemplateAction()->trigger();
+    else
+        menu->printAction()->trigger();
+    QTRY_VERIFY(watched.isNull());
+    QVERIFY(ChartTemplate::names(ChartTemplate::folder()).isEmpty());
 }
 
 QTEST_MAIN(TestChartTemplates)
