@@ -3,6 +3,7 @@
 #include "chart/ChartColour.h"
 #include "chart/ChartContextMenu.h"
 #include "chart/ChartDrawingTools.h"
+#include "chart/ChartIndicatorInstances.h"
 #include "chart/SymbolChartWidget.h"
 #include "chart/indicators/IndicatorTooltips.h"
 
@@ -122,6 +123,8 @@ ChartIndicators::ChartIndicators(SymbolChartWidget *chart, ChartContextMenu *men
     chart->axisRect()->setMarginGroup(QCP::msLeft, m_margins);
     for (const IndicatorInfo &info : IndicatorCatalog::all())
         build(info, menu);
+    m_instances = new ChartIndicatorInstances(chart, m_margins);
+    connect(m_instances, &ChartIndicatorInstances::changed, this, &ChartIndicators::instancesChanged);
     applyColours(chart->chartColours());
     sync();
     chart->installEventFilter(this);
@@ -229,6 +232,7 @@ void ChartIndicators::retranslate()
         if (QCPItemText *title = m_entries[int(info.id)].title.data())
             title->setText(IndicatorCatalog::displayText(info.menuText));
     }
+    m_instances->retranslate();
 }
 
 QCPAbstractPlottable *ChartIndicators::plottable(IndicatorId id, int line) const
@@ -343,6 +347,7 @@ void ChartIndicators::update()
                 setPoints(entry.lines.at(k), result.keys, result.line(k));
         }
     }
+    m_instances->recompute();
     emit updated();
 }
 
@@ -373,6 +378,8 @@ void ChartIndicators::hover(const QPoint &pos)
         if (!here.isEmpty())
             text = here;
     }
+    if (text.isEmpty())
+        text = m_instances->tooltipAt(pos);
     if (text.isEmpty()) {
         hideTooltip();
         return;
@@ -446,4 +453,53 @@ void ChartIndicators::applyColours(const QList<QColor> &colours)
         if (entry.title)
             entry.title->setColor(axis);
     }
+    if (m_instances)
+        m_instances->applyColours(colours);
+}
+
+// Tuned instances -------------------------------------------------------------------------
+
+int ChartIndicators::addInstance(const QString &kind, const QVariantMap &parameters)
+{
+    return m_instances->add(kind, parameters);
+}
+
+bool ChartIndicators::removeInstance(int id)
+{
+    return m_instances->remove(id);
+}
+
+bool ChartIndicators::modifyInstance(int id, const QVariantMap &parameters)
+{
+    return m_instances->modify(id, parameters);
+}
+
+QString ChartIndicators::instanceError() const
+{
+    return m_instances->lastError();
+}
+
+QVector<QVector<QPointF>> ChartIndicators::instanceValues(int id) const
+{
+    return m_instances->values(id);
+}
+
+QVector<int> ChartIndicators::instanceIds() const
+{
+    return m_instances->model().ids();
+}
+
+QVariant ChartIndicators::instancesValue() const
+{
+    return m_instances->toVariant();
+}
+
+int ChartIndicators::setInstancesValue(const QVariant &value)
+{
+    return m_instances->fromVariant(value);
+}
+
+bool ChartIndicators::updateFormingBar()
+{
+    return m_instances->updateForming();
 }

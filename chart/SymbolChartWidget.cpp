@@ -458,6 +458,7 @@ void SymbolChartWidget::onTick(const TickData &tick)
     const FormingBar::Outcome outcome = m_forming.apply(tick.timestamp, bid, m_period);
     if (outcome == FormingBar::Ignored)
         return;
+    bool instancesMoved = false;
 
     if (outcome == FormingBar::Started) {
         const CandleStick &done = m_forming.completed();
@@ -481,6 +482,7 @@ void SymbolChartWidget::onTick(const TickData &tick)
         last.high = m_forming.high();
         last.low = m_forming.low();
         last.close = m_forming.close();
+        instancesMoved = m_indicators->updateFormingBar();
     }
     syncLiveCandle();
 
@@ -502,6 +504,8 @@ void SymbolChartWidget::onTick(const TickData &tick)
 
     // Within the same bar and the same price range only the live layer changed.
     markDirty(!(outcome == FormingBar::Extended && prices == before));
+    if (instancesMoved)
+        markDirty(true);
 }
 
 void SymbolChartWidget::markDirty(bool everything)

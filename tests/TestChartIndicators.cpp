@@ -9,6 +9,8 @@
 #include "chart/ChartManager.h"
 #include "chart/SymbolChartWidget.h"
 #include "chart/indicators/Indicators.h"
+#include "chart/indicators/InstanceFormulas.h"
+#include "chart/ChartIndicatorInstances.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -141,6 +143,7 @@ private slots:
     void tooltipShowsTheValueUnderThePointer();
     void linesStayLegibleOnTheBackground_data();
     void linesStayLegibleOnTheBackground();
+    void tunedInstancesFollowTheFormingBar();
 
 private:
     std::unique_ptr<SymbolChartWidget> makeChart(int count = 300, int period = 60,
@@ -594,6 +597,67 @@ void TestChartIndicators::linesStayLegibleOnTheBackground()
             }
         }
     }
+}
+
+// Two moving averages and a tuned RSI: where they are drawn, their levels, the
+// forming bar's points tick by tick against a full recompute, and removal.
+void TestChartIndicators::tunedInstancesFollowTheFormingBar()
+{
+    auto chart = makeChart();
+    ChartIndicators *indicators = chart->indicators();
+    const int plottablesBefore = chart->plottableCount();
+    QCOMPARE(indicators->addInstance("Moving Average", {{"period", 0}}), 0);
+    QVERIFY2(indicators->instanceError().contains("from 1 to 300"), qPrintable(indicators->instanceError()));
+    QCOMPARE(indicators->addInstance("Moving Average", {{"period", 301}}), 0);
+    const int ma20 = indicators->addInstance("Moving Average", {{"period", 20}});
+    const int ma50 = indicators->addInstance("Moving Average", {{"period", 50}, {"method", "ema"}});
+    const int rsi = indicators->addInstance("RSI", {{"period", 9}, {"levels", QVariantList{25, 75}}});
+    QVERIFY(ma20 > 0 && ma50 > 0 && rsi > 0);
+    QCOMPARE(QSet<int>({ma20, ma50, rsi}).size(), 3);
+
+    ChartIndicatorInstances *instances = indicators->instances();
+    QCOMPARE(instances->graphs(ma20).first()->valueAxis(), chart->yAxis2);
+    QCPAxisRect *pane = instances->pane(rsi);
+    QVERIFY(pane && chart->plotLayout()->elements(false).contains(pane));
+    const QList<QCPItemStraightLine *> levels = instances->levelLines(rsi);
+    QCOMPARE(levels.size(), 2);
+    QCOMPARE(levels.at(0)->point1->coords().y(), 25.0);
+    QCOMPARE(levels.at(1)->point1->coords().y(), 75.0);
+    QCOMPARE(levels.at(0)->pen().style(), Qt::DotLine);
+
+    const qint64 newest = bars(300).last().timestamp;
+    const double close = chart->barSeries().closes.last();
+    std::mt19937_64 random(5);
+    std::normal_distribution<double> move(0.0, 3e-4);
+    for (int i = 1; i <= 40; ++i) {
+        // Every tenth tick opens the next hour.
+        const qint64 t = newest + (i / 10) * 3600 + i;
+        chart->onTick(tick(t, close + move(random)));
+        BarSeries s = chart->barSeries();
+        const FormingBar &f = chart->formingBar();
+        s.setLast(f.open(), f.high(), f.low(), f.close());
+        const IndicatorBars all = IndicatorBars::of(s.keys, s.opens, s.highs, s.lows, s.closes);
+        for (int id : {ma20, ma50, rsi}) {
+            InstanceLines full;
+            const auto *instance = instances->model().find(id);
+            InstanceFormulas::compute(instance->kind, instance->parameters, all, full);
+            const QVector<QPointF> shown = indicators->instanceValues(id).first();
+            QCOMPARE(shown.size(), full[0].keys.size());
+            QCOMPARE(shown.last().x(), double(chart->lastIndex()));
+            QVERIFY(qAbs(shown.last().y() - full[0].values.last()) < 1e-9 * qMax(1.0, qAbs(full[0].values.last())));
+            // The drawn line ends at the same point.
+            const auto drawn = pointsOf(instances->graphs(id).first());
+            QCOMPARE(drawn.first.last(), shown.last().x());
+            QCOMPARE(drawn.second.last(), shown.last().y());
+        }
+    }
+    QVERIFY(indicators->instanceValues(ma20).first().size() > 300 - 19);
+
+    QVERIFY(indicators->removeInstance(rsi));
+    QVERIFY(!chart->plotLayout()->elements(false).contains(pane));
+    QVERIFY(indicators->instanceValues(rsi).isEmpty());
+    QCOMPARE(chart->plottableCount(), plottablesBefore + 2);
+    QVERIFY(!indicators->removeInstance(rsi));
 }
 
 QTEST_MAIN(TestChartIndicators)
