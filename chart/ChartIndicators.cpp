@@ -4,6 +4,8 @@
 #include "chart/ChartContextMenu.h"
 #include "chart/ChartDrawingTools.h"
 #include "chart/ChartIndicatorInstances.h"
+#include "chart/ChartManager.h"
+#include "chart/IndicatorInstancesFile.h"
 #include "chart/SymbolChartWidget.h"
 #include "chart/indicators/IndicatorTooltips.h"
 
@@ -125,6 +127,11 @@ ChartIndicators::ChartIndicators(SymbolChartWidget *chart, ChartContextMenu *men
         build(info, menu);
     m_instances = new ChartIndicatorInstances(chart, m_margins);
     connect(m_instances, &ChartIndicatorInstances::changed, this, &ChartIndicators::instancesChanged);
+    connect(m_instances, &ChartIndicatorInstances::changed, this, [this] {
+        if (!m_restoringInstances)
+            saveInstances();
+    });
+    connect(chart, &SymbolChartWidget::timeframeChanged, this, &ChartIndicators::restoreInstances);
     applyColours(chart->chartColours());
     sync();
     chart->installEventFilter(this);
@@ -268,6 +275,7 @@ void ChartIndicators::restoreVisibility()
     for (IndicatorId id : m_visibility.restore(m_chart->symbol()))
         showPane(id, true);
     sync();
+    restoreInstances();
 }
 
 void ChartIndicators::saveVisibility() const
@@ -502,4 +510,25 @@ int ChartIndicators::setInstancesValue(const QVariant &value)
 bool ChartIndicators::updateFormingBar()
 {
     return m_instances->updateForming();
+}
+
+void ChartIndicators::restoreInstances()
+{
+    const QString folder = m_chart->manager() ? m_chart->manager()->chartSettingsFolder(m_chart->symbol()) : QString();
+    QVariant saved;
+    if (!folder.isEmpty())
+        IndicatorInstancesFile::read(folder, IndicatorInstancesFile::fileName(m_chart->symbol(), m_chart->period()),
+                                     &saved);
+    m_restoringInstances = true;
+    m_instances->fromVariant(saved);
+    m_restoringInstances = false;
+}
+
+bool ChartIndicators::saveInstances() const
+{
+    const QString folder = m_chart->manager() ? m_chart->manager()->chartSettingsFolder(m_chart->symbol()) : QString();
+    if (folder.isEmpty())
+        return false;
+    return IndicatorInstancesFile::write(folder, IndicatorInstancesFile::fileName(m_chart->symbol(), m_chart->period()),
+                                         m_instances->toVariant());
 }

@@ -89,6 +89,11 @@ public:
     // Replaces every instance; returns how many entries were refused.
     int setInstancesValue(const QVariant &value);
     ChartIndicatorInstances *instances() const { return m_instances; }
+    // The instances of the chart's symbol and timeframe from their file; with
+    // no file (or a damaged one, set aside) none, and the visibility memory
+    // alone applies. Every change is saved at once.
+    void restoreInstances();
+    bool saveInstances() const;
     // A tick moved the forming bar: the instances' points for it follow. True
     // when some line moved, so the chart redraws more than the live candle.
     bool updateFormingBar();
@@ -130,4 +135,5 @@ private:
     QCPMarginGroup *m_margins = nullptr;
     QString m_tooltip;
     ChartIndicatorInstances *m_instances = nullptr;
+    bool m_restoringInstances = false;
 };

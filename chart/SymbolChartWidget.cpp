@@ -1348,3 +1348,8 @@ QList<double> SymbolChartWidget::lineTagValues() const
 {
     return m_drawing->tagValues();
 }
+
+ChartManager *SymbolChartWidget::manager() const
+{
+    return m_manager.data();
+}

@@ -11,6 +11,8 @@
 #include "chart/indicators/Indicators.h"
 #include "chart/indicators/InstanceFormulas.h"
 #include "chart/ChartIndicatorInstances.h"
+#include "chart/IndicatorInstancesFile.h"
+#include "data/AccountPaths.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -144,6 +146,7 @@ private slots:
     void linesStayLegibleOnTheBackground_data();
     void linesStayLegibleOnTheBackground();
     void tunedInstancesFollowTheFormingBar();
+    void instancesAreSavedPerSymbolAndTimeframe();
 
 private:
     std::unique_ptr<SymbolChartWidget> makeChart(int count = 300, int period = 60,
@@ -658,6 +661,59 @@ void TestChartIndicators::tunedInstancesFollowTheFormingBar()
     QVERIFY(indicators->instanceValues(rsi).isEmpty());
     QCOMPARE(chart->plottableCount(), plottablesBefore + 2);
     QVERIFY(!indicators->removeInstance(rsi));
+}
+
+// Saved at once beside the chart's settings, per symbol and timeframe; a
+// damaged file is set aside and the visibility memory applies as before.
+void TestChartIndicators::instancesAreSavedPerSymbolAndTimeframe()
+{
+    const QString server = QStringLiteral("Indicators Test");
+    m_manager->setAccount(4242, server);
+    const QString folder = AccountPaths::chartSettingsFolder(server, 4242);
+    QVERIFY(!folder.isEmpty());
+    QDir(folder).removeRecursively();
+    const QString path = folder + '/' + IndicatorInstancesFile::fileName(symbol, 60);
+    QCOMPARE(QFileInfo(path).fileName(), QStringLiteral("EURUSD_60.indicators.json"));
+
+    QVariant saved;
+    {
+        auto chart = makeChart();
+        ChartIndicators *indicators = chart->indicators();
+        QVERIFY(indicators->addInstance("Moving Average", {{"period", 50}, {"method", "ema"}}) > 0);
+        const int rsi = indicators->addInstance("RSI", {{"period", 9}, {"levels", QVariantList{25, 75}}});
+        QVERIFY(rsi > 0);
+        QVERIFY(indicators->addInstance("Moving Average", {{"period", 20}}) > 0);
+        QVERIFY(indicators->removeInstance(indicators->instanceIds().last()));
+        choose(chart.get(), IndicatorId::Rsi);
+        saved = indicators->instancesValue();
+        QCOMPARE(saved.toList().size(), 2);
+        QVERIFY(QFile::exists(path));
+    }
+    {
+        auto chart = makeChart();
+        ChartIndicators *indicators = chart->indicators();
+        QCOMPARE(indicators->instancesValue(), saved);
+        QVERIFY(indicators->instances()->pane(indicators->instanceIds().last()));
+        // Another timeframe has instances of its own: none yet.
+        chart->triggerMenuAction(chart->contextMenu()->timeframeAction("H4"));
+        QVERIFY(indicators->instanceIds().isEmpty());
+        chart->triggerMenuAction(chart->contextMenu()->timeframeAction("H1"));
+        QCOMPARE(indicators->instancesValue(), saved);
+    }
+
+    QFile damaged(path);
+    QVERIFY(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    damaged.write("{\"version\": 1, \"instances\": [");
+    damaged.close();
+    {
+        auto chart = makeChart();
+        QVERIFY(chart->indicators()->instanceIds().isEmpty());
+        QVERIFY(chart->indicators()->visibility().isPaneShown(IndicatorId::Rsi));
+        QVERIFY(!QFile::exists(path));
+        QVERIFY(QFile::exists(path + ".damaged"));
+    }
+    QDir(folder).removeRecursively();
+    m_manager->setAccount(0, QString());
 }
 
 QTEST_MAIN(TestChartIndicators)
