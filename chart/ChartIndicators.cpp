@@ -514,11 +514,12 @@ bool ChartIndicators::updateFormingBar()
 
 void ChartIndicators::restoreInstances()
 {
-    const QString folder = m_chart->manager() ? m_chart->manager()->chartSettingsFolder(m_chart->symbol()) : QString();
+    const QString folder =
+        m_chart->manager() ? m_chart->manager()->chartSettingsFolder(m_chart->symbol()) : QString();
     QVariant saved;
     if (!folder.isEmpty())
-        IndicatorInstancesFile::read(folder, IndicatorInstancesFile::fileName(m_chart->symbol(), m_chart->period()),
-                                     &saved);
+        IndicatorInstancesFile::read(
+            folder, IndicatorInstancesFile::fileName(m_chart->symbol(), m_chart->period()), &saved);
     m_restoringInstances = true;
     m_instances->fromVariant(saved);
     m_restoringInstances = false;
@@ -526,9 +527,11 @@ void ChartIndicators::restoreInstances()
 
 bool ChartIndicators::saveInstances() const
 {
-    const QString folder = m_chart->manager() ? m_chart->manager()->chartSettingsFolder(m_chart->symbol()) : QString();
+    const QString folder =
+        m_chart->manager() ? m_chart->manager()->chartSettingsFolder(m_chart->symbol()) : QString();
     if (folder.isEmpty())
         return false;
-    return IndicatorInstancesFile::write(folder, IndicatorInstancesFile::fileName(m_chart->symbol(), m_chart->period()),
-                                         m_instances->toVariant());
+    return IndicatorInstancesFile::write(
+        folder, IndicatorInstancesFile::fileName(m_chart->symbol(), m_chart->period()),
+        m_instances->toVariant());
 }

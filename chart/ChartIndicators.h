@@ -8,9 +8,9 @@
 #include <QList>
 #include <QObject>
 #include <QPointF>
-#include <QVariant>
 #include <QPointer>
 #include <QString>
+#include <QVariant>
 #include <QVector>
 
 #include <array>

@@ -5,13 +5,13 @@
 #include "TemporaryProfile.h"
 
 #include "chart/ChartContextMenu.h"
+#include "chart/ChartIndicatorInstances.h"
 #include "chart/ChartIndicators.h"
 #include "chart/ChartManager.h"
+#include "chart/IndicatorInstancesFile.h"
 #include "chart/SymbolChartWidget.h"
 #include "chart/indicators/Indicators.h"
 #include "chart/indicators/InstanceFormulas.h"
-#include "chart/ChartIndicatorInstances.h"
-#include "chart/IndicatorInstancesFile.h"
 #include "data/AccountPaths.h"
 
 #include <QJsonArray>
@@ -647,7 +647,8 @@ void TestChartIndicators::tunedInstancesFollowTheFormingBar()
             const QVector<QPointF> shown = indicators->instanceValues(id).first();
             QCOMPARE(shown.size(), full[0].keys.size());
             QCOMPARE(shown.last().x(), double(chart->lastIndex()));
-            QVERIFY(qAbs(shown.last().y() - full[0].values.last()) < 1e-9 * qMax(1.0, qAbs(full[0].values.last())));
+            QVERIFY(qAbs(shown.last().y() - full[0].values.last()) <
+                    1e-9 * qMax(1.0, qAbs(full[0].values.last())));
             // The drawn line ends at the same point.
             const auto drawn = pointsOf(instances->graphs(id).first());
             QCOMPARE(drawn.first.last(), shown.last().x());
