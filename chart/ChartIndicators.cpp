@@ -4,6 +4,9 @@
 #include "chart/ChartContextMenu.h"
 #include "chart/ChartDrawingTools.h"
 #include "chart/ChartIndicatorInstances.h"
+#include "chart/ChartIndicatorListDialog.h"
+#include "chart/IndicatorSettingsDialog.h"
+#include "chart/indicators/IndicatorParameters.h"
 #include "chart/ChartManager.h"
 #include "chart/IndicatorInstancesFile.h"
 #include "chart/SymbolChartWidget.h"
@@ -132,8 +135,20 @@ ChartIndicators::ChartIndicators(SymbolChartWidget *chart, ChartContextMenu *men
             saveInstances();
     });
     connect(chart, &SymbolChartWidget::timeframeChanged, this, &ChartIndicators::restoreInstances);
+    // Tuned instances: any kind, as often as wanted, and the list of them.
+    QMenu *indicatorsMenu = menu->indicatorsMenu();
+    indicatorsMenu->addSeparator();
+    m_addInstanceMenu = indicatorsMenu->addMenu(QString());
+    for (const QString &kind : IndicatorParameters::kinds()) {
+        QAction *add = m_addInstanceMenu->addAction(IndicatorCatalog::displayText(kind));
+        add->setData(kind);
+        connect(add, &QAction::triggered, this, [this, kind] { openAddInstance(kind); });
+    }
+    m_instanceListAction = indicatorsMenu->addAction(QString());
+    connect(m_instanceListAction, &QAction::triggered, this, &ChartIndicators::openInstanceList);
     applyColours(chart->chartColours());
     sync();
+    retranslate();
     chart->installEventFilter(this);
     // Pane heights change with the window and the stack; the next replot's ticks follow.
     connect(chart, &QCustomPlot::beforeReplot, this, &ChartIndicators::fitTickCounts);
@@ -240,6 +255,10 @@ void ChartIndicators::retranslate()
             title->setText(IndicatorCatalog::displayText(info.menuText));
     }
     m_instances->retranslate();
+    m_addInstanceMenu->setTitle(tr("Add"));
+    for (QAction *add : m_addInstanceMenu->actions())
+        add->setText(IndicatorCatalog::displayText(add->data().toString()));
+    m_instanceListAction->setText(tr("Indicators on chart..."));
 }
 
 QCPAbstractPlottable *ChartIndicators::plottable(IndicatorId id, int line) const
@@ -421,6 +440,12 @@ bool ChartIndicators::eventFilter(QObject *watched, QEvent *event)
             hideTooltip();
         else if (event->type() == QEvent::Leave)
             hideTooltip();
+        if (event->type() == QEvent::MouseButtonDblClick) {
+            if (const int id = m_instances->instanceAt(static_cast<QMouseEvent *>(event)->pos())) {
+                openInstanceSettings(id);
+                return true;
+            }
+        }
     }
     return QObject::eventFilter(watched, event);
 }
@@ -534,4 +559,32 @@ bool ChartIndicators::saveInstances() const
     return IndicatorInstancesFile::write(
         folder, IndicatorInstancesFile::fileName(m_chart->symbol(), m_chart->period()),
         m_instances->toVariant());
+}
+
+void ChartIndicators::openAddInstance(const QString &kind)
+{
+    auto *dialog = new IndicatorSettingsDialog(kind, IndicatorParameters::defaults(kind),
+                                               m_chart->barSeries().size(), m_chart);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QDialog::accepted, this, [this, dialog] { addInstance(dialog->kind(), dialog->parameters()); });
+    dialog->open();
+}
+
+void ChartIndicators::openInstanceSettings(int id)
+{
+    const IndicatorInstances::Instance *instance = m_instances->model().find(id);
+    if (!instance)
+        return;
+    auto *dialog =
+        new IndicatorSettingsDialog(instance->kind, instance->parameters, m_chart->barSeries().size(), m_chart);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QDialog::accepted, this, [this, dialog, id] { modifyInstance(id, dialog->parameters()); });
+    dialog->open();
+}
+
+void ChartIndicators::openInstanceList()
+{
+    auto *dialog = new ChartIndicatorListDialog(this, m_chart);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open();
 }

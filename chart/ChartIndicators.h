@@ -18,6 +18,7 @@
 class ChartContextMenu;
 class ChartIndicatorInstances;
 class QAction;
+class QMenu;
 class QCPAbstractPlottable;
 class QCPAxisRect;
 class QCPItemText;
@@ -89,6 +90,15 @@ public:
     // Replaces every instance; returns how many entries were refused.
     int setInstancesValue(const QVariant &value);
     ChartIndicatorInstances *instances() const { return m_instances; }
+    // The settings dialog of a kind with its defaults (OK adds an instance), or
+    // of an instance (OK modifies it). Not modal: the chart goes on ticking.
+    void openAddInstance(const QString &kind);
+    void openInstanceSettings(int id);
+    // "Indicators on chart", for this chart.
+    void openInstanceList();
+    QAction *instanceListAction() const { return m_instanceListAction; }
+    QMenu *addInstanceMenu() const { return m_addInstanceMenu; }
+
     // The instances of the chart's symbol and timeframe from their file; with
     // no file (or a damaged one, set aside) none, and the visibility memory
     // alone applies. Every change is saved at once.
@@ -136,4 +146,6 @@ private:
     QString m_tooltip;
     ChartIndicatorInstances *m_instances = nullptr;
     bool m_restoringInstances = false;
+    QMenu *m_addInstanceMenu = nullptr;
+    QAction *m_instanceListAction = nullptr;
 };

@@ -9,6 +9,8 @@
 #include "chart/ChartIndicators.h"
 #include "chart/ChartManager.h"
 #include "chart/IndicatorInstancesFile.h"
+#include "chart/IndicatorSettingsDialog.h"
+#include "chart/ChartIndicatorListDialog.h"
 #include "chart/SymbolChartWidget.h"
 #include "chart/indicators/Indicators.h"
 #include "chart/indicators/InstanceFormulas.h"
@@ -147,6 +149,7 @@ private slots:
     void linesStayLegibleOnTheBackground();
     void tunedInstancesFollowTheFormingBar();
     void instancesAreSavedPerSymbolAndTimeframe();
+    void settingsDialogRefusesOutOfRangeAndAdds();
 
 private:
     std::unique_ptr<SymbolChartWidget> makeChart(int count = 300, int period = 60,
@@ -715,6 +718,64 @@ void TestChartIndicators::instancesAreSavedPerSymbolAndTimeframe()
     }
     QDir(folder).removeRecursively();
     m_manager->setAccount(0, QString());
+}
+
+// The menu's "Add" opens the settings dialog; what is out of range stays in
+// the dialog with the allowed range, what is right becomes an instance that
+// "Indicators on chart" lists and deletes.
+void TestChartIndicators::settingsDialogRefusesOutOfRangeAndAdds()
+{
+    auto chart = makeChart();
+    ChartIndicators *indicators = chart->indicators();
+    QAction *addRsi = nullptr;
+    for (QAction *action : indicators->addInstanceMenu()->actions()) {
+        if (action->data().toString() == "RSI")
+            addRsi = action;
+    }
+    QVERIFY(addRsi);
+    addRsi->trigger();
+    auto *dialog = chart->findChild<IndicatorSettingsDialog *>();
+    QVERIFY(dialog && dialog->isVisible());
+    auto *period = qobject_cast<QSpinBox *>(dialog->field("period"));
+    auto *levels = qobject_cast<QLineEdit *>(dialog->field("levels"));
+    QVERIFY(period && levels);
+    QCOMPARE(period->value(), 14);
+    QCOMPARE(levels->text(), QStringLiteral("30 70"));
+
+    const struct
+    {
+        int period;
+        const char *levels;
+        const char *refusal;
+    } wrong[] = {{0, "30 70", "from 1 to 300"}, {301, "30 70", "from 1 to 300"}, {9, "30 abc", "finite"}};
+    for (const auto &row : wrong) {
+        period->setValue(row.period);
+        levels->setText(row.levels);
+        dialog->buttons()->button(QDialogButtonBox::Ok)->click();
+        QVERIFY(dialog->isVisible());
+        QVERIFY(!dialog->errorLabel()->isHidden());
+        QVERIFY2(dialog->errorLabel()->text().contains(row.refusal), qPrintable(dialog->errorLabel()->text()));
+        QVERIFY(indicators->instanceIds().isEmpty());
+    }
+    period->setValue(9);
+    levels->setText("25, 75");
+    dialog->buttons()->button(QDialogButtonBox::Ok)->click();
+    QCOMPARE(indicators->instanceIds().size(), 1);
+    const int id = indicators->instanceIds().first();
+    const QVariantMap p = indicators->instances()->model().find(id)->parameters;
+    QCOMPARE(p.value("period").toInt(), 9);
+    QCOMPARE(p.value("levels").toList(), QVariantList({25.0, 75.0}));
+    QCOMPARE(indicators->instances()->levelLines(id).size(), 2);
+
+    indicators->instanceListAction()->trigger();
+    auto *list = chart->findChild<ChartIndicatorListDialog *>();
+    QVERIFY(list);
+    QCOMPARE(list->listWidget()->count(), 1);
+    QCOMPARE(list->listWidget()->item(0)->text(), QStringLiteral("RSI(9, close)"));
+    list->deleteButton()->click();
+    QCOMPARE(list->listWidget()->count(), 0);
+    QVERIFY(indicators->instanceIds().isEmpty());
+    QVERIFY(!list->deleteButton()->isEnabled());
 }
 
 QTEST_MAIN(TestChartIndicators)
