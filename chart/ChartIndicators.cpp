@@ -5,11 +5,11 @@
 #include "chart/ChartDrawingTools.h"
 #include "chart/ChartIndicatorInstances.h"
 #include "chart/ChartIndicatorListDialog.h"
-#include "chart/IndicatorSettingsDialog.h"
-#include "chart/indicators/IndicatorParameters.h"
 #include "chart/ChartManager.h"
 #include "chart/IndicatorInstancesFile.h"
+#include "chart/IndicatorSettingsDialog.h"
 #include "chart/SymbolChartWidget.h"
+#include "chart/indicators/IndicatorParameters.h"
 #include "chart/indicators/IndicatorTooltips.h"
 
 #include <QAction>
@@ -566,7 +566,8 @@ void ChartIndicators::openAddInstance(const QString &kind)
     auto *dialog = new IndicatorSettingsDialog(kind, IndicatorParameters::defaults(kind),
                                                m_chart->barSeries().size(), m_chart);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    connect(dialog, &QDialog::accepted, this, [this, dialog] { addInstance(dialog->kind(), dialog->parameters()); });
+    connect(dialog, &QDialog::accepted, this,
+            [this, dialog] { addInstance(dialog->kind(), dialog->parameters()); });
     dialog->open();
 }
 
@@ -575,10 +576,11 @@ void ChartIndicators::openInstanceSettings(int id)
     const IndicatorInstances::Instance *instance = m_instances->model().find(id);
     if (!instance)
         return;
-    auto *dialog =
-        new IndicatorSettingsDialog(instance->kind, instance->parameters, m_chart->barSeries().size(), m_chart);
+    auto *dialog = new IndicatorSettingsDialog(instance->kind, instance->parameters,
+                                               m_chart->barSeries().size(), m_chart);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    connect(dialog, &QDialog::accepted, this, [this, dialog, id] { modifyInstance(id, dialog->parameters()); });
+    connect(dialog, &QDialog::accepted, this,
+            [this, dialog, id] { modifyInstance(id, dialog->parameters()); });
     dialog->open();
 }
 

@@ -6,11 +6,11 @@
 
 #include "chart/ChartContextMenu.h"
 #include "chart/ChartIndicatorInstances.h"
+#include "chart/ChartIndicatorListDialog.h"
 #include "chart/ChartIndicators.h"
 #include "chart/ChartManager.h"
 #include "chart/IndicatorInstancesFile.h"
 #include "chart/IndicatorSettingsDialog.h"
-#include "chart/ChartIndicatorListDialog.h"
 #include "chart/SymbolChartWidget.h"
 #include "chart/indicators/Indicators.h"
 #include "chart/indicators/InstanceFormulas.h"
@@ -754,7 +754,8 @@ void TestChartIndicators::settingsDialogRefusesOutOfRangeAndAdds()
         dialog->buttons()->button(QDialogButtonBox::Ok)->click();
         QVERIFY(dialog->isVisible());
         QVERIFY(!dialog->errorLabel()->isHidden());
-        QVERIFY2(dialog->errorLabel()->text().contains(row.refusal), qPrintable(dialog->errorLabel()->text()));
+        QVERIFY2(dialog->errorLabel()->text().contains(row.refusal),
+                 qPrintable(dialog->errorLabel()->text()));
         QVERIFY(indicators->instanceIds().isEmpty());
     }
     period->setValue(9);

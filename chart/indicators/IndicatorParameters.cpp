@@ -12,7 +12,7 @@ constexpr int largestShift = 1000;
 constexpr double largestDeviation = 100.0;
 constexpr int mostLevels = 16;
 
-QString tr(const char *text)
+QString translated(const char *text)
 {
     return QCoreApplication::translate("IndicatorParameters", text);
 }
@@ -40,11 +40,11 @@ bool isPeriodKey(const QString &name)
 QString shortName(const QString &kind)
 {
     if (kind == key("Moving Average"))
-        return tr("MA");
+        return translated(QT_TRANSLATE_NOOP("IndicatorParameters", "MA"));
     if (kind == key("Stochastic Oscillator"))
-        return tr("Stochastic");
+        return translated(QT_TRANSLATE_NOOP("IndicatorParameters", "Stochastic"));
     if (kind == key("Ichimoku Kinko Hyo"))
-        return tr("Ichimoku");
+        return translated(QT_TRANSLATE_NOOP("IndicatorParameters", "Ichimoku"));
     return IndicatorCatalog::displayText(kind);
 }
 
@@ -154,7 +154,8 @@ QString IndicatorParameters::check(const QString &kind, const QVariantMap &param
                                    QVariantMap *accepted)
 {
     if (!isKind(kind))
-        return tr("There is no indicator called \"%1\".").arg(kind);
+        return translated(QT_TRANSLATE_NOOP("IndicatorParameters", "There is no indicator called \"%1\"."))
+            .arg(kind);
     QVariantMap result = defaults(kind);
     const int maxPeriod = barCount > 0 ? qMin(barCount, largestPeriod) : largestPeriod;
     for (auto it = result.begin(); it != result.end(); ++it) {
@@ -166,12 +167,16 @@ QString IndicatorParameters::check(const QString &kind, const QVariantMap &param
         if (isPeriodKey(name)) {
             const double v = given.toDouble(&ok);
             if (!ok || v != std::floor(v) || v < 1 || v > maxPeriod)
-                return tr("%1 must be a whole number from 1 to %2.").arg(name).arg(maxPeriod);
+                return translated(QT_TRANSLATE_NOOP("IndicatorParameters",
+                                                    "%1 must be a whole number from 1 to %2."))
+                    .arg(name)
+                    .arg(maxPeriod);
             *it = int(v);
         } else if (name == key("shift")) {
             const double v = given.toDouble(&ok);
             if (!ok || v != std::floor(v) || std::fabs(v) > largestShift)
-                return tr("%1 must be a whole number from %2 to %3.")
+                return translated(QT_TRANSLATE_NOOP("IndicatorParameters",
+                                                    "%1 must be a whole number from %2 to %3."))
                     .arg(name)
                     .arg(-largestShift)
                     .arg(largestShift);
@@ -179,23 +184,29 @@ QString IndicatorParameters::check(const QString &kind, const QVariantMap &param
         } else if (name == key("deviation")) {
             const double v = given.toDouble(&ok);
             if (!ok || !std::isfinite(v) || v < 0 || v > largestDeviation)
-                return tr("%1 must be a number from 0 to %2.").arg(name).arg(largestDeviation);
+                return translated(
+                           QT_TRANSLATE_NOOP("IndicatorParameters", "%1 must be a number from 0 to %2."))
+                    .arg(name)
+                    .arg(largestDeviation);
             *it = v;
         } else if (name == key("method") || name == key("price")) {
             const QString v = given.toString().toLower();
             const QStringList &allowed = name == key("method") ? methods() : prices();
             if (!allowed.contains(v))
-                return tr("%1 must be one of: %2.").arg(name, allowed.join(QLatin1String(", ")));
+                return translated(QT_TRANSLATE_NOOP("IndicatorParameters", "%1 must be one of: %2."))
+                    .arg(name, allowed.join(QLatin1String(", ")));
             *it = v;
         } else if (name == key("levels")) {
             const QVariantList list = given.toList();
             if (list.size() > mostLevels)
-                return tr("At most %1 levels.").arg(mostLevels);
+                return translated(QT_TRANSLATE_NOOP("IndicatorParameters", "At most %1 levels."))
+                    .arg(mostLevels);
             QVariantList levels;
             for (const QVariant &level : list) {
                 const double v = level.toDouble(&ok);
                 if (!ok || !std::isfinite(v))
-                    return tr("Each level must be a finite number.");
+                    return translated(
+                        QT_TRANSLATE_NOOP("IndicatorParameters", "Each level must be a finite number."));
                 levels.append(v);
             }
             *it = levels;
@@ -227,7 +238,7 @@ QString IndicatorParameters::label(const QString &kind, const QVariantMap &p)
     }
     const int shift = p.value(key("shift")).toInt();
     if (shift != 0)
-        parts << tr("shift %1").arg(shift);
+        parts << translated(QT_TRANSLATE_NOOP("IndicatorParameters", "shift %1")).arg(shift);
     if (parts.isEmpty())
         return shortName(kind);
     return QStringLiteral("%1(%2)").arg(shortName(kind), parts.join(QLatin1String(", ")));

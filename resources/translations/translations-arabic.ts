@@ -154,7 +154,7 @@
         <translation>يحتفظ الحساب بـ %1 تنبيه على الأكثر؛ احذف بعضها أولاً.</translation>
     </message>
     <message>
-        <source>The alert&apos;s settings are out of range.</source>
+        <source>The alert's settings are out of range.</source>
         <translation>إعدادات التنبيه خارج النطاق المسموح.</translation>
     </message>
 </context>
@@ -326,8 +326,8 @@
         <translation>لا يمكن أن تكون كلمة المرور الجديدة فارغة!</translation>
     </message>
     <message>
-        <source>New password can not contain &quot;;&quot; or line breaks!</source>
-        <translation>لا يمكن أن تحتوي كلمة المرور الجديدة على &quot;;&quot; أو فواصل أسطر!</translation>
+        <source>New password can not contain ";" or line breaks!</source>
+        <translation>لا يمكن أن تحتوي كلمة المرور الجديدة على ";" أو فواصل أسطر!</translation>
     </message>
     <message>
         <source>Demo Account</source>
@@ -460,6 +460,32 @@
     </message>
 </context>
 <context>
+    <name>ChartIndicatorListDialog</name>
+    <message>
+        <source>Indicators on chart</source>
+        <translation>المؤشرات على الرسم البياني</translation>
+    </message>
+    <message>
+        <source>Modify...</source>
+        <translation>تعديل...</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>حذف</translation>
+    </message>
+</context>
+<context>
+    <name>ChartIndicators</name>
+    <message>
+        <source>Add</source>
+        <translation>إضافة</translation>
+    </message>
+    <message>
+        <source>Indicators on chart...</source>
+        <translation>المؤشرات على الرسم البياني...</translation>
+    </message>
+</context>
+<context>
     <name>ChartObjectListDialog</name>
     <message>
         <source>Object List</source>
@@ -509,7 +535,7 @@
         <translation>تُرسل أوامر لوحة النقرة الواحدة فورًا دون طلب تأكيد.</translation>
     </message>
     <message>
-        <source>Don&apos;t show again</source>
+        <source>Don't show again</source>
         <translation>لا تعرض هذا مرة أخرى</translation>
     </message>
 </context>
@@ -578,7 +604,7 @@
         <translation>الحساب معطّل</translation>
     </message>
     <message>
-        <source>This trading account&apos;s group is disabled. Trading is not allowed.</source>
+        <source>This trading account's group is disabled. Trading is not allowed.</source>
         <translation>مجموعة حساب التداول هذا معطّلة. التداول غير مسموح.</translation>
     </message>
     <message>
@@ -969,7 +995,7 @@
         <translation>مؤشر القوة</translation>
     </message>
     <message>
-        <source>Williams&apos; Percent Range</source>
+        <source>Williams' Percent Range</source>
         <translation>نطاق ويليامز المئوي</translation>
     </message>
     <message>
@@ -1003,6 +1029,172 @@
     <message>
         <source>Relative Vigor Index</source>
         <translation>مؤشر الحيوية النسبية</translation>
+    </message>
+    <message>
+        <source>Stochastic Oscillator</source>
+        <translation>مذبذب ستوكاستيك</translation>
+    </message>
+    <message>
+        <source>Ichimoku Kinko Hyo</source>
+        <translation>إيشيموكو كينكو هيو</translation>
+    </message>
+    <message>
+        <source>Fractals</source>
+        <translation>الفركتلات</translation>
+    </message>
+</context>
+<context>
+    <name>IndicatorParameters</name>
+    <message>
+        <source>There is no indicator called "%1".</source>
+        <translation>لا يوجد مؤشر باسم "%1".</translation>
+    </message>
+    <message>
+        <source>%1 must be a whole number from 1 to %2.</source>
+        <translation>يجب أن يكون %1 عددًا صحيحًا من 1 إلى %2.</translation>
+    </message>
+    <message>
+        <source>%1 must be a whole number from %2 to %3.</source>
+        <translation>يجب أن يكون %1 عددًا صحيحًا من %2 إلى %3.</translation>
+    </message>
+    <message>
+        <source>%1 must be a number from 0 to %2.</source>
+        <translation>يجب أن يكون %1 عددًا من 0 إلى %2.</translation>
+    </message>
+    <message>
+        <source>%1 must be one of: %2.</source>
+        <translation>يجب أن يكون %1 أحد القيم: %2.</translation>
+    </message>
+    <message>
+        <source>At most %1 levels.</source>
+        <translation>%1 مستويات على الأكثر.</translation>
+    </message>
+    <message>
+        <source>Each level must be a finite number.</source>
+        <translation>يجب أن يكون كل مستوى عددًا منتهيًا.</translation>
+    </message>
+    <message>
+        <source>shift %1</source>
+        <translation>إزاحة %1</translation>
+    </message>
+    <message>
+        <source>MA</source>
+        <translation>MA</translation>
+    </message>
+    <message>
+        <source>Stochastic</source>
+        <translation>ستوكاستيك</translation>
+    </message>
+    <message>
+        <source>Ichimoku</source>
+        <translation>إيشيموكو</translation>
+    </message>
+</context>
+<context>
+    <name>IndicatorSettingsDialog</name>
+    <message>
+        <source>Period:</source>
+        <translation>الفترة:</translation>
+    </message>
+    <message>
+        <source>Method:</source>
+        <translation>الطريقة:</translation>
+    </message>
+    <message>
+        <source>Apply to:</source>
+        <translation>تطبيق على:</translation>
+    </message>
+    <message>
+        <source>Shift:</source>
+        <translation>الإزاحة:</translation>
+    </message>
+    <message>
+        <source>Deviation:</source>
+        <translation>الانحراف:</translation>
+    </message>
+    <message>
+        <source>Levels:</source>
+        <translation>المستويات:</translation>
+    </message>
+    <message>
+        <source>%K period:</source>
+        <translation>فترة %K:</translation>
+    </message>
+    <message>
+        <source>%D period:</source>
+        <translation>فترة %D:</translation>
+    </message>
+    <message>
+        <source>Slowing:</source>
+        <translation>الإبطاء:</translation>
+    </message>
+    <message>
+        <source>Tenkan-sen:</source>
+        <translation>تينكان-سين:</translation>
+    </message>
+    <message>
+        <source>Kijun-sen:</source>
+        <translation>كيجون-سين:</translation>
+    </message>
+    <message>
+        <source>Senkou Span B:</source>
+        <translation>سينكو سبان B:</translation>
+    </message>
+    <message>
+        <source>Simple</source>
+        <translation>بسيط</translation>
+    </message>
+    <message>
+        <source>Exponential</source>
+        <translation>أسي</translation>
+    </message>
+    <message>
+        <source>Smoothed</source>
+        <translation>ممهد</translation>
+    </message>
+    <message>
+        <source>Linear Weighted</source>
+        <translation>مرجح خطيًا</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>الإغلاق</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>الافتتاح</translation>
+    </message>
+    <message>
+        <source>High</source>
+        <translation>الأعلى</translation>
+    </message>
+    <message>
+        <source>Low</source>
+        <translation>الأدنى</translation>
+    </message>
+    <message>
+        <source>Median Price (HL/2)</source>
+        <translation>السعر الوسيط (HL/2)</translation>
+    </message>
+    <message>
+        <source>Typical Price (HLC/3)</source>
+        <translation>السعر النموذجي (HLC/3)</translation>
+    </message>
+    <message>
+        <source>Weighted Close (HLCC/4)</source>
+        <translation>الإغلاق المرجح (HLCC/4)</translation>
+    </message>
+    <message>
+        <source>Indicator settings - %1</source>
+        <translation>إعدادات المؤشر - %1</translation>
+    </message>
+    <message>
+        <source>e.g. 30 70</source>
+        <translation>مثلًا 30 70</translation>
+    </message>
+    <message>
+        <source>This indicator has no parameters.</source>
+        <translation>لا توجد معاملات لهذا المؤشر.</translation>
     </message>
 </context>
 <context>
