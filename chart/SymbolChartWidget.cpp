@@ -804,6 +804,13 @@ void SymbolChartWidget::toggleIndicator(const QString &menuText)
 {
     if (!m_indicators->toggle(menuText))
         return;
+    IndicatorId id;
+    if (IndicatorCatalog::fromMenuText(menuText, &id) && !m_indicators->visibility().isChecked(id) &&
+        m_actionKind == ChartContextMenu::Indicator && m_actionKey == menuText) {
+        // An indicator switched off leaves no name behind.
+        m_actionKind = ChartContextMenu::None;
+        m_actionLabel->clear();
+    }
     updateIndicators();
     m_indicators->saveVisibility();
 }

@@ -150,6 +150,8 @@ private slots:
     void tunedInstancesFollowTheFormingBar();
     void instancesAreSavedPerSymbolAndTimeframe();
     void settingsDialogRefusesOutOfRangeAndAdds();
+    void switchedOffIndicatorLeavesNoLabel();
+    void overlaysHaveColoursOfTheirOwn();
 
 private:
     std::unique_ptr<SymbolChartWidget> makeChart(int count = 300, int period = 60,
@@ -372,10 +374,14 @@ void TestChartIndicators::panesFollowTheTimeRangeAndFitTheirLines()
     ChartIndicators *indicators = chart->indicators();
     for (IndicatorId id : {IndicatorId::Macd, IndicatorId::Rsi})
         QCOMPARE(indicators->pane(id)->axis(QCPAxis::atBottom)->range(), range);
-    // MACD follows its signal line alone; the bars may run past it.
+    // MACD fits its bars and its signal line: neither is cut at the pane's edges.
     bool found = false;
-    const QCPRange signal =
-        indicators->plottable(IndicatorId::Macd, 3)->getValueRange(found, QCP::sdBoth, range);
+    auto macdRange = [&](const QCPRange &keys) {
+        QCPRange r = indicators->plottable(IndicatorId::Macd, 3)->getValueRange(found, QCP::sdBoth, keys);
+        r.expand(indicators->plottable(IndicatorId::Macd, 2)->getValueRange(found, QCP::sdBoth, keys));
+        return r;
+    };
+    const QCPRange signal = macdRange(range);
     QVERIFY(found);
     QCOMPARE(indicators->pane(IndicatorId::Macd)->axis(QCPAxis::atRight)->range(), signal);
     const QCPRange rsi = indicators->plottable(IndicatorId::Rsi, 0)->getValueRange(found, QCP::sdBoth, range);
@@ -386,8 +392,7 @@ void TestChartIndicators::panesFollowTheTimeRangeAndFitTheirLines()
     indicators->pane(IndicatorId::Rsi)->axis(QCPAxis::atBottom)->setRange(later);
     QCOMPARE(chart->xAxis->range(), later);
     QCOMPARE(indicators->pane(IndicatorId::Macd)->axis(QCPAxis::atBottom)->range(), later);
-    QCOMPARE(indicators->pane(IndicatorId::Macd)->axis(QCPAxis::atRight)->range(),
-             indicators->plottable(IndicatorId::Macd, 3)->getValueRange(found, QCP::sdBoth, later));
+    QCOMPARE(indicators->pane(IndicatorId::Macd)->axis(QCPAxis::atRight)->range(), macdRange(later));
 
     // A pane hidden while the view moved fits the view it comes back to.
     choose(chart.get(), IndicatorId::Rsi);
@@ -777,6 +782,31 @@ void TestChartIndicators::settingsDialogRefusesOutOfRangeAndAdds()
     QCOMPARE(list->listWidget()->count(), 0);
     QVERIFY(indicators->instanceIds().isEmpty());
     QVERIFY(!list->deleteButton()->isEnabled());
+}
+
+void TestChartIndicators::switchedOffIndicatorLeavesNoLabel()
+{
+    auto chart = makeChart();
+    choose(chart.get(), IndicatorId::Rsi);
+    QCOMPARE(chart->actionLabel()->text(), QStringLiteral("RSI"));
+    choose(chart.get(), IndicatorId::Rsi);
+    QCOMPARE(chart->actionLabel()->text(), QString());
+}
+
+// Overlays share the price area: no two of them draw in the same colour.
+void TestChartIndicators::overlaysHaveColoursOfTheirOwn()
+{
+    QMap<QRgb, QString> owner;
+    for (const IndicatorInfo &info : IndicatorCatalog::all()) {
+        if (info.ownPane)
+            continue;
+        for (const IndicatorLineInfo &line : info.lines) {
+            const QRgb colour = QColor(line.colour).rgb();
+            if (owner.contains(colour) && owner.value(colour) != info.menuText)
+                QFAIL(qPrintable(info.menuText + " shares its colour with " + owner.value(colour)));
+            owner.insert(colour, info.menuText);
+        }
+    }
 }
 
 QTEST_MAIN(TestChartIndicators)
