@@ -8,9 +8,10 @@
 namespace {
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-QString key(const char *name)
+// Compared without building a QString on every call: the forming bar runs these per tick.
+QLatin1String key(const char *name)
 {
-    return QString::fromLatin1(name);
+    return QLatin1String(name);
 }
 
 int param(const QVariantMap &p, const char *name)
@@ -22,6 +23,8 @@ void appliedPrice(const IndicatorBars &b, const QString &price, QVector<double> 
 {
     const int n = b.count;
     x.resize(n);
+    if (n == 0)
+        return;
     double *out = x.data();
     if (price == key("open"))
         std::copy(b.open, b.open + n, out);
@@ -101,6 +104,16 @@ double movingAverage(const QString &method, int period, const double *x, int n, 
     return last;
 }
 
+// Working arrays reused from one computation to the next (per thread).
+// The caller writes every element it reads.
+QVector<double> &scratch(int which, int size)
+{
+    thread_local QVector<double> buffers[4];
+    QVector<double> &b = buffers[which];
+    b.resize(size);
+    return b;
+}
+
 void put(InstanceLine &line, double k, double v)
 {
     if (std::isfinite(v)) {
@@ -109,12 +122,49 @@ void put(InstanceLine &line, double k, double v)
     }
 }
 
+// put() for the long loops: writes through raw pointers into storage sized
+// up front, a point that is not finite overwritten by the next, the line cut
+// to what was kept at the end.
+class LineWriter
+{
+public:
+    LineWriter(InstanceLine &line, int capacity) : m_line(line)
+    {
+        line.keys.resize(capacity);
+        line.values.resize(capacity);
+        m_keys = line.keys.data();
+        m_values = line.values.data();
+    }
+    ~LineWriter()
+    {
+        m_line.keys.resize(m_count);
+        m_line.values.resize(m_count);
+    }
+    LineWriter(const LineWriter &) = delete;
+    LineWriter &operator=(const LineWriter &) = delete;
+
+    void put(double k, double v)
+    {
+        m_keys[m_count] = k;
+        m_values[m_count] = v;
+        m_count += std::isfinite(v) ? 1 : 0;
+    }
+
+private:
+    InstanceLine &m_line;
+    double *m_keys;
+    double *m_values;
+    int m_count = 0;
+};
+
 void reset(InstanceLines &out, int lines, int reserve)
 {
     out.resize(lines);
+    // resize(0) keeps the storage (clear() would free it): a recompute of the
+    // same bars allocates nothing.
     for (InstanceLine &line : out) {
-        line.keys.clear();
-        line.values.clear();
+        line.keys.resize(0);
+        line.values.resize(0);
         line.keys.reserve(reserve);
         line.values.reserve(reserve);
     }
@@ -123,7 +173,7 @@ void reset(InstanceLines &out, int lines, int reserve)
 void movingAverageLines(const QVariantMap &p, const IndicatorBars &b, InstanceLines &out,
                         InstanceState *state)
 {
-    QVector<double> x, ma(b.count);
+    QVector<double> &x = scratch(0, 0), &ma = scratch(1, b.count);
     appliedPrice(b, p.value(key("price")).toString(), x);
     const double last = movingAverage(p.value(key("method")).toString(), param(p, "period"), x.constData(),
                                       b.count, ma.data());
@@ -137,7 +187,7 @@ void movingAverageLines(const QVariantMap &p, const IndicatorBars &b, InstanceLi
 
 void envelopes(const QVariantMap &p, const IndicatorBars &b, InstanceLines &out, InstanceState *state)
 {
-    QVector<double> x, ma(b.count);
+    QVector<double> &x = scratch(0, 0), &ma = scratch(1, b.count);
     appliedPrice(b, p.value(key("price")).toString(), x);
     const double last = movingAverage(p.value(key("method")).toString(), param(p, "period"), x.constData(),
                                       b.count, ma.data());
@@ -157,7 +207,7 @@ void bollinger(const QVariantMap &p, const IndicatorBars &b, InstanceLines &out)
     const int period = param(p, "period");
     const double deviation = p.value(key("deviation")).toDouble();
     const double shift = param(p, "shift");
-    QVector<double> x, ma(b.count);
+    QVector<double> &x = scratch(0, 0), &ma = scratch(1, b.count);
     appliedPrice(b, p.value(key("price")).toString(), x);
     movingAverage(key("sma"), period, x.constData(), b.count, ma.data());
     reset(out, 3, b.count);
@@ -187,7 +237,7 @@ double rsiValue(double gain, double loss)
 void rsi(const QVariantMap &p, const IndicatorBars &b, InstanceLines &out, InstanceState *state)
 {
     const int period = param(p, "period");
-    QVector<double> x;
+    QVector<double> &x = scratch(0, 0);
     appliedPrice(b, p.value(key("price")).toString(), x);
     reset(out, 1, b.count);
     double gain = 0, loss = 0, previous = kNaN;
@@ -227,7 +277,9 @@ void stochastic(const QVariantMap &p, const IndicatorBars &b, InstanceLines &out
     const int k = param(p, "k"), d = param(p, "d"), slowing = param(p, "slowing");
     const int n = b.count;
     reset(out, 2, n);
-    QVector<double> above(n, kNaN), range(n, kNaN), percentK(n, kNaN);
+    // Raw pointers: QVector's operator[] would check for sharing on every write.
+    double *above = scratch(0, n).data(), *range = scratch(1, n).data(), *percentK = scratch(2, n).data();
+    LineWriter kLine(out[0], n), dLine(out[1], n);
     for (int i = k - 1; i < n; ++i) {
         double lowest = b.low[i], highest = b.high[i];
         for (int j = i - k + 1; j < i; ++j) {
@@ -237,23 +289,29 @@ void stochastic(const QVariantMap &p, const IndicatorBars &b, InstanceLines &out
         above[i] = b.close[i] - lowest;
         range[i] = highest - lowest;
     }
+    // Sums over the slowing window run along, summed afresh every 256 bars
+    // and after a price that was not finite.
+    double a = 0, r = 0;
     for (int i = k + slowing - 2; i < n; ++i) {
-        double a = 0, r = 0;
-        for (int j = i - slowing + 1; j <= i; ++j) {
-            a += above[j];
-            r += range[j];
+        if (i == k + slowing - 2 || (i & 255) == 0 || !std::isfinite(a + r)) {
+            a = r = 0;
+            for (int j = i - slowing + 1; j <= i; ++j) {
+                a += above[j];
+                r += range[j];
+            }
+        } else {
+            a += above[i] - above[i - slowing];
+            r += range[i] - range[i - slowing];
         }
         // A window without range has no place in it to be.
-        if (r > 0 && std::isfinite(a)) {
-            percentK[i] = 100 * a / r;
-            put(out[0], b.key[i], percentK[i]);
-        }
+        percentK[i] = r > 0 && std::isfinite(a) ? 100 * a / r : kNaN;
+        kLine.put(b.key[i], percentK[i]);
     }
     for (int i = k + slowing + d - 3; i < n; ++i) {
         double s = 0;
         for (int j = i - d + 1; j <= i; ++j)
             s += percentK[j];
-        put(out[1], b.key[i], s / d);
+        dLine.put(b.key[i], s / d);
     }
 }
 
@@ -272,15 +330,17 @@ void ichimoku(const QVariantMap &p, const IndicatorBars &b, InstanceLines &out)
     const int tenkan = param(p, "tenkan"), kijun = param(p, "kijun"), senkou = param(p, "senkou");
     const int n = b.count;
     reset(out, 5, n);
+    LineWriter tenkanLine(out[0], n), kijunLine(out[1], n), spanA(out[2], n), spanB(out[3], n),
+        chikou(out[4], n);
     for (int i = 0; i < n; ++i) {
         const double t = i >= tenkan - 1 ? midpoint(b, i - tenkan + 1, i) : kNaN;
         const double kj = i >= kijun - 1 ? midpoint(b, i - kijun + 1, i) : kNaN;
-        put(out[0], b.key[i], t);
-        put(out[1], b.key[i], kj);
+        tenkanLine.put(b.key[i], t);
+        kijunLine.put(b.key[i], kj);
         // The cloud is drawn kijun bars ahead, the close kijun bars behind.
-        put(out[2], b.key[i] + kijun, (t + kj) / 2);
-        put(out[3], b.key[i] + kijun, i >= senkou - 1 ? midpoint(b, i - senkou + 1, i) : kNaN);
-        put(out[4], b.key[i] - kijun, b.close[i]);
+        spanA.put(b.key[i] + kijun, (t + kj) / 2);
+        spanB.put(b.key[i] + kijun, i >= senkou - 1 ? midpoint(b, i - senkou + 1, i) : kNaN);
+        chikou.put(b.key[i] - kijun, b.close[i]);
     }
 }
 
@@ -404,7 +464,7 @@ bool InstanceFormulas::forming(const QString &kind, const QVariantMap &p, const 
     if (window == 0 && !recursive)
         return false;
     if (window > 0) {
-        InstanceLines last;
+        thread_local InstanceLines last;
         compute(kind, p, tail(bars, window), last);
         reset(out, last.size(), 1);
         for (int k = 0; k < last.size(); ++k) {
