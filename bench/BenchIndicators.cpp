@@ -4,8 +4,10 @@
 // for the indicators a well-known C library also has, that library's ns per bar
 // on this machine type (its floor was 1.0 ns) and our ratio over its ratio.
 // Run with --benchmark_repetitions=5 on a busy machine.
+#include "chart/indicators/IndicatorInstances.h"
 #include "chart/indicators/IndicatorSet.h"
 #include "chart/indicators/Indicators.h"
+#include "chart/indicators/InstanceFormulas.h"
 
 #include <benchmark/benchmark.h>
 
@@ -98,6 +100,147 @@ void allIndicators(benchmark::State &state)
         benchmark::DoNotOptimize(set.result(IndicatorId::Adx).keys.constData());
     }
     perBar(state, count);
+}
+
+// The tuned kinds at their defaults, and the loop a textbook writes for each
+// over the same arrays: the yardstick for the new indicators.
+void tuned(benchmark::State &state, const char *kind)
+{
+    const IndicatorBars bars = series(kBars).bars();
+    IndicatorInstances instances;
+    const QVariantMap p = instances.find(instances.add(QString::fromLatin1(kind), {}))->parameters;
+    InstanceLines lines;
+    for (auto _ : state) {
+        InstanceFormulas::compute(QString::fromLatin1(kind), p, bars, lines);
+        benchmark::DoNotOptimize(lines.constData());
+    }
+    perBar(state, kBars);
+}
+
+void textbookStochastic(benchmark::State &state)
+{
+    const IndicatorBars b = series(kBars).bars();
+    const int k = 5, d = 3, s = 3, n = b.count;
+    std::vector<double> lowest(n), highest(n), percentK(n), percentD(n);
+    for (auto _ : state) {
+        for (int i = k - 1; i < n; ++i) {
+            lowest[i] = *std::min_element(b.low + i - k + 1, b.low + i + 1);
+            highest[i] = *std::max_element(b.high + i - k + 1, b.high + i + 1);
+        }
+        for (int i = k + s - 2; i < n; ++i) {
+            double above = 0, range = 0;
+            for (int j = i - s + 1; j <= i; ++j) {
+                above += b.close[j] - lowest[j];
+                range += highest[j] - lowest[j];
+            }
+            percentK[i] = 100 * above / range;
+        }
+        for (int i = k + s + d - 3; i < n; ++i)
+            percentD[i] = (percentK[i] + percentK[i - 1] + percentK[i - 2]) / 3;
+        benchmark::DoNotOptimize(percentD.data());
+    }
+    perBar(state, kBars);
+}
+
+void textbookIchimoku(benchmark::State &state)
+{
+    const IndicatorBars b = series(kBars).bars();
+    const int n = b.count;
+    std::vector<double> tenkan(n), kijun(n), spanA(n), spanB(n), chikou(n);
+    auto mid = [&](int i, int p) {
+        return (*std::max_element(b.high + i - p + 1, b.high + i + 1) +
+                *std::min_element(b.low + i - p + 1, b.low + i + 1)) /
+               2;
+    };
+    for (auto _ : state) {
+        for (int i = 51; i < n; ++i) {
+            tenkan[i] = mid(i, 9);
+            kijun[i] = mid(i, 26);
+            spanA[i] = (tenkan[i] + kijun[i]) / 2;
+            spanB[i] = mid(i, 52);
+            chikou[i] = b.close[i];
+        }
+        benchmark::DoNotOptimize(spanB.data());
+    }
+    perBar(state, kBars);
+}
+
+void textbookFractals(benchmark::State &state)
+{
+    const IndicatorBars b = series(kBars).bars();
+    const int n = b.count;
+    std::vector<double> up, down;
+    for (auto _ : state) {
+        up.clear();
+        down.clear();
+        for (int i = 2; i + 2 < n; ++i) {
+            const double *H = b.high, *L = b.low;
+            if (H[i] > H[i - 1] && H[i] > H[i - 2] && H[i] > H[i + 1] && H[i] > H[i + 2])
+                up.push_back(H[i]);
+            if (L[i] < L[i - 1] && L[i] < L[i - 2] && L[i] < L[i + 1] && L[i] < L[i + 2])
+                down.push_back(L[i]);
+        }
+        benchmark::DoNotOptimize(up.data());
+    }
+    perBar(state, kBars);
+}
+
+// 21 tuned instances on a chart of 100,000 bars: every one with a point on the
+// forming bar.
+IndicatorInstances twentyOneInstances()
+{
+    IndicatorInstances instances;
+    auto add = [&](const char *kind, std::initializer_list<std::pair<const char *, QVariant>> list) {
+        QVariantMap p;
+        for (const auto &item : list)
+            p.insert(QString::fromLatin1(item.first), item.second);
+        instances.add(QString::fromLatin1(kind), p);
+    };
+    for (const char *method : {"sma", "ema", "smma", "lwma"}) {
+        add("Moving Average", {{"period", 20}, {"method", method}});
+        add("Moving Average", {{"period", 50}, {"method", method}, {"price", "typical"}});
+        add("Envelopes", {{"method", method}});
+    }
+    add("RSI", {});
+    add("RSI", {{"period", 9}, {"price", "median"}});
+    add("Bollinger", {});
+    add("Bollinger", {{"period", 50}, {"deviation", 2.5}});
+    add("Stochastic Oscillator", {});
+    add("Stochastic Oscillator", {{"k", 14}});
+    add("Ichimoku Kinko Hyo", {});
+    add("Fractals", {});
+    add("Moving Average", {{"period", 200}});
+    return instances;
+}
+
+void formingTick(benchmark::State &state)
+{
+    const Series &s = series(kRecomputeBars);
+    QVector<double> close = s.close, high = s.high, low = s.low;
+    IndicatorInstances instances = twentyOneInstances();
+    IndicatorBars bars = IndicatorBars::of(s.key, s.open, high, low, close);
+    instances.recompute(bars);
+    double step = 1e-5;
+    for (auto _ : state) {
+        close.last() += step;
+        step = -step;
+        high.last() = std::max(high.last(), close.last());
+        low.last() = std::min(low.last(), close.last());
+        instances.updateForming(bars);
+        benchmark::DoNotOptimize(instances.find(1));
+    }
+    state.counters["instances"] = instances.ids().size();
+}
+
+void instancesRecompute(benchmark::State &state)
+{
+    const IndicatorBars bars = series(kRecomputeBars).bars();
+    IndicatorInstances instances = twentyOneInstances();
+    for (auto _ : state) {
+        instances.recompute(bars);
+        benchmark::DoNotOptimize(instances.find(1));
+    }
+    perBar(state, kRecomputeBars);
 }
 
 const char *name(IndicatorId id)
@@ -202,6 +345,18 @@ int main(int argc, char **argv)
             indicator(state, id);
         })->Unit(benchmark::kMillisecond);
     }
+    for (const char *kind : {"Stochastic Oscillator", "Ichimoku Kinko Hyo", "Fractals"}) {
+        benchmark::RegisterBenchmark(kind, [kind](benchmark::State &state) {
+            tuned(state, kind);
+        })->Unit(benchmark::kMillisecond);
+    }
+    benchmark::RegisterBenchmark("textbook Stochastic Oscillator", textbookStochastic)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("textbook Ichimoku Kinko Hyo", textbookIchimoku)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("textbook Fractals", textbookFractals)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("forming tick, 21 instances", formingTick)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("instances/100000", instancesRecompute)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("all", allIndicators)
         ->Arg(kBars)
         ->Arg(kRecomputeBars)

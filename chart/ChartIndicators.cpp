@@ -3,7 +3,13 @@
 #include "chart/ChartColour.h"
 #include "chart/ChartContextMenu.h"
 #include "chart/ChartDrawingTools.h"
+#include "chart/ChartIndicatorInstances.h"
+#include "chart/ChartIndicatorListDialog.h"
+#include "chart/ChartManager.h"
+#include "chart/IndicatorInstancesFile.h"
+#include "chart/IndicatorSettingsDialog.h"
 #include "chart/SymbolChartWidget.h"
+#include "chart/indicators/IndicatorParameters.h"
 #include "chart/indicators/IndicatorTooltips.h"
 
 #include <QAction>
@@ -122,8 +128,27 @@ ChartIndicators::ChartIndicators(SymbolChartWidget *chart, ChartContextMenu *men
     chart->axisRect()->setMarginGroup(QCP::msLeft, m_margins);
     for (const IndicatorInfo &info : IndicatorCatalog::all())
         build(info, menu);
+    m_instances = new ChartIndicatorInstances(chart, m_margins);
+    connect(m_instances, &ChartIndicatorInstances::changed, this, &ChartIndicators::instancesChanged);
+    connect(m_instances, &ChartIndicatorInstances::changed, this, [this] {
+        if (!m_restoringInstances)
+            saveInstances();
+    });
+    connect(chart, &SymbolChartWidget::timeframeChanged, this, &ChartIndicators::restoreInstances);
+    // Tuned instances: any kind, as often as wanted, and the list of them.
+    QMenu *indicatorsMenu = menu->indicatorsMenu();
+    indicatorsMenu->addSeparator();
+    m_addInstanceMenu = indicatorsMenu->addMenu(QString());
+    for (const QString &kind : IndicatorParameters::kinds()) {
+        QAction *add = m_addInstanceMenu->addAction(IndicatorCatalog::displayText(kind));
+        add->setData(kind);
+        connect(add, &QAction::triggered, this, [this, kind] { openAddInstance(kind); });
+    }
+    m_instanceListAction = indicatorsMenu->addAction(QString());
+    connect(m_instanceListAction, &QAction::triggered, this, &ChartIndicators::openInstanceList);
     applyColours(chart->chartColours());
     sync();
+    retranslate();
     chart->installEventFilter(this);
     // Pane heights change with the window and the stack; the next replot's ticks follow.
     connect(chart, &QCustomPlot::beforeReplot, this, &ChartIndicators::fitTickCounts);
@@ -229,6 +254,11 @@ void ChartIndicators::retranslate()
         if (QCPItemText *title = m_entries[int(info.id)].title.data())
             title->setText(IndicatorCatalog::displayText(info.menuText));
     }
+    m_instances->retranslate();
+    m_addInstanceMenu->setTitle(tr("Add"));
+    for (QAction *add : m_addInstanceMenu->actions())
+        add->setText(IndicatorCatalog::displayText(add->data().toString()));
+    m_instanceListAction->setText(tr("Indicators on chart..."));
 }
 
 QCPAbstractPlottable *ChartIndicators::plottable(IndicatorId id, int line) const
@@ -264,6 +294,7 @@ void ChartIndicators::restoreVisibility()
     for (IndicatorId id : m_visibility.restore(m_chart->symbol()))
         showPane(id, true);
     sync();
+    restoreInstances();
 }
 
 void ChartIndicators::saveVisibility() const
@@ -343,6 +374,7 @@ void ChartIndicators::update()
                 setPoints(entry.lines.at(k), result.keys, result.line(k));
         }
     }
+    m_instances->recompute();
     emit updated();
 }
 
@@ -373,6 +405,8 @@ void ChartIndicators::hover(const QPoint &pos)
         if (!here.isEmpty())
             text = here;
     }
+    if (text.isEmpty())
+        text = m_instances->tooltipAt(pos);
     if (text.isEmpty()) {
         hideTooltip();
         return;
@@ -406,6 +440,12 @@ bool ChartIndicators::eventFilter(QObject *watched, QEvent *event)
             hideTooltip();
         else if (event->type() == QEvent::Leave)
             hideTooltip();
+        if (event->type() == QEvent::MouseButtonDblClick) {
+            if (const int id = m_instances->instanceAt(static_cast<QMouseEvent *>(event)->pos())) {
+                openInstanceSettings(id);
+                return true;
+            }
+        }
     }
     return QObject::eventFilter(watched, event);
 }
@@ -446,4 +486,107 @@ void ChartIndicators::applyColours(const QList<QColor> &colours)
         if (entry.title)
             entry.title->setColor(axis);
     }
+    if (m_instances)
+        m_instances->applyColours(colours);
+}
+
+// Tuned instances -------------------------------------------------------------------------
+
+int ChartIndicators::addInstance(const QString &kind, const QVariantMap &parameters)
+{
+    return m_instances->add(kind, parameters);
+}
+
+bool ChartIndicators::removeInstance(int id)
+{
+    return m_instances->remove(id);
+}
+
+bool ChartIndicators::modifyInstance(int id, const QVariantMap &parameters)
+{
+    return m_instances->modify(id, parameters);
+}
+
+QString ChartIndicators::instanceError() const
+{
+    return m_instances->lastError();
+}
+
+QVector<QVector<QPointF>> ChartIndicators::instanceValues(int id) const
+{
+    return m_instances->values(id);
+}
+
+QVector<int> ChartIndicators::instanceIds() const
+{
+    return m_instances->model().ids();
+}
+
+QVariant ChartIndicators::instancesValue() const
+{
+    return m_instances->toVariant();
+}
+
+int ChartIndicators::setInstancesValue(const QVariant &value)
+{
+    return m_instances->fromVariant(value);
+}
+
+bool ChartIndicators::updateFormingBar()
+{
+    return m_instances->updateForming();
+}
+
+void ChartIndicators::restoreInstances()
+{
+    const QString folder =
+        m_chart->manager() ? m_chart->manager()->chartSettingsFolder(m_chart->symbol()) : QString();
+    QVariant saved;
+    if (!folder.isEmpty())
+        IndicatorInstancesFile::read(
+            folder, IndicatorInstancesFile::fileName(m_chart->symbol(), m_chart->period()), &saved);
+    m_restoringInstances = true;
+    m_instances->fromVariant(saved);
+    m_restoringInstances = false;
+}
+
+bool ChartIndicators::saveInstances() const
+{
+    const QString folder =
+        m_chart->manager() ? m_chart->manager()->chartSettingsFolder(m_chart->symbol()) : QString();
+    if (folder.isEmpty())
+        return false;
+    return IndicatorInstancesFile::write(
+        folder, IndicatorInstancesFile::fileName(m_chart->symbol(), m_chart->period()),
+        m_instances->toVariant());
+}
+
+void ChartIndicators::openAddInstance(const QString &kind)
+{
+    auto *dialog = new IndicatorSettingsDialog(kind, IndicatorParameters::defaults(kind),
+                                               m_chart->barSeries().size(), m_chart);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QDialog::accepted, this,
+            [this, dialog] { addInstance(dialog->kind(), dialog->parameters()); });
+    dialog->open();
+}
+
+void ChartIndicators::openInstanceSettings(int id)
+{
+    const IndicatorInstances::Instance *instance = m_instances->model().find(id);
+    if (!instance)
+        return;
+    auto *dialog = new IndicatorSettingsDialog(instance->kind, instance->parameters,
+                                               m_chart->barSeries().size(), m_chart);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QDialog::accepted, this,
+            [this, dialog, id] { modifyInstance(id, dialog->parameters()); });
+    dialog->open();
+}
+
+void ChartIndicators::openInstanceList()
+{
+    auto *dialog = new ChartIndicatorListDialog(this, m_chart);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open();
 }

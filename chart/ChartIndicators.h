@@ -7,14 +7,18 @@
 #include <QColor>
 #include <QList>
 #include <QObject>
+#include <QPointF>
 #include <QPointer>
 #include <QString>
+#include <QVariant>
 #include <QVector>
 
 #include <array>
 
 class ChartContextMenu;
+class ChartIndicatorInstances;
 class QAction;
+class QMenu;
 class QCPAbstractPlottable;
 class QCPAxisRect;
 class QCPItemText;
@@ -70,9 +74,45 @@ public:
     QVector<IndicatorId> shownPanes() const;
     const IndicatorResult &result(IndicatorId id) const { return m_set.result(id); }
 
+    // Tuned instances, several of a kind: kind is a menu text ("Moving Average",
+    // "Stochastic Oscillator", ...), parameters as IndicatorParameters names
+    // them. Returns the instance's id, or 0 when the kind or a parameter is
+    // refused (instanceError() says why).
+    int addInstance(const QString &kind, const QVariantMap &parameters);
+    bool removeInstance(int id);
+    bool modifyInstance(int id, const QVariantMap &parameters);
+    QString instanceError() const;
+    // The lines of an instance as (x, value) points, the forming bar's included.
+    QVector<QVector<QPointF>> instanceValues(int id) const;
+    QVector<int> instanceIds() const;
+    // Every instance of the chart with its parameters, for its file and templates.
+    QVariant instancesValue() const;
+    // Replaces every instance; returns how many entries were refused.
+    int setInstancesValue(const QVariant &value);
+    ChartIndicatorInstances *instances() const { return m_instances; }
+    // The settings dialog of a kind with its defaults (OK adds an instance), or
+    // of an instance (OK modifies it). Not modal: the chart goes on ticking.
+    void openAddInstance(const QString &kind);
+    void openInstanceSettings(int id);
+    // "Indicators on chart", for this chart.
+    void openInstanceList();
+    QAction *instanceListAction() const { return m_instanceListAction; }
+    QMenu *addInstanceMenu() const { return m_addInstanceMenu; }
+
+    // The instances of the chart's symbol and timeframe from their file; with
+    // no file (or a damaged one, set aside) none, and the visibility memory
+    // alone applies. Every change is saved at once.
+    void restoreInstances();
+    bool saveInstances() const;
+    // A tick moved the forming bar: the instances' points for it follow. True
+    // when some line moved, so the chart redraws more than the live candle.
+    bool updateFormingBar();
+
 signals:
     // After every recomputation.
     void updated();
+    // An instance was added, removed or modified.
+    void instancesChanged();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -104,4 +144,8 @@ private:
     std::array<Entry, indicatorCount> m_entries;
     QCPMarginGroup *m_margins = nullptr;
     QString m_tooltip;
+    ChartIndicatorInstances *m_instances = nullptr;
+    bool m_restoringInstances = false;
+    QMenu *m_addInstanceMenu = nullptr;
+    QAction *m_instanceListAction = nullptr;
 };

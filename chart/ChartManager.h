@@ -74,6 +74,9 @@ public:
     bool saveChartSettings(const QString &symbol, int period);
     // True when the file could be opened.
     bool loadChartSettings(const QString &symbol, int period);
+    // The account's "ChartSettings" folder, or empty (no account, or a symbol
+    // that cannot be a file name).
+    QString chartSettingsFolder(const QString &symbol) const { return settingsFolder(symbol); }
     static QList<QColor> defaultChartColours();
 
     // Blocks until every cache file job queued so far has finished; what the

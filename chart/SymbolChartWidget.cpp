@@ -462,6 +462,7 @@ void SymbolChartWidget::onTick(const TickData &tick)
     const FormingBar::Outcome outcome = m_forming.apply(tick.timestamp, bid, m_period);
     if (outcome == FormingBar::Ignored)
         return;
+    bool instancesMoved = false;
 
     if (outcome == FormingBar::Started) {
         const CandleStick &done = m_forming.completed();
@@ -485,6 +486,7 @@ void SymbolChartWidget::onTick(const TickData &tick)
         last.high = m_forming.high();
         last.low = m_forming.low();
         last.close = m_forming.close();
+        instancesMoved = m_indicators->updateFormingBar();
     }
     syncLiveCandle();
 
@@ -506,6 +508,8 @@ void SymbolChartWidget::onTick(const TickData &tick)
 
     // Within the same bar and the same price range only the live layer changed.
     markDirty(!(outcome == FormingBar::Extended && prices == before));
+    if (instancesMoved)
+        markDirty(true);
 }
 
 void SymbolChartWidget::markDirty(bool everything)
@@ -804,6 +808,13 @@ void SymbolChartWidget::toggleIndicator(const QString &menuText)
 {
     if (!m_indicators->toggle(menuText))
         return;
+    IndicatorId id;
+    if (IndicatorCatalog::fromMenuText(menuText, &id) && !m_indicators->visibility().isChecked(id) &&
+        m_actionKind == ChartContextMenu::Indicator && m_actionKey == menuText) {
+        // An indicator switched off leaves no name behind.
+        m_actionKind = ChartContextMenu::None;
+        m_actionLabel->clear();
+    }
     updateIndicators();
     m_indicators->saveVisibility();
 }
@@ -1376,4 +1387,9 @@ QList<ChartObjectRecord> SymbolChartWidget::objectRecords() const
 QList<double> SymbolChartWidget::lineTagValues() const
 {
     return m_drawing->tagValues();
+}
+
+ChartManager *SymbolChartWidget::manager() const
+{
+    return m_manager.data();
 }

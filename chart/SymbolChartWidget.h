@@ -65,6 +65,7 @@ public:
 
     QString symbol() const { return m_symbol; }
     int period() const { return m_period; }
+    ChartManager *manager() const;
 
     void onTick(const TickData &tick);
     // 0: OHLC bars, 1: candlesticks.

@@ -5,10 +5,16 @@
 #include "TemporaryProfile.h"
 
 #include "chart/ChartContextMenu.h"
+#include "chart/ChartIndicatorInstances.h"
+#include "chart/ChartIndicatorListDialog.h"
 #include "chart/ChartIndicators.h"
 #include "chart/ChartManager.h"
+#include "chart/IndicatorInstancesFile.h"
+#include "chart/IndicatorSettingsDialog.h"
 #include "chart/SymbolChartWidget.h"
 #include "chart/indicators/Indicators.h"
+#include "chart/indicators/InstanceFormulas.h"
+#include "data/AccountPaths.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -141,6 +147,11 @@ private slots:
     void tooltipShowsTheValueUnderThePointer();
     void linesStayLegibleOnTheBackground_data();
     void linesStayLegibleOnTheBackground();
+    void tunedInstancesFollowTheFormingBar();
+    void instancesAreSavedPerSymbolAndTimeframe();
+    void settingsDialogRefusesOutOfRangeAndAdds();
+    void switchedOffIndicatorLeavesNoLabel();
+    void overlaysHaveColoursOfTheirOwn();
 
 private:
     std::unique_ptr<SymbolChartWidget> makeChart(int count = 300, int period = 60,
@@ -363,10 +374,14 @@ void TestChartIndicators::panesFollowTheTimeRangeAndFitTheirLines()
     ChartIndicators *indicators = chart->indicators();
     for (IndicatorId id : {IndicatorId::Macd, IndicatorId::Rsi})
         QCOMPARE(indicators->pane(id)->axis(QCPAxis::atBottom)->range(), range);
-    // MACD follows its signal line alone; the bars may run past it.
+    // MACD fits its bars and its signal line: neither is cut at the pane's edges.
     bool found = false;
-    const QCPRange signal =
-        indicators->plottable(IndicatorId::Macd, 3)->getValueRange(found, QCP::sdBoth, range);
+    auto macdRange = [&](const QCPRange &keys) {
+        QCPRange r = indicators->plottable(IndicatorId::Macd, 3)->getValueRange(found, QCP::sdBoth, keys);
+        r.expand(indicators->plottable(IndicatorId::Macd, 2)->getValueRange(found, QCP::sdBoth, keys));
+        return r;
+    };
+    const QCPRange signal = macdRange(range);
     QVERIFY(found);
     QCOMPARE(indicators->pane(IndicatorId::Macd)->axis(QCPAxis::atRight)->range(), signal);
     const QCPRange rsi = indicators->plottable(IndicatorId::Rsi, 0)->getValueRange(found, QCP::sdBoth, range);
@@ -377,8 +392,7 @@ void TestChartIndicators::panesFollowTheTimeRangeAndFitTheirLines()
     indicators->pane(IndicatorId::Rsi)->axis(QCPAxis::atBottom)->setRange(later);
     QCOMPARE(chart->xAxis->range(), later);
     QCOMPARE(indicators->pane(IndicatorId::Macd)->axis(QCPAxis::atBottom)->range(), later);
-    QCOMPARE(indicators->pane(IndicatorId::Macd)->axis(QCPAxis::atRight)->range(),
-             indicators->plottable(IndicatorId::Macd, 3)->getValueRange(found, QCP::sdBoth, later));
+    QCOMPARE(indicators->pane(IndicatorId::Macd)->axis(QCPAxis::atRight)->range(), macdRange(later));
 
     // A pane hidden while the view moved fits the view it comes back to.
     choose(chart.get(), IndicatorId::Rsi);
@@ -592,6 +606,205 @@ void TestChartIndicators::linesStayLegibleOnTheBackground()
                 const int turn = qAbs(pen.hslHue() - table.hslHue());
                 QVERIFY(qMin(turn, 360 - turn) <= 2);
             }
+        }
+    }
+}
+
+// Two moving averages and a tuned RSI: where they are drawn, their levels, the
+// forming bar's points tick by tick against a full recompute, and removal.
+void TestChartIndicators::tunedInstancesFollowTheFormingBar()
+{
+    auto chart = makeChart();
+    ChartIndicators *indicators = chart->indicators();
+    const int plottablesBefore = chart->plottableCount();
+    QCOMPARE(indicators->addInstance("Moving Average", {{"period", 0}}), 0);
+    QVERIFY2(indicators->instanceError().contains("from 1 to 300"), qPrintable(indicators->instanceError()));
+    QCOMPARE(indicators->addInstance("Moving Average", {{"period", 301}}), 0);
+    const int ma20 = indicators->addInstance("Moving Average", {{"period", 20}});
+    const int ma50 = indicators->addInstance("Moving Average", {{"period", 50}, {"method", "ema"}});
+    const int rsi = indicators->addInstance("RSI", {{"period", 9}, {"levels", QVariantList{25, 75}}});
+    QVERIFY(ma20 > 0 && ma50 > 0 && rsi > 0);
+    QCOMPARE(QSet<int>({ma20, ma50, rsi}).size(), 3);
+
+    ChartIndicatorInstances *instances = indicators->instances();
+    QCOMPARE(instances->graphs(ma20).first()->valueAxis(), chart->yAxis2);
+    QCPAxisRect *pane = instances->pane(rsi);
+    QVERIFY(pane && chart->plotLayout()->elements(false).contains(pane));
+    const QList<QCPItemStraightLine *> levels = instances->levelLines(rsi);
+    QCOMPARE(levels.size(), 2);
+    QCOMPARE(levels.at(0)->point1->coords().y(), 25.0);
+    QCOMPARE(levels.at(1)->point1->coords().y(), 75.0);
+    QCOMPARE(levels.at(0)->pen().style(), Qt::DotLine);
+
+    const qint64 newest = bars(300).last().timestamp;
+    const double close = chart->barSeries().closes.last();
+    std::mt19937_64 random(5);
+    std::normal_distribution<double> move(0.0, 3e-4);
+    for (int i = 1; i <= 40; ++i) {
+        // Every tenth tick opens the next hour.
+        const qint64 t = newest + (i / 10) * 3600 + i;
+        chart->onTick(tick(t, close + move(random)));
+        BarSeries s = chart->barSeries();
+        const FormingBar &f = chart->formingBar();
+        s.setLast(f.open(), f.high(), f.low(), f.close());
+        const IndicatorBars all = IndicatorBars::of(s.keys, s.opens, s.highs, s.lows, s.closes);
+        for (int id : {ma20, ma50, rsi}) {
+            InstanceLines full;
+            const auto *instance = instances->model().find(id);
+            InstanceFormulas::compute(instance->kind, instance->parameters, all, full);
+            const QVector<QPointF> shown = indicators->instanceValues(id).first();
+            QCOMPARE(shown.size(), full[0].keys.size());
+            QCOMPARE(shown.last().x(), double(chart->lastIndex()));
+            QVERIFY(qAbs(shown.last().y() - full[0].values.last()) <
+                    1e-9 * qMax(1.0, qAbs(full[0].values.last())));
+            // The drawn line ends at the same point.
+            const auto drawn = pointsOf(instances->graphs(id).first());
+            QCOMPARE(drawn.first.last(), shown.last().x());
+            QCOMPARE(drawn.second.last(), shown.last().y());
+        }
+    }
+    QVERIFY(indicators->instanceValues(ma20).first().size() > 300 - 19);
+
+    QVERIFY(indicators->removeInstance(rsi));
+    QVERIFY(!chart->plotLayout()->elements(false).contains(pane));
+    QVERIFY(indicators->instanceValues(rsi).isEmpty());
+    QCOMPARE(chart->plottableCount(), plottablesBefore + 2);
+    QVERIFY(!indicators->removeInstance(rsi));
+}
+
+// Saved at once beside the chart's settings, per symbol and timeframe; a
+// damaged file is set aside and the visibility memory applies as before.
+void TestChartIndicators::instancesAreSavedPerSymbolAndTimeframe()
+{
+    const QString server = QStringLiteral("Indicators Test");
+    m_manager->setAccount(4242, server);
+    const QString folder = AccountPaths::chartSettingsFolder(server, 4242);
+    QVERIFY(!folder.isEmpty());
+    QDir(folder).removeRecursively();
+    const QString path = folder + '/' + IndicatorInstancesFile::fileName(symbol, 60);
+    QCOMPARE(QFileInfo(path).fileName(), QStringLiteral("EURUSD_60.indicators.json"));
+
+    QVariant saved;
+    {
+        auto chart = makeChart();
+        ChartIndicators *indicators = chart->indicators();
+        QVERIFY(indicators->addInstance("Moving Average", {{"period", 50}, {"method", "ema"}}) > 0);
+        const int rsi = indicators->addInstance("RSI", {{"period", 9}, {"levels", QVariantList{25, 75}}});
+        QVERIFY(rsi > 0);
+        QVERIFY(indicators->addInstance("Moving Average", {{"period", 20}}) > 0);
+        QVERIFY(indicators->removeInstance(indicators->instanceIds().last()));
+        choose(chart.get(), IndicatorId::Rsi);
+        saved = indicators->instancesValue();
+        QCOMPARE(saved.toList().size(), 2);
+        QVERIFY(QFile::exists(path));
+    }
+    {
+        auto chart = makeChart();
+        ChartIndicators *indicators = chart->indicators();
+        QCOMPARE(indicators->instancesValue(), saved);
+        QVERIFY(indicators->instances()->pane(indicators->instanceIds().last()));
+        // Another timeframe has instances of its own: none yet.
+        chart->triggerMenuAction(chart->contextMenu()->timeframeAction("H4"));
+        QVERIFY(indicators->instanceIds().isEmpty());
+        chart->triggerMenuAction(chart->contextMenu()->timeframeAction("H1"));
+        QCOMPARE(indicators->instancesValue(), saved);
+    }
+
+    QFile damaged(path);
+    QVERIFY(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    damaged.write("{\"version\": 1, \"instances\": [");
+    damaged.close();
+    {
+        auto chart = makeChart();
+        QVERIFY(chart->indicators()->instanceIds().isEmpty());
+        QVERIFY(chart->indicators()->visibility().isPaneShown(IndicatorId::Rsi));
+        QVERIFY(!QFile::exists(path));
+        QVERIFY(QFile::exists(path + ".damaged"));
+    }
+    QDir(folder).removeRecursively();
+    m_manager->setAccount(0, QString());
+}
+
+// The menu's "Add" opens the settings dialog; what is out of range stays in
+// the dialog with the allowed range, what is right becomes an instance that
+// "Indicators on chart" lists and deletes.
+void TestChartIndicators::settingsDialogRefusesOutOfRangeAndAdds()
+{
+    auto chart = makeChart();
+    ChartIndicators *indicators = chart->indicators();
+    QAction *addRsi = nullptr;
+    for (QAction *action : indicators->addInstanceMenu()->actions()) {
+        if (action->data().toString() == "RSI")
+            addRsi = action;
+    }
+    QVERIFY(addRsi);
+    addRsi->trigger();
+    auto *dialog = chart->findChild<IndicatorSettingsDialog *>();
+    QVERIFY(dialog && dialog->isVisible());
+    auto *period = qobject_cast<QSpinBox *>(dialog->field("period"));
+    auto *levels = qobject_cast<QLineEdit *>(dialog->field("levels"));
+    QVERIFY(period && levels);
+    QCOMPARE(period->value(), 14);
+    QCOMPARE(levels->text(), QStringLiteral("30 70"));
+
+    const struct
+    {
+        int period;
+        const char *levels;
+        const char *refusal;
+    } wrong[] = {{0, "30 70", "from 1 to 300"}, {301, "30 70", "from 1 to 300"}, {9, "30 abc", "finite"}};
+    for (const auto &row : wrong) {
+        period->setValue(row.period);
+        levels->setText(row.levels);
+        dialog->buttons()->button(QDialogButtonBox::Ok)->click();
+        QVERIFY(dialog->isVisible());
+        QVERIFY(!dialog->errorLabel()->isHidden());
+        QVERIFY2(dialog->errorLabel()->text().contains(row.refusal),
+                 qPrintable(dialog->errorLabel()->text()));
+        QVERIFY(indicators->instanceIds().isEmpty());
+    }
+    period->setValue(9);
+    levels->setText("25, 75");
+    dialog->buttons()->button(QDialogButtonBox::Ok)->click();
+    QCOMPARE(indicators->instanceIds().size(), 1);
+    const int id = indicators->instanceIds().first();
+    const QVariantMap p = indicators->instances()->model().find(id)->parameters;
+    QCOMPARE(p.value("period").toInt(), 9);
+    QCOMPARE(p.value("levels").toList(), QVariantList({25.0, 75.0}));
+    QCOMPARE(indicators->instances()->levelLines(id).size(), 2);
+
+    indicators->instanceListAction()->trigger();
+    auto *list = chart->findChild<ChartIndicatorListDialog *>();
+    QVERIFY(list);
+    QCOMPARE(list->listWidget()->count(), 1);
+    QCOMPARE(list->listWidget()->item(0)->text(), QStringLiteral("RSI(9, close)"));
+    list->deleteButton()->click();
+    QCOMPARE(list->listWidget()->count(), 0);
+    QVERIFY(indicators->instanceIds().isEmpty());
+    QVERIFY(!list->deleteButton()->isEnabled());
+}
+
+void TestChartIndicators::switchedOffIndicatorLeavesNoLabel()
+{
+    auto chart = makeChart();
+    choose(chart.get(), IndicatorId::Rsi);
+    QCOMPARE(chart->actionLabel()->text(), QStringLiteral("RSI"));
+    choose(chart.get(), IndicatorId::Rsi);
+    QCOMPARE(chart->actionLabel()->text(), QString());
+}
+
+// Overlays share the price area: no two of them draw in the same colour.
+void TestChartIndicators::overlaysHaveColoursOfTheirOwn()
+{
+    QMap<QRgb, QString> owner;
+    for (const IndicatorInfo &info : IndicatorCatalog::all()) {
+        if (info.ownPane)
+            continue;
+        for (const IndicatorLineInfo &line : info.lines) {
+            const QRgb colour = QColor(line.colour).rgb();
+            if (owner.contains(colour) && owner.value(colour) != info.menuText)
+                QFAIL(qPrintable(info.menuText + " shares its colour with " + owner.value(colour)));
+            owner.insert(colour, info.menuText);
         }
     }
 }

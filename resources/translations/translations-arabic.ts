@@ -1079,6 +1079,18 @@
             <source>Relative Vigor Index</source>
             <translation>مؤشر الحيوية النسبية</translation>
         </message>
+        <message>
+            <source>Stochastic Oscillator</source>
+            <translation>مذبذب ستوكاستيك</translation>
+        </message>
+        <message>
+            <source>Ichimoku Kinko Hyo</source>
+            <translation>إيشيموكو كينكو هيو</translation>
+        </message>
+        <message>
+            <source>Fractals</source>
+            <translation>الفركتلات</translation>
+        </message>
     </context>
     <context>
         <name>IndicatorTooltips</name>
@@ -3110,6 +3122,186 @@ Value: %2</source>
         <message>
             <source>New Chart</source>
             <translation>رسم بياني جديد</translation>
+        </message>
+    </context>
+    <context>
+        <name>ChartIndicatorListDialog</name>
+        <message>
+            <source>Indicators on chart</source>
+            <translation>المؤشرات على الرسم البياني</translation>
+        </message>
+        <message>
+            <source>Modify...</source>
+            <translation>تعديل...</translation>
+        </message>
+        <message>
+            <source>Delete</source>
+            <translation>حذف</translation>
+        </message>
+    </context>
+    <context>
+        <name>ChartIndicators</name>
+        <message>
+            <source>Add</source>
+            <translation>إضافة</translation>
+        </message>
+        <message>
+            <source>Indicators on chart...</source>
+            <translation>المؤشرات على الرسم البياني...</translation>
+        </message>
+    </context>
+    <context>
+        <name>IndicatorParameters</name>
+        <message>
+            <source>There is no indicator called "%1".</source>
+            <translation>لا يوجد مؤشر باسم "%1".</translation>
+        </message>
+        <message>
+            <source>%1 must be a whole number from 1 to %2.</source>
+            <translation>يجب أن يكون %1 عددًا صحيحًا من 1 إلى %2.</translation>
+        </message>
+        <message>
+            <source>%1 must be a whole number from %2 to %3.</source>
+            <translation>يجب أن يكون %1 عددًا صحيحًا من %2 إلى %3.</translation>
+        </message>
+        <message>
+            <source>%1 must be a number from 0 to %2.</source>
+            <translation>يجب أن يكون %1 عددًا من 0 إلى %2.</translation>
+        </message>
+        <message>
+            <source>%1 must be one of: %2.</source>
+            <translation>يجب أن يكون %1 أحد القيم: %2.</translation>
+        </message>
+        <message>
+            <source>At most %1 levels.</source>
+            <translation>%1 مستويات على الأكثر.</translation>
+        </message>
+        <message>
+            <source>Each level must be a finite number.</source>
+            <translation>يجب أن يكون كل مستوى عددًا منتهيًا.</translation>
+        </message>
+        <message>
+            <source>shift %1</source>
+            <translation>إزاحة %1</translation>
+        </message>
+        <message>
+            <source>MA</source>
+            <translation>MA</translation>
+        </message>
+        <message>
+            <source>Stochastic</source>
+            <translation>ستوكاستيك</translation>
+        </message>
+        <message>
+            <source>Ichimoku</source>
+            <translation>إيشيموكو</translation>
+        </message>
+    </context>
+    <context>
+        <name>IndicatorSettingsDialog</name>
+        <message>
+            <source>Period:</source>
+            <translation>الفترة:</translation>
+        </message>
+        <message>
+            <source>Method:</source>
+            <translation>الطريقة:</translation>
+        </message>
+        <message>
+            <source>Apply to:</source>
+            <translation>تطبيق على:</translation>
+        </message>
+        <message>
+            <source>Shift:</source>
+            <translation>الإزاحة:</translation>
+        </message>
+        <message>
+            <source>Deviation:</source>
+            <translation>الانحراف:</translation>
+        </message>
+        <message>
+            <source>Levels:</source>
+            <translation>المستويات:</translation>
+        </message>
+        <message>
+            <source>%K period:</source>
+            <translation>فترة %K:</translation>
+        </message>
+        <message>
+            <source>%D period:</source>
+            <translation>فترة %D:</translation>
+        </message>
+        <message>
+            <source>Slowing:</source>
+            <translation>الإبطاء:</translation>
+        </message>
+        <message>
+            <source>Tenkan-sen:</source>
+            <translation>تينكان-سين:</translation>
+        </message>
+        <message>
+            <source>Kijun-sen:</source>
+            <translation>كيجون-سين:</translation>
+        </message>
+        <message>
+            <source>Senkou Span B:</source>
+            <translation>سينكو سبان B:</translation>
+        </message>
+        <message>
+            <source>Simple</source>
+            <translation>بسيط</translation>
+        </message>
+        <message>
+            <source>Exponential</source>
+            <translation>أسي</translation>
+        </message>
+        <message>
+            <source>Smoothed</source>
+            <translation>ممهد</translation>
+        </message>
+        <message>
+            <source>Linear Weighted</source>
+            <translation>مرجح خطيًا</translation>
+        </message>
+        <message>
+            <source>Close</source>
+            <translation>الإغلاق</translation>
+        </message>
+        <message>
+            <source>Open</source>
+            <translation>الافتتاح</translation>
+        </message>
+        <message>
+            <source>High</source>
+            <translation>الأعلى</translation>
+        </message>
+        <message>
+            <source>Low</source>
+            <translation>الأدنى</translation>
+        </message>
+        <message>
+            <source>Median Price (HL/2)</source>
+            <translation>السعر الوسيط (HL/2)</translation>
+        </message>
+        <message>
+            <source>Typical Price (HLC/3)</source>
+            <translation>السعر النموذجي (HLC/3)</translation>
+        </message>
+        <message>
+            <source>Weighted Close (HLCC/4)</source>
+            <translation>الإغلاق المرجح (HLCC/4)</translation>
+        </message>
+        <message>
+            <source>Indicator settings - %1</source>
+            <translation>إعدادات المؤشر - %1</translation>
+        </message>
+        <message>
+            <source>e.g. 30 70</source>
+            <translation>مثلًا 30 70</translation>
+        </message>
+        <message>
+            <source>This indicator has no parameters.</source>
+            <translation>لا توجد معاملات لهذا المؤشر.</translation>
         </message>
     </context>
 </TS>

@@ -1079,6 +1079,18 @@
             <source>Relative Vigor Index</source>
             <translation>Göreceli Canlılık Endeksi</translation>
         </message>
+        <message>
+            <source>Stochastic Oscillator</source>
+            <translation>Stokastik Osilatör</translation>
+        </message>
+        <message>
+            <source>Ichimoku Kinko Hyo</source>
+            <translation>Ichimoku Kinko Hyo bulutu</translation>
+        </message>
+        <message>
+            <source>Fractals</source>
+            <translation>Fraktallar</translation>
+        </message>
     </context>
     <context>
         <name>IndicatorTooltips</name>
@@ -3110,6 +3122,186 @@ Değer: %2</translation>
         <message>
             <source>New Chart</source>
             <translation>Yeni Grafik</translation>
+        </message>
+    </context>
+    <context>
+        <name>ChartIndicatorListDialog</name>
+        <message>
+            <source>Indicators on chart</source>
+            <translation>Grafikteki göstergeler</translation>
+        </message>
+        <message>
+            <source>Modify...</source>
+            <translation>Değiştir...</translation>
+        </message>
+        <message>
+            <source>Delete</source>
+            <translation>Sil</translation>
+        </message>
+    </context>
+    <context>
+        <name>ChartIndicators</name>
+        <message>
+            <source>Add</source>
+            <translation>Ekle</translation>
+        </message>
+        <message>
+            <source>Indicators on chart...</source>
+            <translation>Grafikteki göstergeler...</translation>
+        </message>
+    </context>
+    <context>
+        <name>IndicatorParameters</name>
+        <message>
+            <source>There is no indicator called "%1".</source>
+            <translation>"%1" adında bir gösterge yok.</translation>
+        </message>
+        <message>
+            <source>%1 must be a whole number from 1 to %2.</source>
+            <translation>%1, 1 ile %2 arasında bir tam sayı olmalıdır.</translation>
+        </message>
+        <message>
+            <source>%1 must be a whole number from %2 to %3.</source>
+            <translation>%1, %2 ile %3 arasında bir tam sayı olmalıdır.</translation>
+        </message>
+        <message>
+            <source>%1 must be a number from 0 to %2.</source>
+            <translation>%1, 0 ile %2 arasında bir sayı olmalıdır.</translation>
+        </message>
+        <message>
+            <source>%1 must be one of: %2.</source>
+            <translation>%1 şunlardan biri olmalıdır: %2.</translation>
+        </message>
+        <message>
+            <source>At most %1 levels.</source>
+            <translation>En fazla %1 seviye.</translation>
+        </message>
+        <message>
+            <source>Each level must be a finite number.</source>
+            <translation>Her seviye sonlu bir sayı olmalıdır.</translation>
+        </message>
+        <message>
+            <source>shift %1</source>
+            <translation>kaydırma %1</translation>
+        </message>
+        <message>
+            <source>MA</source>
+            <translation>HO</translation>
+        </message>
+        <message>
+            <source>Stochastic</source>
+            <translation>Stokastik</translation>
+        </message>
+        <message>
+            <source>Ichimoku</source>
+            <translation>Ichimoku</translation>
+        </message>
+    </context>
+    <context>
+        <name>IndicatorSettingsDialog</name>
+        <message>
+            <source>Period:</source>
+            <translation>Periyot:</translation>
+        </message>
+        <message>
+            <source>Method:</source>
+            <translation>Yöntem:</translation>
+        </message>
+        <message>
+            <source>Apply to:</source>
+            <translation>Uygula:</translation>
+        </message>
+        <message>
+            <source>Shift:</source>
+            <translation>Kaydırma:</translation>
+        </message>
+        <message>
+            <source>Deviation:</source>
+            <translation>Sapma:</translation>
+        </message>
+        <message>
+            <source>Levels:</source>
+            <translation>Seviyeler:</translation>
+        </message>
+        <message>
+            <source>%K period:</source>
+            <translation>%K periyodu:</translation>
+        </message>
+        <message>
+            <source>%D period:</source>
+            <translation>%D periyodu:</translation>
+        </message>
+        <message>
+            <source>Slowing:</source>
+            <translation>Yavaşlatma:</translation>
+        </message>
+        <message>
+            <source>Tenkan-sen:</source>
+            <translation>Tenkan-sen:</translation>
+        </message>
+        <message>
+            <source>Kijun-sen:</source>
+            <translation>Kijun-sen:</translation>
+        </message>
+        <message>
+            <source>Senkou Span B:</source>
+            <translation>Senkou Span B:</translation>
+        </message>
+        <message>
+            <source>Simple</source>
+            <translation>Basit</translation>
+        </message>
+        <message>
+            <source>Exponential</source>
+            <translation>Üstel</translation>
+        </message>
+        <message>
+            <source>Smoothed</source>
+            <translation>Düzleştirilmiş</translation>
+        </message>
+        <message>
+            <source>Linear Weighted</source>
+            <translation>Doğrusal ağırlıklı</translation>
+        </message>
+        <message>
+            <source>Close</source>
+            <translation>Kapanış</translation>
+        </message>
+        <message>
+            <source>Open</source>
+            <translation>Açılış</translation>
+        </message>
+        <message>
+            <source>High</source>
+            <translation>Yüksek</translation>
+        </message>
+        <message>
+            <source>Low</source>
+            <translation>Düşük</translation>
+        </message>
+        <message>
+            <source>Median Price (HL/2)</source>
+            <translation>Medyan fiyat (HL/2)</translation>
+        </message>
+        <message>
+            <source>Typical Price (HLC/3)</source>
+            <translation>Tipik fiyat (HLC/3)</translation>
+        </message>
+        <message>
+            <source>Weighted Close (HLCC/4)</source>
+            <translation>Ağırlıklı kapanış (HLCC/4)</translation>
+        </message>
+        <message>
+            <source>Indicator settings - %1</source>
+            <translation>Gösterge ayarları - %1</translation>
+        </message>
+        <message>
+            <source>e.g. 30 70</source>
+            <translation>örn. 30 70</translation>
+        </message>
+        <message>
+            <source>This indicator has no parameters.</source>
+            <translation>Bu göstergenin parametresi yok.</translation>
         </message>
     </context>
 </TS>

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "chart/BarSeries.h"
+#include "chart/indicators/IndicatorInstances.h"
+
+#include <QColor>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QVector>
+
+class QCPAxisRect;
+class QCPGraph;
+class QCPItemStraightLine;
+class QCPItemText;
+class QCPMarginGroup;
+class QPoint;
+class SymbolChartWidget;
+
+// The tuned indicators on one chart: an overlay on the prices or a pane of
+// its own per instance, dotted level lines in the pane, and the forming bar's
+// points following the ticks. ChartIndicators hands on to it.
+class ChartIndicatorInstances : public QObject
+{
+    Q_OBJECT
+public:
+    ChartIndicatorInstances(SymbolChartWidget *chart, QCPMarginGroup *margins);
+    ~ChartIndicatorInstances() override;
+
+    // 0 when refused; lastError() says why.
+    int add(const QString &kind, const QVariantMap &parameters);
+    bool remove(int id);
+    bool modify(int id, const QVariantMap &parameters);
+    void clear();
+    QString lastError() const { return m_error; }
+
+    const IndicatorInstances &model() const { return m_model; }
+    QVector<QVector<QPointF>> values(int id) const { return m_model.values(id); }
+    QVariant toVariant() const { return m_model.toVariant(); }
+    // Replaces every instance; returns how many entries were refused.
+    int fromVariant(const QVariant &value);
+
+    // The bars changed (history, a completed bar): everything afresh.
+    void recompute();
+    // A tick moved the forming bar: its points only. True when a line moved.
+    bool updateForming();
+
+    QCPAxisRect *pane(int id) const;
+    QList<QCPGraph *> graphs(int id) const;
+    QList<QCPItemStraightLine *> levelLines(int id) const;
+    // The instance whose line passes near pos (within a few pixels), or 0.
+    int instanceAt(const QPoint &pos) const;
+    // "MA(50, EMA, close): 1.10234" for the line under pos, or empty.
+    QString tooltipAt(const QPoint &pos) const;
+
+    void applyColours(const QList<QColor> &colours);
+    void retranslate();
+
+signals:
+    // Added, removed or modified (not on recomputes).
+    void changed();
+
+private:
+    struct Drawing
+    {
+        int id = 0;
+        QCPAxisRect *pane = nullptr;
+        QPointer<QCPItemText> title;
+        QList<QCPGraph *> graphs;
+        QList<QCPItemStraightLine *> levels;
+    };
+
+    Drawing *drawing(int id);
+    const Drawing *drawing(int id) const;
+    void build(const IndicatorInstances::Instance &instance);
+    void destroy(Drawing &d);
+    void placeLevels(Drawing &d, const IndicatorInstances::Instance &instance);
+    QCPAxisRect *makePane();
+    void push(const Drawing &d);
+    void refreshBars();
+    IndicatorBars bars();
+
+    SymbolChartWidget *m_chart;
+    QCPMarginGroup *m_margins;
+    IndicatorInstances m_model;
+    QVector<Drawing> m_drawings;
+    BarSeries m_bars; // the chart's bars, the last one at the forming bar's prices
+    QString m_error;
+    QColor m_background = Qt::white;
+};

@@ -1,0 +1,167 @@
+#include "chart/indicators/IndicatorInstances.h"
+
+#include "chart/indicators/IndicatorParameters.h"
+
+namespace {
+IndicatorBars completedOf(const IndicatorBars &bars)
+{
+    IndicatorBars completed = bars;
+    completed.count = qMax(0, bars.count - 1);
+    return completed;
+}
+} // namespace
+
+int IndicatorInstances::add(const QString &kind, const QVariantMap &parameters, int barCount, QString *error)
+{
+    QVariantMap accepted;
+    const QString why = IndicatorParameters::check(kind, parameters, barCount, &accepted);
+    if (!why.isEmpty()) {
+        if (error)
+            *error = why;
+        return 0;
+    }
+    Instance instance;
+    instance.id = m_nextId++;
+    instance.kind = kind;
+    instance.parameters = accepted;
+    m_instances.append(instance);
+    return instance.id;
+}
+
+bool IndicatorInstances::remove(int id)
+{
+    for (int j = 0; j < m_instances.size(); ++j) {
+        if (m_instances.at(j).id == id) {
+            m_instances.remove(j);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool IndicatorInstances::modify(int id, const QVariantMap &parameters, int barCount, QString *error)
+{
+    Instance *instance = findMutable(id);
+    if (!instance)
+        return false;
+    QVariantMap accepted;
+    const QString why = IndicatorParameters::check(instance->kind, parameters, barCount, &accepted);
+    if (!why.isEmpty()) {
+        if (error)
+            *error = why;
+        return false;
+    }
+    instance->parameters = accepted;
+    return true;
+}
+
+void IndicatorInstances::clear()
+{
+    m_instances.clear();
+}
+
+QVector<int> IndicatorInstances::ids() const
+{
+    QVector<int> out;
+    for (const Instance &instance : m_instances)
+        out.append(instance.id);
+    return out;
+}
+
+const IndicatorInstances::Instance *IndicatorInstances::find(int id) const
+{
+    for (const Instance &instance : m_instances) {
+        if (instance.id == id)
+            return &instance;
+    }
+    return nullptr;
+}
+
+IndicatorInstances::Instance *IndicatorInstances::findMutable(int id)
+{
+    for (Instance &instance : m_instances) {
+        if (instance.id == id)
+            return &instance;
+    }
+    return nullptr;
+}
+
+void IndicatorInstances::computeForming(Instance &instance, const IndicatorBars &bars)
+{
+    instance.hasForming = InstanceFormulas::forming(instance.kind, instance.parameters, bars, instance.lines,
+                                                    instance.state, instance.forming);
+    if (!instance.hasForming)
+        instance.forming.clear();
+}
+
+void IndicatorInstances::recompute(const IndicatorBars &bars)
+{
+    for (Instance &instance : m_instances) {
+        InstanceFormulas::compute(instance.kind, instance.parameters, completedOf(bars), instance.lines,
+                                  &instance.state);
+        computeForming(instance, bars);
+    }
+}
+
+void IndicatorInstances::recomputeOne(int id, const IndicatorBars &bars)
+{
+    if (Instance *instance = findMutable(id)) {
+        InstanceFormulas::compute(instance->kind, instance->parameters, completedOf(bars), instance->lines,
+                                  &instance->state);
+        computeForming(*instance, bars);
+    }
+}
+
+void IndicatorInstances::updateForming(const IndicatorBars &bars)
+{
+    for (Instance &instance : m_instances)
+        computeForming(instance, bars);
+}
+
+QVector<QVector<QPointF>> IndicatorInstances::values(int id) const
+{
+    QVector<QVector<QPointF>> out;
+    const Instance *instance = find(id);
+    if (!instance)
+        return out;
+    out.resize(instance->lines.size());
+    for (int k = 0; k < instance->lines.size(); ++k) {
+        const InstanceLine &line = instance->lines.at(k);
+        QVector<QPointF> &points = out[k];
+        points.reserve(line.keys.size() + 1);
+        for (int j = 0; j < line.keys.size(); ++j)
+            points.append(QPointF(line.keys.at(j), line.values.at(j)));
+        if (k < instance->forming.size()) {
+            const InstanceLine &more = instance->forming.at(k);
+            for (int j = 0; j < more.keys.size(); ++j)
+                points.append(QPointF(more.keys.at(j), more.values.at(j)));
+        }
+    }
+    return out;
+}
+
+QVariant IndicatorInstances::toVariant() const
+{
+    QVariantList list;
+    for (const Instance &instance : m_instances) {
+        QVariantMap entry;
+        entry[QStringLiteral("kind")] = instance.kind;
+        entry[QStringLiteral("parameters")] = instance.parameters;
+        list.append(entry);
+    }
+    return list;
+}
+
+void IndicatorInstances::fromVariant(const QVariant &value, int *refused)
+{
+    clear();
+    int bad = 0;
+    for (const QVariant &item : value.toList()) {
+        const QVariantMap entry = item.toMap();
+        if (!add(entry.value(QStringLiteral("kind")).toString(),
+                 entry.value(QStringLiteral("parameters")).toMap()))
+            ++bad;
+    }
+    if (refused)
+        *refused = bad;
+}

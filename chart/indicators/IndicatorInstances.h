@@ -1,0 +1,64 @@
+#pragma once
+
+#include "chart/indicators/IndicatorBars.h"
+#include "chart/indicators/InstanceFormulas.h"
+
+#include <QPointF>
+#include <QString>
+#include <QVariant>
+#include <QVariantMap>
+#include <QVector>
+
+// The tuned indicators of one chart: each instance a kind and its checked
+// parameters, the lines over the completed bars and the points the forming
+// bar adds. No widgets; the chart draws what this holds.
+class IndicatorInstances
+{
+public:
+    struct Instance
+    {
+        int id = 0;
+        QString kind;
+        QVariantMap parameters;
+        InstanceLines lines;   // over the completed bars
+        InstanceLines forming; // what the forming bar adds to them
+        InstanceState state;
+        bool hasForming = false;
+    };
+
+    // Returns the new instance's id (from 1), or 0 with the reason in *error.
+    // barCount > 0 caps the periods, as in IndicatorParameters::check.
+    int add(const QString &kind, const QVariantMap &parameters, int barCount = 0, QString *error = nullptr);
+    bool remove(int id);
+    // New parameters for an instance; false (and the reason) when refused.
+    bool modify(int id, const QVariantMap &parameters, int barCount = 0, QString *error = nullptr);
+    void clear();
+
+    QVector<int> ids() const;
+    const Instance *find(int id) const;
+    bool isEmpty() const { return m_instances.isEmpty(); }
+
+    // bars are the chart's bars with the forming one last: the completed ones
+    // are computed afresh, the forming one from their state.
+    void recompute(const IndicatorBars &bars);
+    // Only the forming bar's points, after a tick moved it (bars as above).
+    void updateForming(const IndicatorBars &bars);
+    void recomputeOne(int id, const IndicatorBars &bars);
+
+    // The lines of an instance as points, the forming bar's included.
+    QVector<QVector<QPointF>> values(int id) const;
+
+    // [{"kind": ..., "parameters": {...}}, ...] in the order added: what a
+    // chart's file or template keeps.
+    QVariant toVariant() const;
+    // Replaces every instance; entries that do not check out are skipped and
+    // counted in *refused.
+    void fromVariant(const QVariant &value, int *refused = nullptr);
+
+private:
+    Instance *findMutable(int id);
+    static void computeForming(Instance &instance, const IndicatorBars &bars);
+
+    QVector<Instance> m_instances;
+    int m_nextId = 1;
+};

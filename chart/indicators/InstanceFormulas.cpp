@@ -1,0 +1,521 @@
+#include "chart/indicators/InstanceFormulas.h"
+
+#include "chart/indicators/Indicators.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// Compared without building a QString on every call: the forming bar runs these per tick.
+QLatin1String key(const char *name)
+{
+    return QLatin1String(name);
+}
+
+int param(const QVariantMap &p, const char *name)
+{
+    return p.value(key(name)).toInt();
+}
+
+void appliedPrice(const IndicatorBars &b, const QString &price, QVector<double> &x)
+{
+    const int n = b.count;
+    x.resize(n);
+    if (n == 0)
+        return;
+    double *out = x.data();
+    if (price == key("open"))
+        std::copy(b.open, b.open + n, out);
+    else if (price == key("high"))
+        std::copy(b.high, b.high + n, out);
+    else if (price == key("low"))
+        std::copy(b.low, b.low + n, out);
+    else if (price == key("median"))
+        for (int i = 0; i < n; ++i)
+            out[i] = (b.high[i] + b.low[i]) / 2;
+    else if (price == key("typical"))
+        for (int i = 0; i < n; ++i)
+            out[i] = (b.high[i] + b.low[i] + b.close[i]) / 3;
+    else if (price == key("weighted"))
+        for (int i = 0; i < n; ++i)
+            out[i] = (b.high[i] + b.low[i] + 2 * b.close[i]) / 4;
+    else
+        std::copy(b.close, b.close + n, out);
+}
+
+double windowSum(const double *x, int first, int last)
+{
+    double s = 0;
+    for (int j = first; j <= last; ++j)
+        s += x[j];
+    return s;
+}
+
+double windowWeighted(const double *x, int first, int last)
+{
+    double s = 0;
+    for (int j = first; j <= last; ++j)
+        s += (j - first + 1) * x[j];
+    return s;
+}
+
+// The average of x by method, NaN where it has none. Running sums are summed
+// afresh every period bars, and whenever a bad price made them not finite, so
+// they neither drift nor stay poisoned.
+double movingAverage(const QString &method, int period, const double *x, int n, double *out)
+{
+    std::fill(out, out + n, kNaN);
+    double last = kNaN;
+    if (method == key("ema") || method == key("smma")) {
+        const double a = method == key("ema") ? 2.0 / (period + 1) : 1.0 / period;
+        double v = kNaN;
+        for (int i = period - 1; i < n; ++i) {
+            if (!std::isfinite(v)) {
+                v = windowSum(x, i - period + 1, i) / period; // the seed: a simple average
+            } else if (std::isfinite(x[i])) {
+                v += a * (x[i] - v);
+            } else {
+                continue;
+            }
+            if (std::isfinite(v))
+                out[i] = last = v;
+        }
+        return last;
+    }
+    const bool weighted = method == key("lwma");
+    const double divisor = weighted ? period * (period + 1) / 2.0 : period;
+    double sum = 0, weightedSum = 0;
+    for (int i = period - 1; i < n; ++i) {
+        const int first = i - period + 1;
+        if (i == period - 1 || (i % period) == 0 || !std::isfinite(sum + weightedSum)) {
+            sum = windowSum(x, first, i);
+            weightedSum = weighted ? windowWeighted(x, first, i) : 0;
+        } else {
+            // Every weight drops by one, the new price comes in at the top.
+            weightedSum += period * x[i] - sum;
+            sum += x[i] - x[first - 1];
+        }
+        const double v = (weighted ? weightedSum : sum) / divisor;
+        if (std::isfinite(v))
+            out[i] = last = v;
+    }
+    return last;
+}
+
+// Working arrays reused from one computation to the next (per thread).
+// The caller writes every element it reads.
+QVector<double> &scratch(int which, int size)
+{
+    thread_local QVector<double> buffers[4];
+    QVector<double> &b = buffers[which];
+    b.resize(size);
+    return b;
+}
+
+void put(InstanceLine &line, double k, double v)
+{
+    if (std::isfinite(v)) {
+        line.keys.append(k);
+        line.values.append(v);
+    }
+}
+
+// put() for the long loops: writes through raw pointers into storage sized
+// up front, a point that is not finite overwritten by the next, the line cut
+// to what was kept at the end.
+class LineWriter
+{
+public:
+    LineWriter(InstanceLine &line, int capacity) : m_line(line)
+    {
+        line.keys.resize(capacity);
+        line.values.resize(capacity);
+        m_keys = line.keys.data();
+        m_values = line.values.data();
+    }
+    ~LineWriter()
+    {
+        m_line.keys.resize(m_count);
+        m_line.values.resize(m_count);
+    }
+    LineWriter(const LineWriter &) = delete;
+    LineWriter &operator=(const LineWriter &) = delete;
+
+    void put(double k, double v)
+    {
+        m_keys[m_count] = k;
+        m_values[m_count] = v;
+        m_count += std::isfinite(v) ? 1 : 0;
+    }
+
+private:
+    InstanceLine &m_line;
+    double *m_keys;
+    double *m_values;
+    int m_count = 0;
+};
+
+void reset(InstanceLines &out, int lines, int reserve)
+{
+    out.resize(lines);
+    // resize(0) keeps the storage (clear() would free it): a recompute of the
+    // same bars allocates nothing.
+    for (InstanceLine &line : out) {
+        line.keys.resize(0);
+        line.values.resize(0);
+        line.keys.reserve(reserve);
+        line.values.reserve(reserve);
+    }
+}
+
+void movingAverageLines(const QVariantMap &p, const IndicatorBars &b, InstanceLines &out,
+                        InstanceState *state)
+{
+    QVector<double> &x = scratch(0, 0), &ma = scratch(1, b.count);
+    appliedPrice(b, p.value(key("price")).toString(), x);
+    const double last = movingAverage(p.value(key("method")).toString(), param(p, "period"), x.constData(),
+                                      b.count, ma.data());
+    if (state)
+        state->average = last;
+    const double shift = param(p, "shift");
+    reset(out, 1, b.count);
+    for (int i = 0; i < b.count; ++i)
+        put(out[0], b.key[i] + shift, ma[i]);
+}
+
+void envelopes(const QVariantMap &p, const IndicatorBars &b, InstanceLines &out, InstanceState *state)
+{
+    QVector<double> &x = scratch(0, 0), &ma = scratch(1, b.count);
+    appliedPrice(b, p.value(key("price")).toString(), x);
+    const double last = movingAverage(p.value(key("method")).toString(), param(p, "period"), x.constData(),
+                                      b.count, ma.data());
+    if (state)
+        state->average = last;
+    const double d = p.value(key("deviation")).toDouble() / 100;
+    const double shift = param(p, "shift");
+    reset(out, 2, b.count);
+    for (int i = 0; i < b.count; ++i) {
+        put(out[0], b.key[i] + shift, ma[i] * (1 + d));
+        put(out[1], b.key[i] + shift, ma[i] * (1 - d));
+    }
+}
+
+void bollinger(const QVariantMap &p, const IndicatorBars &b, InstanceLines &out)
+{
+    const int period = param(p, "period");
+    const double deviation = p.value(key("deviation")).toDouble();
+    const double shift = param(p, "shift");
+    QVector<double> &x = scratch(0, 0), &ma = scratch(1, b.count);
+    appliedPrice(b, p.value(key("price")).toString(), x);
+    movingAverage(key("sma"), period, x.constData(), b.count, ma.data());
+    reset(out, 3, b.count);
+    for (int i = period - 1; i < b.count; ++i) {
+        const double m = ma[i];
+        if (!std::isfinite(m))
+            continue;
+        double squares = 0;
+        for (int j = i - period + 1; j <= i; ++j)
+            squares += (x[j] - m) * (x[j] - m);
+        const double sd = std::sqrt(squares / period);
+        put(out[0], b.key[i] + shift, m);
+        put(out[1], b.key[i] + shift, m + deviation * sd);
+        put(out[2], b.key[i] + shift, m - deviation * sd);
+    }
+}
+
+double rsiValue(double gain, double loss)
+{
+    if (loss == 0)
+        return gain > 0 ? 100.0 : 50.0;
+    return 100.0 - 100.0 / (1.0 + gain / loss);
+}
+
+// Wilder's: the first averages are plain means of the first period changes,
+// later ones smoothed by 1/period.
+void rsi(const QVariantMap &p, const IndicatorBars &b, InstanceLines &out, InstanceState *state)
+{
+    const int period = param(p, "period");
+    QVector<double> &x = scratch(0, 0);
+    appliedPrice(b, p.value(key("price")).toString(), x);
+    reset(out, 1, b.count);
+    double gain = 0, loss = 0, previous = kNaN;
+    int changes = 0;
+    for (int i = 0; i < b.count; ++i) {
+        if (!std::isfinite(x[i]))
+            continue;
+        if (std::isfinite(previous)) {
+            const double d = x[i] - previous;
+            const double g = d > 0 ? d : 0, l = d < 0 ? -d : 0;
+            ++changes;
+            if (changes <= period) {
+                gain += g;
+                loss += l;
+                if (changes == period) {
+                    gain /= period;
+                    loss /= period;
+                }
+            } else {
+                gain = (gain * (period - 1) + g) / period;
+                loss = (loss * (period - 1) + l) / period;
+            }
+            if (changes >= period)
+                put(out[0], b.key[i], rsiValue(gain, loss));
+        }
+        previous = x[i];
+    }
+    if (state) {
+        state->gain = changes >= period ? gain : kNaN;
+        state->loss = changes >= period ? loss : kNaN;
+        state->price = previous;
+    }
+}
+
+void stochastic(const QVariantMap &p, const IndicatorBars &b, InstanceLines &out)
+{
+    const int k = param(p, "k"), d = param(p, "d"), slowing = param(p, "slowing");
+    const int n = b.count;
+    reset(out, 2, n);
+    // Raw pointers: QVector's operator[] would check for sharing on every write.
+    double *above = scratch(0, n).data(), *range = scratch(1, n).data(), *percentK = scratch(2, n).data();
+    LineWriter kLine(out[0], n), dLine(out[1], n);
+    for (int i = k - 1; i < n; ++i) {
+        double lowest = b.low[i], highest = b.high[i];
+        for (int j = i - k + 1; j < i; ++j) {
+            lowest = std::min(lowest, b.low[j]);
+            highest = std::max(highest, b.high[j]);
+        }
+        above[i] = b.close[i] - lowest;
+        range[i] = highest - lowest;
+    }
+    // Sums over the slowing window run along, summed afresh every 256 bars
+    // and after a price that was not finite.
+    double a = 0, r = 0;
+    for (int i = k + slowing - 2; i < n; ++i) {
+        if (i == k + slowing - 2 || (i & 255) == 0 || !std::isfinite(a + r)) {
+            a = r = 0;
+            for (int j = i - slowing + 1; j <= i; ++j) {
+                a += above[j];
+                r += range[j];
+            }
+        } else {
+            a += above[i] - above[i - slowing];
+            r += range[i] - range[i - slowing];
+        }
+        // A window without range has no place in it to be.
+        percentK[i] = r > 0 && std::isfinite(a) ? 100 * a / r : kNaN;
+        kLine.put(b.key[i], percentK[i]);
+    }
+    for (int i = k + slowing + d - 3; i < n; ++i) {
+        double s = 0;
+        for (int j = i - d + 1; j <= i; ++j)
+            s += percentK[j];
+        dLine.put(b.key[i], s / d);
+    }
+}
+
+double midpoint(const IndicatorBars &b, int first, int last)
+{
+    double lowest = b.low[last], highest = b.high[last];
+    for (int j = first; j < last; ++j) {
+        lowest = std::min(lowest, b.low[j]);
+        highest = std::max(highest, b.high[j]);
+    }
+    return (highest + lowest) / 2;
+}
+
+void ichimoku(const QVariantMap &p, const IndicatorBars &b, InstanceLines &out)
+{
+    const int tenkan = param(p, "tenkan"), kijun = param(p, "kijun"), senkou = param(p, "senkou");
+    const int n = b.count;
+    reset(out, 5, n);
+    LineWriter tenkanLine(out[0], n), kijunLine(out[1], n), spanA(out[2], n), spanB(out[3], n),
+        chikou(out[4], n);
+    for (int i = 0; i < n; ++i) {
+        const double t = i >= tenkan - 1 ? midpoint(b, i - tenkan + 1, i) : kNaN;
+        const double kj = i >= kijun - 1 ? midpoint(b, i - kijun + 1, i) : kNaN;
+        tenkanLine.put(b.key[i], t);
+        kijunLine.put(b.key[i], kj);
+        // The cloud is drawn kijun bars ahead, the close kijun bars behind.
+        spanA.put(b.key[i] + kijun, (t + kj) / 2);
+        spanB.put(b.key[i] + kijun, i >= senkou - 1 ? midpoint(b, i - senkou + 1, i) : kNaN);
+        chikou.put(b.key[i] - kijun, b.close[i]);
+    }
+}
+
+// Bill Williams' fractals: a high above the two highs on either side, a low
+// below the two lows on either side.
+void fractals(const IndicatorBars &b, InstanceLines &out)
+{
+    const int n = b.count;
+    reset(out, 2, 0);
+    const double *H = b.high, *L = b.low;
+    for (int i = 2; i + 2 < n; ++i) {
+        if (H[i] > H[i - 1] && H[i] > H[i - 2] && H[i] > H[i + 1] && H[i] > H[i + 2])
+            put(out[0], b.key[i], H[i]);
+        if (L[i] < L[i - 1] && L[i] < L[i - 2] && L[i] < L[i + 1] && L[i] < L[i + 2])
+            put(out[1], b.key[i], L[i]);
+    }
+}
+
+void fixed(const QString &kind, const IndicatorBars &b, InstanceLines &out)
+{
+    IndicatorId id;
+    if (!IndicatorCatalog::fromMenuText(kind, &id)) {
+        out.clear();
+        return;
+    }
+    const IndicatorResult result = Indicators::compute(id, b);
+    out.resize(result.lineCount());
+    for (int k = 0; k < result.lineCount(); ++k) {
+        out[k].keys = result.keys;
+        out[k].values = result.line(k);
+    }
+}
+
+// How many bars a window formula reads for the newest bar's points; 0 for the
+// recursive and fixed ones.
+int lookback(const QString &kind, const QVariantMap &p)
+{
+    const QString method = p.value(key("method")).toString();
+    const bool window = method != key("ema") && method != key("smma");
+    if ((kind == key("Moving Average") || kind == key("Envelopes")) && window)
+        return param(p, "period");
+    if (kind == key("Bollinger"))
+        return param(p, "period");
+    if (kind == key("Stochastic Oscillator"))
+        return param(p, "k") + param(p, "slowing") + param(p, "d");
+    if (kind == key("Ichimoku Kinko Hyo"))
+        return std::max({param(p, "tenkan"), param(p, "kijun"), param(p, "senkou")});
+    if (kind == key("Fractals"))
+        return 5;
+    return 0;
+}
+
+IndicatorBars tail(const IndicatorBars &b, int count)
+{
+    IndicatorBars t = b;
+    const int skip = std::max(0, b.count - count);
+    t.key += skip;
+    t.open += skip;
+    t.high += skip;
+    t.low += skip;
+    t.close += skip;
+    t.count -= skip;
+    return t;
+}
+
+double lastKey(const InstanceLines &lines, int k)
+{
+    return k < lines.size() && !lines[k].keys.isEmpty() ? lines[k].keys.last()
+                                                        : -std::numeric_limits<double>::infinity();
+}
+
+double priceAt(const IndicatorBars &b, const QString &price, int i)
+{
+    if (price == key("open"))
+        return b.open[i];
+    if (price == key("high"))
+        return b.high[i];
+    if (price == key("low"))
+        return b.low[i];
+    if (price == key("median"))
+        return (b.high[i] + b.low[i]) / 2;
+    if (price == key("typical"))
+        return (b.high[i] + b.low[i] + b.close[i]) / 3;
+    if (price == key("weighted"))
+        return (b.high[i] + b.low[i] + 2 * b.close[i]) / 4;
+    return b.close[i];
+}
+} // namespace
+
+void InstanceFormulas::compute(const QString &kind, const QVariantMap &p, const IndicatorBars &bars,
+                               InstanceLines &out, InstanceState *state)
+{
+    if (state)
+        *state = InstanceState();
+    if (kind == key("Moving Average"))
+        movingAverageLines(p, bars, out, state);
+    else if (kind == key("Envelopes"))
+        envelopes(p, bars, out, state);
+    else if (kind == key("Bollinger"))
+        bollinger(p, bars, out);
+    else if (kind == key("RSI"))
+        rsi(p, bars, out, state);
+    else if (kind == key("Stochastic Oscillator"))
+        stochastic(p, bars, out);
+    else if (kind == key("Ichimoku Kinko Hyo"))
+        ichimoku(p, bars, out);
+    else if (kind == key("Fractals"))
+        fractals(bars, out);
+    else
+        fixed(kind, bars, out);
+}
+
+bool InstanceFormulas::forming(const QString &kind, const QVariantMap &p, const IndicatorBars &bars,
+                               const InstanceLines &completed, const InstanceState &state, InstanceLines &out)
+{
+    const int n = bars.count;
+    if (n == 0)
+        return false;
+    const int window = lookback(kind, p);
+    const bool recursive = kind == key("Moving Average") || kind == key("Envelopes") || kind == key("RSI");
+    if (window == 0 && !recursive)
+        return false;
+    if (window > 0) {
+        thread_local InstanceLines last;
+        compute(kind, p, tail(bars, window), last);
+        reset(out, last.size(), 1);
+        for (int k = 0; k < last.size(); ++k) {
+            const double after = lastKey(completed, k);
+            for (int j = 0; j < last[k].keys.size(); ++j) {
+                if (last[k].keys[j] > after)
+                    put(out[k], last[k].keys[j], last[k].values[j]);
+            }
+        }
+        return true;
+    }
+    const double x = priceAt(bars, p.value(key("price")).toString(), n - 1);
+    const double k = bars.key[n - 1];
+    if (kind == key("RSI")) {
+        const int period = param(p, "period");
+        reset(out, 1, 1);
+        if (!std::isfinite(state.gain) || !std::isfinite(state.price)) {
+            // Not yet a full period before it: too few bars to matter.
+            InstanceLines all;
+            compute(kind, p, bars, all);
+            if (!all[0].keys.isEmpty() && all[0].keys.last() == k)
+                put(out[0], k, all[0].values.last());
+            return true;
+        }
+        const double d = x - state.price;
+        const double gain = (state.gain * (period - 1) + (d > 0 ? d : 0)) / period;
+        const double loss = (state.loss * (period - 1) + (d < 0 ? -d : 0)) / period;
+        put(out[0], k, rsiValue(gain, loss));
+        return true;
+    }
+    const int period = param(p, "period");
+    const QString method = p.value(key("method")).toString();
+    double average = kNaN;
+    if (std::isfinite(state.average)) {
+        const double a = method == key("ema") ? 2.0 / (period + 1) : 1.0 / period;
+        average = std::isfinite(x) ? state.average + a * (x - state.average) : kNaN;
+    } else if (n == period) {
+        QVector<double> xs, ma(n);
+        appliedPrice(bars, p.value(key("price")).toString(), xs);
+        movingAverage(method, period, xs.constData(), n, ma.data());
+        average = ma[n - 1];
+    }
+    const double shifted = k + param(p, "shift");
+    if (kind == key("Moving Average")) {
+        reset(out, 1, 1);
+        put(out[0], shifted, average);
+    } else {
+        const double d = p.value(key("deviation")).toDouble() / 100;
+        reset(out, 2, 1);
+        put(out[0], shifted, average * (1 + d));
+        put(out[1], shifted, average * (1 - d));
+    }
+    return true;
+}

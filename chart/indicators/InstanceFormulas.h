@@ -1,0 +1,45 @@
+#pragma once
+
+#include "chart/indicators/IndicatorBars.h"
+
+#include <QString>
+#include <QVariantMap>
+#include <QVector>
+
+#include <limits>
+
+// One line of a tuned indicator: its own keys, since shifted lines (Ichimoku's
+// cloud runs ahead of the bars, its chikou behind) and arrows (Fractals) do
+// not fall on the same bars as the others.
+struct InstanceLine
+{
+    QVector<double> keys;
+    QVector<double> values;
+};
+using InstanceLines = QVector<InstanceLine>;
+
+// What the recursive formulas had after the last bar they were given, so the
+// forming bar takes one more step instead of a recompute.
+struct InstanceState
+{
+    static constexpr double none = std::numeric_limits<double>::quiet_NaN();
+    double average = none; // the unshifted moving average of the last bar
+    double gain = none;    // RSI's smoothed gain and loss
+    double loss = none;
+    double price = none; // the last finite applied price
+};
+
+// The indicators with parameters (checked by IndicatorParameters::check), each
+// written from its textbook definition. Kinds without parameters of their own
+// use the fixed formulas. Points that would not be finite are left out.
+namespace InstanceFormulas {
+void compute(const QString &kind, const QVariantMap &parameters, const IndicatorBars &bars,
+             InstanceLines &out, InstanceState *state = nullptr);
+
+// The points the last bar of `bars` (the forming one) adds to `completed`, the
+// lines of all bars before it with their state: one step of the recursive
+// formulas, or the window formulas over the few bars they look at. False for
+// the fixed kinds, which give the forming bar no point.
+bool forming(const QString &kind, const QVariantMap &parameters, const IndicatorBars &bars,
+             const InstanceLines &completed, const InstanceState &state, InstanceLines &out);
+} // namespace InstanceFormulas
