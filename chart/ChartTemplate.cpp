@@ -5,6 +5,7 @@
 #include "chart/ChartIndicators.h"
 #include "chart/ChartWorkspaceMenu.h"
 #include "chart/SymbolChartWidget.h"
+#include "chart/TradeLevels.h"
 #include "data/AccountPaths.h"
 
 #include <QDir>
@@ -103,6 +104,25 @@ std::vector<Part> builtInParts()
                      [](SymbolChartWidget *chart, const QJsonValue &value) {
                          if (ChartWorkspaceMenu *menu = ChartWorkspaceMenu::of(chart); menu && value.isBool())
                              menu->setPeriodSeparators(value.toBool());
+                     }});
+    // Tuned indicator instances with their parameters, as the chart saves them.
+    parts.push_back({QStringLiteral("indicatorInstances"),
+                     [](const SymbolChartWidget *chart) {
+                         const ChartIndicators *indicators = chart->indicators();
+                         return indicators ? QJsonValue::fromVariant(indicators->instancesValue()) : QJsonValue();
+                     },
+                     [](SymbolChartWidget *chart, const QJsonValue &value) {
+                         if (ChartIndicators *indicators = chart->indicators(); indicators && value.isArray())
+                             indicators->setInstancesValue(value.toVariant());
+                     }});
+    parts.push_back({QStringLiteral("askLine"),
+                     [](const SymbolChartWidget *chart) {
+                         const TradeLevels *levels = chart->tradeLevels();
+                         return QJsonValue(levels && levels->askLineShown());
+                     },
+                     [](SymbolChartWidget *chart, const QJsonValue &value) {
+                         if (TradeLevels *levels = chart->tradeLevels(); levels && value.isBool())
+                             levels->askLineAction()->setChecked(value.toBool());
                      }});
     return parts;
 }

@@ -10,6 +10,7 @@
 #include "chart/ChartTemplate.h"
 #include "chart/ChartWorkspaceMenu.h"
 #include "chart/SymbolChartWidget.h"
+#include "chart/TradeLevels.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -103,6 +104,9 @@ void TestChartTemplates::templateCarriesTheLookAndNotTheChart()
     source->setChartShift(true);
     source->toggleIndicator("Moving Average");
     source->toggleIndicator("RSI");
+    QVERIFY(source->indicators()->addInstance("Moving Average", {{"period", 50}, {"method", "ema"}}) > 0);
+    QVERIFY(source->indicators()->addInstance("RSI", {{"period", 9}}) > 0);
+    source->tradeLevels()->askLineAction()->setChecked(true);
     ChartWorkspaceMenu *menu = ChartWorkspaceMenu::of(source.get());
     QVERIFY(menu->saveTemplate("gold morning"));
 
@@ -123,6 +127,9 @@ void TestChartTemplates::templateCarriesTheLookAndNotTheChart()
         QCOMPARE(shown.isChecked(info.id), source->indicators()->visibility().isChecked(info.id));
     QVERIFY(shown.isChecked(IndicatorId::MovingAverage));
     QVERIFY(shown.isChecked(IndicatorId::Rsi));
+    QCOMPARE(target->indicators()->instancesValue(), source->indicators()->instancesValue());
+    QCOMPARE(target->indicators()->instancesValue().toList().size(), 2);
+    QVERIFY(target->tradeLevels()->askLineShown());
     // Its own symbol and timeframe; no drawings travel.
     QCOMPARE(target->symbol(), QString("GBPUSD"));
     QCOMPARE(target->period(), 240);
@@ -137,6 +144,8 @@ void TestChartTemplates::templateCarriesTheLookAndNotTheChart()
     QVERIFY(ChartWorkspaceMenu::of(target.get())->loadTemplate("plain"));
     QVERIFY(!shown.isChecked(IndicatorId::MovingAverage));
     QVERIFY(!shown.isChecked(IndicatorId::Rsi));
+    QVERIFY(target->indicators()->instancesValue().toList().isEmpty());
+    QVERIFY(!target->tradeLevels()->askLineShown());
     QCOMPARE(target->chartColours(), plain->chartColours());
 }
 
