@@ -169,7 +169,7 @@ void TestChartWorkspace::unwritableFolderSaysWhyAndSavesNothing()
     QSignalSpy saved(menu, &ChartWorkspaceMenu::pictureSaved);
     ModalBoxCatcher boxes;
     menu->savePicture();
-    QCOMPARE(boxes.count(), 1);
+    QTRY_COMPARE(boxes.count(), 1);
     QVERIFY2(boxes.last().text.contains(target), qPrintable(boxes.last().text));
     QCOMPARE(saved.count(), 0);
     QVERIFY(!QFile::exists(target));

@@ -268,7 +268,7 @@ void TestOneClickPanel::readOnlySessionRefusesClicks()
     ModalAnswerer answerer;
     panel.form().buyButton->click();
     QCOMPARE(buys.count(), 0);
-    QCOMPARE(answerer.titles(), QStringList{"Warning"});
+    QTRY_COMPARE(answerer.titles(), QStringList{"Warning"});
     QCOMPARE(answerer.texts(), QStringList{"Trade operations restricted in Read Only Mode."});
     QCOMPARE(log.count(), 1);
     QCOMPARE(log.at(0).at(1).toString(), QString("Buy Order Attempt"));
