@@ -917,6 +917,11 @@ void Client_Terminal::on_actionCandlesticks_triggered()
     m_chartWindows->setChartStyle(1);
 }
 
+void Client_Terminal::on_actionHeikinAshi_triggered()
+{
+    m_chartWindows->setChartStyle(2);
+}
+
 void Client_Terminal::onZoomIn()
 {
     m_chartWindows->zoom(true);

@@ -158,6 +158,7 @@ public slots:
     void onTimeframeChanged(int interval);
     void on_actionBar_Chart_triggered();
     void on_actionCandlesticks_triggered();
+    void on_actionHeikinAshi_triggered();
     void onZoomIn();
     void onZoomOut();
     void on_actionCursor_triggered();

@@ -197,6 +197,8 @@ void MainWindowForm::setupUi(QMainWindow *window)
     actionBar_Chart->setShortcut(QKeySequence(Qt::ALT | Qt::Key_1));
     actionCandlesticks = makeAction(window, "actionCandlesticks", "candlestick.png");
     actionCandlesticks->setShortcut(QKeySequence(Qt::ALT | Qt::Key_2));
+    actionHeikinAshi = makeAction(window, "actionHeikinAshi", "heikin-ashi.png");
+    actionHeikinAshi->setShortcut(QKeySequence(Qt::ALT | Qt::Key_3));
 
     drawingToolGroup = new QActionGroup(window);
     drawingToolGroup->setObjectName(QStringLiteral("drawingToolGroup"));
@@ -370,6 +372,7 @@ void MainWindowForm::setupUi(QMainWindow *window)
     chartStyleToolBar = makeToolBar(window, "chartStyleToolBar");
     chartStyleToolBar->addAction(actionBar_Chart);
     chartStyleToolBar->addAction(actionCandlesticks);
+    chartStyleToolBar->addAction(actionHeikinAshi);
 
     // Menus.
     menubar = new QMenuBar(window);
@@ -474,6 +477,7 @@ void MainWindowForm::retranslateUi(QMainWindow *window)
     actionCopyTrading->setText(tr("Copy Trading"));
     actionBar_Chart->setText(tr("Bar Chart"));
     actionCandlesticks->setText(tr("Candlesticks"));
+    actionHeikinAshi->setText(tr("Heikin-Ashi"));
     actionRefreshBrokerList->setText(tr("Refresh Broker List"));
     actionToggleSuspensionDetection->setText(tr("Toggle Suspension Detection"));
 

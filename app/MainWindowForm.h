@@ -114,6 +114,7 @@ public:
     QAction *actionCopyTrading = nullptr;
     QAction *actionBar_Chart = nullptr;
     QAction *actionCandlesticks = nullptr;
+    QAction *actionHeikinAshi = nullptr;
     // View menu: the broker directory.
     QAction *actionRefreshBrokerList = nullptr;
     QAction *actionToggleSuspensionDetection = nullptr;

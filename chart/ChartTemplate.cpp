@@ -36,7 +36,7 @@ std::vector<Part> builtInParts()
                      [](const SymbolChartWidget *chart) { return QJsonValue(chart->chartStyle()); },
                      [](SymbolChartWidget *chart, const QJsonValue &value) {
                          if (value.isDouble())
-                             chart->setChartStyle(value.toInt() == 0 ? 0 : 1);
+                             chart->setChartStyle(value.toInt());
                      }});
     parts.push_back({QStringLiteral("colours"),
                      [](const SymbolChartWidget *chart) {

@@ -10,6 +10,7 @@
 #include "chart/ChartObjectListDialog.h"
 #include "chart/ChartView.h"
 #include "chart/ChartWorkspaceMenu.h"
+#include "chart/HeikinAshi.h"
 #include "chart/MyDateTimeTicker.h"
 #include "chart/OneClickTradingButtons.h"
 #include "chart/Timeframe.h"
@@ -301,12 +302,9 @@ void SymbolChartWidget::setCandleStickData(const QVector<CandleStick> &data)
     m_ticker = QSharedPointer<MyDateTimeTicker>::create();
     m_ticker->setLabelLocale(m_dateLocale);
     setupTicker();
-    QVector<QCPFinancialData> plotted;
-    plotted.reserve(n);
     for (int i = 0; i < n; ++i) {
         const CandleStick &bar = bars.at(i);
         m_series.append(i, bar.open, bar.high, bar.low, bar.close);
-        plotted.append(QCPFinancialData(i, bar.open, bar.high, bar.low, bar.close));
         m_ticker->appendTime(double(bar.timestamp));
     }
     m_forming = FormingBar();
@@ -316,8 +314,7 @@ void SymbolChartWidget::setCandleStickData(const QVector<CandleStick> &data)
     xAxis->setTickLabelRotation(0);
     xAxis->setTickLabelPadding(4);
     fitTimeLabels();
-    m_candles->data()->set(plotted, true);
-    syncLiveCandle();
+    plotBars();
 
     m_indicators->clear();
     updateIndicators();
@@ -472,7 +469,12 @@ void SymbolChartWidget::onTick(const TickData &tick)
         // The series keeps each bar's first tick until the bar closes: give it its final prices.
         m_series.setLast(done.open, done.high, done.low, done.close);
         const double key = double(m_forming.index());
-        m_candles->addData(key, bid, bid, bid, bid);
+        const QSharedPointer<QCPFinancialDataContainer> data = m_candles->data();
+        const auto closed = data->end() - 1;
+        *closed = styledBar(closed->key, done.open, done.high, done.low, done.close,
+                            data->size() > 1 ? &*(closed - 1) : nullptr);
+        const QCPFinancialData previous = *closed;
+        data->add(styledBar(key, bid, bid, bid, bid, &previous));
         m_series.append(key, bid, bid, bid, bid);
         updateIndicators();
         m_ticker->appendTime(m_forming.time());
@@ -482,10 +484,10 @@ void SymbolChartWidget::onTick(const TickData &tick)
             setViewRange(ChartView::rangeFollowingNewBar(view, m_forming.index(), rightMargin(view.size())));
         }
     } else {
-        QCPFinancialData &last = *(m_candles->data()->end() - 1);
-        last.high = m_forming.high();
-        last.low = m_forming.low();
-        last.close = m_forming.close();
+        const QSharedPointer<QCPFinancialDataContainer> data = m_candles->data();
+        const auto last = data->end() - 1;
+        *last = styledBar(last->key, m_forming.open(), m_forming.high(), m_forming.low(), m_forming.close(),
+                          data->size() > 1 ? &*(last - 1) : nullptr);
         instancesMoved = m_indicators->updateFormingBar();
     }
     syncLiveCandle();
@@ -535,6 +537,38 @@ void SymbolChartWidget::syncLiveCandle()
         return;
     }
     m_liveCandle->data()->set(QVector<QCPFinancialData>{*(data->constEnd() - 1)}, true);
+}
+
+QCPFinancialData SymbolChartWidget::styledBar(double key, double open, double high, double low, double close,
+                                              const QCPFinancialData *previous) const
+{
+    if (m_style != 2)
+        return QCPFinancialData(key, open, high, low, close);
+    HeikinAshiBar before;
+    if (previous) {
+        before.open = previous->open;
+        before.close = previous->close;
+    }
+    const HeikinAshiBar bar = heikinAshi(previous ? &before : nullptr, open, high, low, close);
+    return QCPFinancialData(key, bar.open, bar.high, bar.low, bar.close);
+}
+
+void SymbolChartWidget::plotBars()
+{
+    const int n = m_series.size();
+    QVector<QCPFinancialData> plotted;
+    plotted.reserve(n);
+    for (int i = 0; i < n; ++i) {
+        // The series holds the forming bar's first tick only; the live prices are in m_forming.
+        const bool forming = i == n - 1 && m_forming.index() == i;
+        plotted.append(styledBar(m_series.keys.at(i), forming ? m_forming.open() : m_series.opens.at(i),
+                                 forming ? m_forming.high() : m_series.highs.at(i),
+                                 forming ? m_forming.low() : m_series.lows.at(i),
+                                 forming ? m_forming.close() : m_series.closes.at(i),
+                                 i > 0 ? &plotted.constLast() : nullptr));
+    }
+    m_candles->data()->set(plotted, true);
+    syncLiveCandle();
 }
 
 void SymbolChartWidget::onDrawTimer()
@@ -823,16 +857,21 @@ void SymbolChartWidget::toggleIndicator(const QString &menuText)
 
 void SymbolChartWidget::setChartStyle(int style)
 {
+    style = style == 0 || style == 2 ? style : 1;
+    const bool smoothingChanged = (style == 2) != (m_style == 2);
+    m_style = style;
     const QCPFinancial::ChartStyle chartStyle =
         style == 0 ? QCPFinancial::csOhlc : QCPFinancial::csCandlestick;
     m_candles->setChartStyle(chartStyle);
     m_liveCandle->setChartStyle(chartStyle);
+    if (smoothingChanged)
+        plotBars();
     replot(rpQueuedReplot);
 }
 
 int SymbolChartWidget::chartStyle() const
 {
-    return m_candles->chartStyle() == QCPFinancial::csOhlc ? 0 : 1;
+    return m_style;
 }
 
 void SymbolChartWidget::setOneClickVisible(bool on)

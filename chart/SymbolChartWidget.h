@@ -68,7 +68,7 @@ public:
     ChartManager *manager() const;
 
     void onTick(const TickData &tick);
-    // 0: OHLC bars, 1: candlesticks.
+    // 0: OHLC bars, 1: candlesticks, 2: Heikin-Ashi candles.
     void setChartStyle(int style);
     int chartStyle() const;
     // Auto Scroll: at the newest bars the chart follows new bars and history.
@@ -220,6 +220,12 @@ private:
     // New bars for the current timeframe: its drawings keep their times.
     void placeDrawingsOn(const BarTimeline &next);
     void syncLiveCandle();
+    // A bar as the current style draws it; previous is the drawn bar before it,
+    // null for the first one.
+    QCPFinancialData styledBar(double key, double open, double high, double low, double close,
+                               const QCPFinancialData *previous) const;
+    // Draws every bar again, the forming one with its live prices.
+    void plotBars();
     // As many time labels as the width has room for, five at most.
     void fitTimeLabels();
     // Something waits to be drawn: the whole plot, or only the live layer.
@@ -260,6 +266,7 @@ private:
     // Per timeframe left: the bars its hidden drawings are placed on.
     QMap<int, BarTimeline> m_leftTimelines;
     FormingBar m_forming;
+    int m_style = 1;
     int m_digits = 0;
     AxisTag *m_priceTag = nullptr;
     QCPItemText *m_loadingText = nullptr;

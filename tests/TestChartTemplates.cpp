@@ -49,6 +49,7 @@ private slots:
     void cleanup();
 
     void templateCarriesTheLookAndNotTheChart();
+    void everyChartStyleComesBack();
     void badNamesAreRefused_data();
     void badNamesAreRefused();
     void damagedOrNewerFilesAreSkipped_data();
@@ -92,6 +93,17 @@ std::unique_ptr<SymbolChartWidget> TestChartTemplates::chart(const QString &symb
     made->resize(800, 500);
     made->show();
     return made;
+}
+
+void TestChartTemplates::everyChartStyleComesBack()
+{
+    auto source = chart("EURUSD", 60);
+    auto target = chart("GBPUSD", 60);
+    for (int style : {0, 2, 1}) {
+        source->setChartStyle(style);
+        ChartTemplate::apply(target.get(), ChartTemplate::capture(source.get()));
+        QCOMPARE(target->chartStyle(), style);
+    }
 }
 
 void TestChartTemplates::templateCarriesTheLookAndNotTheChart()

@@ -27,7 +27,7 @@ void TestResources::icons_data()
                            "wnd_title.png", "cursor.png", "crosshair.png", "vline.png", "hline.png",
                            "trend line.png", "fr.png", "zoom-in.png", "zoom-out.png", "connect.png",
                            "disconnect.png", "opendemo.png", "change_password.png", "chart.png",
-                           "copy_trade.png", "ohlc.png", "candlestick.png",
+                           "copy_trade.png", "ohlc.png", "candlestick.png", "heikin-ashi.png",
                            // status bar, tables, menus, dialogs
                            "Finalconnect.png", "finaldisconnect.png", "buy.png", "sell.png",
                            "pending_order.png", "check.png", "Close.ico", "user.ico", "zelvant.ico"};

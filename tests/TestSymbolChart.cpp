@@ -25,6 +25,7 @@
 #include <QTranslator>
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -109,6 +110,7 @@ private slots:
     void loadingTextUntilBarsArrive();
     void ticksExtendTheNewestBarAndStartNewOnes();
     void priceTagFollowsTheBid();
+    void heikinAshiStyleSmoothsTheBarsAndBackShowsThemRaw();
     void bidAboveThePriceAxisRaisesOnlyItsTop();
     void ticksAreCoalescedIntoTimedRedraws();
     void lostReleaseEndsTheDragAndRedrawsGoOn();
@@ -287,6 +289,67 @@ void TestSymbolChart::ticksExtendTheNewestBarAndStartNewOnes()
     QCOMPARE(series.closes.at(200), 1.0811);
     auto ticker = chart->xAxis->ticker().dynamicCast<MyDateTimeTicker>();
     QCOMPARE(ticker->times().last(), double(t + 3600));
+}
+
+void TestSymbolChart::heikinAshiStyleSmoothsTheBarsAndBackShowsThemRaw()
+{
+    const QVector<CandleStick> history = bars(40);
+    auto chart = makeChart(60, history);
+    const qint64 t = history.last().timestamp;
+    chart->setChartStyle(2);
+    QCOMPARE(chart->chartStyle(), 2);
+
+    // Ticks extend the newest bar, then start one; raw is what the bars become.
+    QVector<CandleStick> raw = history;
+    chart->onTick(tick(t + 60, raw.last().high + 0.0010));
+    chart->onTick(tick(t + 120, 1.0770));
+    raw.last().high += 0.0010;
+    raw.last().low = qMin(raw.last().low, 1.0770);
+    raw.last().close = 1.0770;
+    chart->onTick(tick(t + 3600 + 5, 1.0801));
+    chart->onTick(tick(t + 3600 + 9, 1.0795));
+    raw.append(CandleStick(t + 3600, 1.0801, 1.0801, 1.0795, 1.0795));
+
+    QVector<QCPFinancialData> smoothed;
+    for (int i = 0; i < raw.size(); ++i) {
+        const CandleStick &b = raw.at(i);
+        const double close = (b.open + b.high + b.low + b.close) / 4;
+        const double open =
+            i == 0 ? (b.open + b.close) / 2 : (smoothed.last().open + smoothed.last().close) / 2;
+        smoothed.append(QCPFinancialData(i, open, std::max({b.high, open, close}),
+                                         std::min({b.low, open, close}), close));
+    }
+    const auto expectPlotted = [&](const QVector<QCPFinancialData> &expected) {
+        const QSharedPointer<QCPFinancialDataContainer> data = chart->candles()->data();
+        QCOMPARE(data->size(), expected.size());
+        for (int i = 0; i < expected.size(); ++i) {
+            const QCPFinancialData &bar = *(data->constBegin() + i);
+            QCOMPARE(bar.key, expected.at(i).key);
+            QCOMPARE(bar.open, expected.at(i).open);
+            QCOMPARE(bar.high, expected.at(i).high);
+            QCOMPARE(bar.low, expected.at(i).low);
+            QCOMPARE(bar.close, expected.at(i).close);
+        }
+        QCOMPARE(chart->liveCandle()->data()->size(), 1);
+        QCOMPARE(chart->liveCandle()->data()->constBegin()->close, expected.last().close);
+    };
+
+    // Smoothed while the ticks came in, and again when the style is chosen anew.
+    expectPlotted(smoothed);
+    if (QTest::currentTestFailed())
+        return;
+    // The price tag keeps the real bid, not the smoothed close.
+    QCOMPARE(chart->priceTag()->value(), 1.0795);
+
+    QVector<QCPFinancialData> plain;
+    for (int i = 0; i < raw.size(); ++i)
+        plain.append(QCPFinancialData(i, raw.at(i).open, raw.at(i).high, raw.at(i).low, raw.at(i).close));
+    chart->setChartStyle(1);
+    expectPlotted(plain);
+    if (QTest::currentTestFailed())
+        return;
+    chart->setChartStyle(2);
+    expectPlotted(smoothed);
 }
 
 void TestSymbolChart::priceTagFollowsTheBid()

@@ -154,7 +154,7 @@
         <translation>يحتفظ الحساب بـ %1 تنبيه على الأكثر؛ احذف بعضها أولاً.</translation>
     </message>
     <message>
-        <source>The alert&apos;s settings are out of range.</source>
+        <source>The alert's settings are out of range.</source>
         <translation>إعدادات التنبيه خارج النطاق المسموح.</translation>
     </message>
 </context>
@@ -353,8 +353,8 @@
         <translation>لا يمكن أن تكون كلمة المرور الجديدة فارغة!</translation>
     </message>
     <message>
-        <source>New password can not contain &quot;;&quot; or line breaks!</source>
-        <translation>لا يمكن أن تحتوي كلمة المرور الجديدة على &quot;;&quot; أو فواصل أسطر!</translation>
+        <source>New password can not contain ";" or line breaks!</source>
+        <translation>لا يمكن أن تحتوي كلمة المرور الجديدة على ";" أو فواصل أسطر!</translation>
     </message>
     <message>
         <source>Demo Account</source>
@@ -621,8 +621,8 @@
         <translation>تُحفظ الملفات الشخصية لكل حساب: سجّل الدخول أولاً.</translation>
     </message>
     <message>
-        <source>&quot;%1&quot; cannot be a profile name.</source>
-        <translation>لا يمكن أن يكون &quot;%1&quot; اسماً لملف شخصي.</translation>
+        <source>"%1" cannot be a profile name.</source>
+        <translation>لا يمكن أن يكون "%1" اسماً لملف شخصي.</translation>
     </message>
     <message>
         <source>The profile %1 could not be saved: %2</source>
@@ -656,8 +656,8 @@
 <context>
     <name>ChartTemplate</name>
     <message>
-        <source>&quot;%1&quot; cannot be a template name</source>
-        <translation>لا يمكن أن يكون &quot;%1&quot; اسماً لقالب</translation>
+        <source>"%1" cannot be a template name</source>
+        <translation>لا يمكن أن يكون "%1" اسماً لقالب</translation>
     </message>
     <message>
         <source>The folder %1 cannot be created</source>
@@ -726,7 +726,7 @@
         <translation>تُرسل أوامر لوحة النقرة الواحدة فورًا دون طلب تأكيد.</translation>
     </message>
     <message>
-        <source>Don&apos;t show again</source>
+        <source>Don't show again</source>
         <translation>لا تعرض هذا مرة أخرى</translation>
     </message>
 </context>
@@ -749,8 +749,8 @@
         <translation>إزالة القالب</translation>
     </message>
     <message>
-        <source>&quot;%1&quot; cannot be a template name: use at most %2 characters, without &quot;/&quot;, &quot;\&quot;, &quot;:&quot; or &quot;..&quot;.</source>
-        <translation>لا يمكن أن يكون &quot;%1&quot; اسماً لقالب: استخدم %2 حرفاً على الأكثر، بدون &quot;/&quot; أو &quot;\&quot; أو &quot;:&quot; أو &quot;..&quot;.</translation>
+        <source>"%1" cannot be a template name: use at most %2 characters, without "/", "\", ":" or "..".</source>
+        <translation>لا يمكن أن يكون "%1" اسماً لقالب: استخدم %2 حرفاً على الأكثر، بدون "/" أو "\" أو ":" أو "..".</translation>
     </message>
     <message>
         <source>The template %1 could not be saved: %2</source>
@@ -854,7 +854,7 @@
         <translation>الحساب معطّل</translation>
     </message>
     <message>
-        <source>This trading account&apos;s group is disabled. Trading is not allowed.</source>
+        <source>This trading account's group is disabled. Trading is not allowed.</source>
         <translation>مجموعة حساب التداول هذا معطّلة. التداول غير مسموح.</translation>
     </message>
     <message>
@@ -1280,7 +1280,7 @@
         <translation>مؤشر القوة</translation>
     </message>
     <message>
-        <source>Williams&apos; Percent Range</source>
+        <source>Williams' Percent Range</source>
         <translation>نطاق ويليامز المئوي</translation>
     </message>
     <message>
@@ -1331,8 +1331,8 @@
 <context>
     <name>IndicatorParameters</name>
     <message>
-        <source>There is no indicator called &quot;%1&quot;.</source>
-        <translation>لا يوجد مؤشر باسم &quot;%1&quot;.</translation>
+        <source>There is no indicator called "%1".</source>
+        <translation>لا يوجد مؤشر باسم "%1".</translation>
     </message>
     <message>
         <source>%1 must be a whole number from 1 to %2.</source>
@@ -2042,6 +2042,10 @@ Value: %2</source>
     <message>
         <source>Magnet</source>
         <translation>مغناطيس</translation>
+    </message>
+    <message>
+        <source>Heikin-Ashi</source>
+        <translation>شموع هايكن آشي</translation>
     </message>
 </context>
 <context>

@@ -154,7 +154,7 @@
         <translation>Bir hesapta en fazla %1 uyarı olabilir; önce bazılarını silin.</translation>
     </message>
     <message>
-        <source>The alert&apos;s settings are out of range.</source>
+        <source>The alert's settings are out of range.</source>
         <translation>Uyarının ayarları izin verilen aralığın dışında.</translation>
     </message>
 </context>
@@ -353,8 +353,8 @@
         <translation>Yeni şifre boş olamaz!</translation>
     </message>
     <message>
-        <source>New password can not contain &quot;;&quot; or line breaks!</source>
-        <translation>Yeni şifre &quot;;&quot; veya satır sonu içeremez!</translation>
+        <source>New password can not contain ";" or line breaks!</source>
+        <translation>Yeni şifre ";" veya satır sonu içeremez!</translation>
     </message>
     <message>
         <source>Demo Account</source>
@@ -621,8 +621,8 @@
         <translation>Profiller hesap başına saklanır: önce oturum açın.</translation>
     </message>
     <message>
-        <source>&quot;%1&quot; cannot be a profile name.</source>
-        <translation>&quot;%1&quot; bir profil adı olamaz.</translation>
+        <source>"%1" cannot be a profile name.</source>
+        <translation>"%1" bir profil adı olamaz.</translation>
     </message>
     <message>
         <source>The profile %1 could not be saved: %2</source>
@@ -656,8 +656,8 @@
 <context>
     <name>ChartTemplate</name>
     <message>
-        <source>&quot;%1&quot; cannot be a template name</source>
-        <translation>&quot;%1&quot; bir şablon adı olamaz</translation>
+        <source>"%1" cannot be a template name</source>
+        <translation>"%1" bir şablon adı olamaz</translation>
     </message>
     <message>
         <source>The folder %1 cannot be created</source>
@@ -726,7 +726,7 @@
         <translation>Tek tıklama panelinin emirleri onay sorulmadan hemen gönderilir.</translation>
     </message>
     <message>
-        <source>Don&apos;t show again</source>
+        <source>Don't show again</source>
         <translation>Bir daha gösterme</translation>
     </message>
 </context>
@@ -749,8 +749,8 @@
         <translation>Şablonu Kaldır</translation>
     </message>
     <message>
-        <source>&quot;%1&quot; cannot be a template name: use at most %2 characters, without &quot;/&quot;, &quot;\&quot;, &quot;:&quot; or &quot;..&quot;.</source>
-        <translation>&quot;%1&quot; bir şablon adı olamaz: en çok %2 karakter kullanın; &quot;/&quot;, &quot;\&quot;, &quot;:&quot; ve &quot;..&quot; olmadan.</translation>
+        <source>"%1" cannot be a template name: use at most %2 characters, without "/", "\", ":" or "..".</source>
+        <translation>"%1" bir şablon adı olamaz: en çok %2 karakter kullanın; "/", "\", ":" ve ".." olmadan.</translation>
     </message>
     <message>
         <source>The template %1 could not be saved: %2</source>
@@ -854,7 +854,7 @@
         <translation>Hesap Devre Dışı</translation>
     </message>
     <message>
-        <source>This trading account&apos;s group is disabled. Trading is not allowed.</source>
+        <source>This trading account's group is disabled. Trading is not allowed.</source>
         <translation>Bu işlem hesabının grubu devre dışı. İşlem yapılmasına izin verilmiyor.</translation>
     </message>
     <message>
@@ -1280,7 +1280,7 @@
         <translation>Kuvvet Endeksi</translation>
     </message>
     <message>
-        <source>Williams&apos; Percent Range</source>
+        <source>Williams' Percent Range</source>
         <translation>Williams Yüzde Aralığı</translation>
     </message>
     <message>
@@ -1331,8 +1331,8 @@
 <context>
     <name>IndicatorParameters</name>
     <message>
-        <source>There is no indicator called &quot;%1&quot;.</source>
-        <translation>&quot;%1&quot; adında bir gösterge yok.</translation>
+        <source>There is no indicator called "%1".</source>
+        <translation>"%1" adında bir gösterge yok.</translation>
     </message>
     <message>
         <source>%1 must be a whole number from 1 to %2.</source>
@@ -2042,6 +2042,10 @@ Değer: %2</translation>
     <message>
         <source>Magnet</source>
         <translation>Mıknatıs</translation>
+    </message>
+    <message>
+        <source>Heikin-Ashi</source>
+        <translation>Heikin-Ashi mumları</translation>
     </message>
 </context>
 <context>
