@@ -178,6 +178,8 @@ void TestTradeLevels::moneyFollowsThePrice()
 {
     QCoreApplication::processEvents(); // the redraws the setup queued
     chart->replot();
+    // Also the timed redraw the setup asked for, which a loaded machine may run late.
+    QTRY_VERIFY(!chart->replotPending());
     const int items = chart->itemCount();
     QSignalSpy fullRedraws(chart, &QCustomPlot::afterReplot);
     Position moved = position(5, "buy", 1.09800, 1.09500, 1.10500, 1.10100);
