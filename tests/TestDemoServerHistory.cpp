@@ -197,8 +197,11 @@ void TestDemoServerHistory::barsAreAlignedAscendingAndContinuous()
             QCOMPARE(b.open, bars[i - 1].close);
         }
     }
-    // The newest bar is the one forming now.
-    QCOMPARE(bars.last().time, bucketOf(QDateTime::currentSecsSinceEpoch(), interval));
+    // The newest bar is the one forming now; the minute may turn between the request and this check.
+    const qint64 newest = bars.last().time;
+    QVERIFY2(newest == bucketOf(now, interval) ||
+                 newest == bucketOf(QDateTime::currentSecsSinceEpoch(), interval),
+             qPrintable(QString::number(newest)));
 }
 
 void TestDemoServerHistory::fromAndToAreHonoured()
