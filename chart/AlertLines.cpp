@@ -41,7 +41,7 @@ QPixmap bellPixmap()
 
 } // namespace
 
-AlertLines::AlertLines(SymbolChartWidget *chart) : QObject(chart), m_chart(chart)
+AlertLines::AlertLines(SymbolChartWidget *chart) : QObject(chart), m_chart(chart), m_filtered(chart)
 {
     chart->installEventFilter(this);
 }
@@ -219,7 +219,7 @@ bool AlertLines::eventFilter(QObject *watched, QEvent *event)
         endDrag(false);
         return true;
     }
-    if (watched != m_chart)
+    if (watched != m_filtered)
         return QObject::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::MouseButtonPress:

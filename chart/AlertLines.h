@@ -72,6 +72,9 @@ private:
     bool mousePress(QMouseEvent *event);
 
     QPointer<SymbolChartWidget> m_chart;
+    // The chart as the event filter compares it: reading m_chart while the chart is being
+    // destroyed would take a plain QWidget for a SymbolChartWidget.
+    const QObject *m_filtered = nullptr;
     QList<Entry> m_entries;
     int m_dragIndex = -1;
     double m_dragStartPrice = 0.0;

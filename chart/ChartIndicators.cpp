@@ -429,17 +429,19 @@ void ChartIndicators::hideTooltip()
 
 bool ChartIndicators::eventFilter(QObject *watched, QEvent *event)
 {
+    // The chart is only asked about on mouse events: others also arrive while it is being destroyed.
     if (watched == m_chart) {
-        // Values show only while a drawing or the crosshair follows the pointer;
-        // in cursor mode a tooltip would cover the candles.
-        const ChartDrawingTools *drawing = m_chart->drawingTools();
-        const bool tracking = drawing && (drawing->currentItem() || drawing->crosshairHorizontal());
-        if (event->type() == QEvent::MouseMove && tracking)
-            hover(static_cast<QMouseEvent *>(event)->pos());
-        else if (event->type() == QEvent::MouseMove)
+        if (event->type() == QEvent::MouseMove) {
+            // Values show only while a drawing or the crosshair follows the pointer;
+            // in cursor mode a tooltip would cover the candles.
+            const ChartDrawingTools *drawing = m_chart->drawingTools();
+            if (drawing && (drawing->currentItem() || drawing->crosshairHorizontal()))
+                hover(static_cast<QMouseEvent *>(event)->pos());
+            else
+                hideTooltip();
+        } else if (event->type() == QEvent::Leave) {
             hideTooltip();
-        else if (event->type() == QEvent::Leave)
-            hideTooltip();
+        }
         if (event->type() == QEvent::MouseButtonDblClick) {
             if (const int id = m_instances->instanceAt(static_cast<QMouseEvent *>(event)->pos())) {
                 openInstanceSettings(id);

@@ -49,7 +49,7 @@ QString historyKey(const QString &symbol)
 
 } // namespace
 
-TradeLevels::TradeLevels(SymbolChartWidget *chart) : QObject(chart), m_chart(chart)
+TradeLevels::TradeLevels(SymbolChartWidget *chart) : QObject(chart), m_chart(chart), m_filtered(chart)
 {
     chart->installEventFilter(this);
     m_relabelTimer = new QTimer(this);
@@ -807,7 +807,7 @@ bool TradeLevels::eventFilter(QObject *watched, QEvent *event)
         endDrag(false);
         return true;
     }
-    if (watched != m_chart)
+    if (watched != m_filtered)
         return QObject::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::LanguageChange:

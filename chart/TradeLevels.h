@@ -188,6 +188,9 @@ private:
     void retranslate();
 
     QPointer<SymbolChartWidget> m_chart;
+    // The chart as the event filter compares it: reading m_chart while the chart is being
+    // destroyed would take a plain QWidget for a SymbolChartWidget.
+    const QObject *m_filtered = nullptr;
     QList<Position> m_positions;
     QList<PendingOrder> m_orders;
     QList<Item> m_entries;

@@ -176,7 +176,8 @@ void WindowTheme::retranslate()
 
 bool WindowTheme::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_menu && event->type() == QEvent::LanguageChange)
+    // The type first: while the menu is being destroyed its QPointer must not be read as a QMenu.
+    if (event->type() == QEvent::LanguageChange && watched == m_menu)
         retranslate();
     return QObject::eventFilter(watched, event);
 }

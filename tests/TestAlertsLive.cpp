@@ -89,6 +89,8 @@ void TestAlertsLive::initTestCase()
 void TestAlertsLive::cleanupTestCase()
 {
     closeWindow();
+    delete client;
+    client = nullptr;
     control->releasePrice("EURUSD");
 }
 

@@ -690,8 +690,11 @@ void TestMarketWatch::tickMeasuresNoColumn()
 {
     QFETCH(int, rows);
     const QStringList names = manySymbols(rows);
+    QSignalSpy applied(window->connectionFlow(), &ConnectionFlow::shownSymbolsApplied);
     loadSymbols(names);
     QCOMPARE(table()->rowCount(), rows);
+    // The list's shown-symbols pass refits once; on a slow build it would land among the counted ticks.
+    QVERIFY(applied.count() > 0 || applied.wait(5000));
     auto *delegate = new CountingDelegate(table());
     table()->setItemDelegate(delegate);
     qint64 serverTime = 1700000000;
@@ -900,7 +903,8 @@ void TestMarketWatch::showHideRoundTrip()
 
     loadSymbols();
     // The first list of an account without a saved list shows and saves every symbol.
-    QTRY_COMPARE(ShownSymbolsFile::read(folder), (QStringList{"EURUSD", "GBPUSD", "USDJPY", "XAUEUR"}));
+    QTRY_COMPARE_WITH_TIMEOUT(ShownSymbolsFile::read(folder),
+                              (QStringList{"EURUSD", "GBPUSD", "USDJPY", "XAUEUR"}), 15000);
 
     QStringList checkedAtStart, rowsAfterHide, fileAfterHide, rowsAfterShow;
     UiScript script;

@@ -109,8 +109,10 @@ void TestMarketWatchLive::pricesFromTheServer()
     QCOMPARE(table->item(row, MarketWatchPanel::SpreadColumn)->text(),
              QString::number(MarketWatchPanel::spreadPoints(last.bid, last.ask, last.digits)));
 
-    // The login saved every symbol as shown for the account.
-    const QString folder = AccountPaths::accountFolder("Demo", 50001);
+    // The login saved every symbol as shown for the account. The folder is named after the server as
+    // the login box lists it: the broker directory may have renamed "Demo" before the login.
+    const QString folder = window->loginBox()->accountFolder();
+    QVERIFY(folder.endsWith(QLatin1String("/50001")));
     QTRY_COMPARE_WITH_TIMEOUT(ShownSymbolsFile::read(folder), window->symbolStore()->allSymbols(), 5000);
 }
 
