@@ -111,6 +111,8 @@ private slots:
     void movingAverageMethods_data();
     void movingAverageMethods();
     void rsiIsWilders();
+    void bollingerBands_data();
+    void bollingerBands();
     void stochasticOscillator();
     void ichimokuKinkoHyo();
     void fractals();
@@ -203,6 +205,70 @@ void TestIndicatorInstances::rsiIsWilders()
     }
     const InstanceLines out = run("RSI", params({{"period", period}}), b);
     compareLine(out[0], keys, ref, "rsi");
+}
+
+void TestIndicatorInstances::bollingerBands_data()
+{
+    QTest::addColumn<int>("period");
+    QTest::addColumn<double>("deviation");
+    QTest::addColumn<QString>("price");
+    QTest::addColumn<QString>("series");
+    QTest::newRow("defaults") << 20 << 2.0 << "close" << "walk";
+    QTest::newRow("typical price, wide") << 50 << 2.5 << "typical" << "walk";
+    // Wider than the running moments go between fresh sums.
+    QTest::newRow("long window") << 300 << 1.0 << "close" << "walk";
+    // A hundredfold jump and back: spreads from one level must not linger at the other.
+    QTest::newRow("jumps") << 20 << 2.0 << "close" << "jumps";
+    QTest::newRow("a bad price") << 14 << 2.0 << "median" << "bad";
+}
+
+// Against the textbook: the mean of each window, then the root of the mean
+// squared deviation from it, a pass over the window per bar.
+void TestIndicatorInstances::bollingerBands()
+{
+    QFETCH(int, period);
+    QFETCH(double, deviation);
+    QFETCH(QString, price);
+    QFETCH(QString, series);
+    Bars b = randomWalk(3000, 41);
+    if (series == QLatin1String("jumps")) {
+        for (int i = 1000; i < 1700; ++i) {
+            b.open[i] *= 100;
+            b.high[i] *= 100;
+            b.low[i] *= 100;
+            b.close[i] *= 100;
+        }
+    } else if (series == QLatin1String("bad")) {
+        b.high[1500] = kNaN;
+    }
+    const int n = b.size();
+    QVector<double> x(n), keys(n), middle(n, kNaN), upper(n, kNaN), lower(n, kNaN);
+    for (int i = 0; i < n; ++i) {
+        const double h = b.high[i], l = b.low[i], c = b.close[i];
+        x[i] = price == QLatin1String("close") ? c : price == QLatin1String("median") ? (h + l) / 2 : (h + l + c) / 3;
+        keys[i] = i;
+    }
+    for (int i = period - 1; i < n; ++i) {
+        double sum = 0;
+        for (int j = i - period + 1; j <= i; ++j)
+            sum += x[j];
+        const double m = sum / period;
+        double squares = 0;
+        for (int j = i - period + 1; j <= i; ++j)
+            squares += (x[j] - m) * (x[j] - m);
+        const double sd = std::sqrt(squares / period);
+        middle[i] = m;
+        upper[i] = m + deviation * sd;
+        lower[i] = m - deviation * sd;
+    }
+    const InstanceLines out =
+        run("Bollinger", params({{"period", period}, {"deviation", deviation}, {"price", price}}), b);
+    QCOMPARE(out.size(), 3);
+    compareLine(out[0], keys, middle, "middle");
+    compareLine(out[1], keys, upper, "upper");
+    compareLine(out[2], keys, lower, "lower");
+    if (series == QLatin1String("bad"))
+        QCOMPARE(out[0].keys.size(), n - period + 1 - period);
 }
 
 void TestIndicatorInstances::stochasticOscillator()

@@ -1,9 +1,11 @@
 #include "chart/indicators/InstanceFormulas.h"
 
 #include "chart/indicators/Indicators.h"
+#include "chart/indicators/WindowMoments.h"
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -114,6 +116,51 @@ QVector<double> &scratch(int which, int size)
     return b;
 }
 
+// The highest (Higher) or lowest value of x over the window of `width` ending
+// at each bar, from a queue of the bars that can still be it: O(1) per bar
+// rather than a pass over the window. As the plain loop it stands for, a NaN
+// earlier in the window is passed over, one at the bar itself gives NaN.
+template <bool Higher> class RollingExtreme
+{
+public:
+    // The queue never holds more than a window's bars: a ring of a power of two.
+    RollingExtreme(const double *x, int width) : m_x(x), m_width(width)
+    {
+        int size = 1;
+        while (size < width + 1)
+            size *= 2;
+        m_queue.resize(size);
+        m_mask = size - 1;
+    }
+
+    // Bars come one after another from 0.
+    double next(int i)
+    {
+        while (m_head != m_tail && at(m_head) <= i - m_width)
+            ++m_head;
+        const double v = m_x[i];
+        if (std::isnan(v))
+            return v;
+        // Bars no better than this one can never be the extreme again.
+        while (m_tail != m_head && !beats(m_x[at(m_tail - 1)], v))
+            --m_tail;
+        m_queue[m_tail & m_mask] = i;
+        ++m_tail;
+        return m_x[at(m_head)];
+    }
+
+private:
+    static bool beats(double a, double b) { return Higher ? a > b : a < b; }
+    int at(unsigned position) const { return m_queue[position & m_mask]; }
+
+    const double *m_x;
+    int m_width;
+    std::vector<int> m_queue;
+    unsigned m_mask = 0;
+    unsigned m_head = 0; // positions count up; the ring wraps them
+    unsigned m_tail = 0;
+};
+
 void put(InstanceLine &line, double k, double v)
 {
     if (std::isfinite(v)) {
@@ -202,26 +249,41 @@ void envelopes(const QVariantMap &p, const IndicatorBars &b, InstanceLines &out,
     }
 }
 
+// The mean and spread of each window from its running moments, in O(1) per
+// bar rather than a pass over the window.
 void bollinger(const QVariantMap &p, const IndicatorBars &b, InstanceLines &out)
 {
     const int period = param(p, "period");
     const double deviation = p.value(key("deviation")).toDouble();
     const double shift = param(p, "shift");
-    QVector<double> &x = scratch(0, 0), &ma = scratch(1, b.count);
-    appliedPrice(b, p.value(key("price")).toString(), x);
-    movingAverage(key("sma"), period, x.constData(), b.count, ma.data());
-    reset(out, 3, b.count);
-    for (int i = period - 1; i < b.count; ++i) {
-        const double m = ma[i];
-        if (!std::isfinite(m))
-            continue;
-        double squares = 0;
-        for (int j = i - period + 1; j <= i; ++j)
-            squares += (x[j] - m) * (x[j] - m);
-        const double sd = std::sqrt(squares / period);
-        put(out[0], b.key[i] + shift, m);
-        put(out[1], b.key[i] + shift, m + deviation * sd);
-        put(out[2], b.key[i] + shift, m - deviation * sd);
+    const int n = b.count;
+    const QString price = p.value(key("price")).toString();
+    const double *x = b.close;
+    if (price != key("close")) {
+        QVector<double> &applied = scratch(0, 0);
+        appliedPrice(b, price, applied);
+        x = applied.constData();
+    }
+    reset(out, 3, 0);
+    LineWriter middle(out[0], n), upper(out[1], n), lower(out[2], n);
+    WindowMoments window(x, period);
+    const double inversePeriod = 1.0 / period;
+    auto bands = [&](int i) {
+        const double m = window.mean();
+        const double sd = std::sqrt(window.squaredDeviations() * inversePeriod);
+        const double k = b.key[i] + shift;
+        middle.put(k, m);
+        upper.put(k, m + deviation * sd);
+        lower.put(k, m - deviation * sd);
+    };
+    if (n < period)
+        return;
+    for (int i = 0; i < period; ++i)
+        window.grow(i);
+    bands(period - 1);
+    for (int i = period; i < n; ++i) {
+        window.slide(i);
+        bands(i);
     }
 }
 
@@ -280,12 +342,10 @@ void stochastic(const QVariantMap &p, const IndicatorBars &b, InstanceLines &out
     // Raw pointers: QVector's operator[] would check for sharing on every write.
     double *above = scratch(0, n).data(), *range = scratch(1, n).data(), *percentK = scratch(2, n).data();
     LineWriter kLine(out[0], n), dLine(out[1], n);
-    for (int i = k - 1; i < n; ++i) {
-        double lowest = b.low[i], highest = b.high[i];
-        for (int j = i - k + 1; j < i; ++j) {
-            lowest = std::min(lowest, b.low[j]);
-            highest = std::max(highest, b.high[j]);
-        }
+    RollingExtreme<false> lowestOf(b.low, k);
+    RollingExtreme<true> highestOf(b.high, k);
+    for (int i = 0; i < n; ++i) {
+        const double lowest = lowestOf.next(i), highest = highestOf.next(i);
         above[i] = b.close[i] - lowest;
         range[i] = highest - lowest;
     }
@@ -307,23 +367,40 @@ void stochastic(const QVariantMap &p, const IndicatorBars &b, InstanceLines &out
         percentK[i] = r > 0 && std::isfinite(a) ? 100 * a / r : kNaN;
         kLine.put(b.key[i], percentK[i]);
     }
+    // The same for the sum over d, which a %K without a value makes NaN
+    // until it has left the window.
+    double s = 0;
     for (int i = k + slowing + d - 3; i < n; ++i) {
-        double s = 0;
-        for (int j = i - d + 1; j <= i; ++j)
-            s += percentK[j];
+        if (i == k + slowing + d - 3 || (i & 255) == 0 || !std::isfinite(s)) {
+            s = 0;
+            for (int j = i - d + 1; j <= i; ++j)
+                s += percentK[j];
+        } else {
+            s += percentK[i] - percentK[i - d];
+        }
         dLine.put(b.key[i], s / d);
     }
 }
 
-double midpoint(const IndicatorBars &b, int first, int last)
+// The middle of the range over the window of `width` ending at each bar.
+class RollingMidpoint
 {
-    double lowest = b.low[last], highest = b.high[last];
-    for (int j = first; j < last; ++j) {
-        lowest = std::min(lowest, b.low[j]);
-        highest = std::max(highest, b.high[j]);
+public:
+    RollingMidpoint(const IndicatorBars &b, int width)
+        : m_width(width), m_highest(b.high, width), m_lowest(b.low, width)
+    {
     }
-    return (highest + lowest) / 2;
-}
+    double next(int i)
+    {
+        const double highest = m_highest.next(i), lowest = m_lowest.next(i);
+        return i >= m_width - 1 ? (highest + lowest) / 2 : kNaN;
+    }
+
+private:
+    int m_width;
+    RollingExtreme<true> m_highest;
+    RollingExtreme<false> m_lowest;
+};
 
 void ichimoku(const QVariantMap &p, const IndicatorBars &b, InstanceLines &out)
 {
@@ -332,14 +409,15 @@ void ichimoku(const QVariantMap &p, const IndicatorBars &b, InstanceLines &out)
     reset(out, 5, n);
     LineWriter tenkanLine(out[0], n), kijunLine(out[1], n), spanA(out[2], n), spanB(out[3], n),
         chikou(out[4], n);
+    RollingMidpoint tenkanOf(b, tenkan), kijunOf(b, kijun), senkouOf(b, senkou);
     for (int i = 0; i < n; ++i) {
-        const double t = i >= tenkan - 1 ? midpoint(b, i - tenkan + 1, i) : kNaN;
-        const double kj = i >= kijun - 1 ? midpoint(b, i - kijun + 1, i) : kNaN;
+        const double t = tenkanOf.next(i);
+        const double kj = kijunOf.next(i);
         tenkanLine.put(b.key[i], t);
         kijunLine.put(b.key[i], kj);
         // The cloud is drawn kijun bars ahead, the close kijun bars behind.
         spanA.put(b.key[i] + kijun, (t + kj) / 2);
-        spanB.put(b.key[i] + kijun, i >= senkou - 1 ? midpoint(b, i - senkou + 1, i) : kNaN);
+        spanB.put(b.key[i] + kijun, senkouOf.next(i));
         chikou.put(b.key[i] - kijun, b.close[i]);
     }
 }
