@@ -220,6 +220,8 @@ void TestIndicatorInstances::bollingerBands_data()
     // A hundredfold jump and back: spreads from one level must not linger at the other.
     QTest::newRow("jumps") << 20 << 2.0 << "close" << "jumps";
     QTest::newRow("a bad price") << 14 << 2.0 << "median" << "bad";
+    // The bands of windows holding it are beyond the largest number; the middle is not.
+    QTest::newRow("a huge price") << 20 << 2.0 << "close" << "huge";
 }
 
 // Against the textbook: the mean of each window, then the root of the mean
@@ -240,6 +242,8 @@ void TestIndicatorInstances::bollingerBands()
         }
     } else if (series == QLatin1String("bad")) {
         b.high[1500] = kNaN;
+    } else if (series == QLatin1String("huge")) {
+        b.close[1500] = 1e300;
     }
     const int n = b.size();
     QVector<double> x(n), keys(n), middle(n, kNaN), upper(n, kNaN), lower(n, kNaN);
@@ -269,6 +273,10 @@ void TestIndicatorInstances::bollingerBands()
     compareLine(out[2], keys, lower, "lower");
     if (series == QLatin1String("bad"))
         QCOMPARE(out[0].keys.size(), n - period + 1 - period);
+    if (series == QLatin1String("huge")) {
+        QCOMPARE(out[0].keys.size(), n - period + 1);
+        QCOMPARE(out[1].keys.size(), n - period + 1 - period);
+    }
 }
 
 void TestIndicatorInstances::stochasticOscillator()

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
+#include <limits>
 
 namespace {
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -45,6 +45,22 @@ void appliedPrice(const IndicatorBars &b, const QString &price, QVector<double> 
             out[i] = (b.high[i] + b.low[i] + 2 * b.close[i]) / 4;
     else
         std::copy(b.close, b.close + n, out);
+}
+
+// The applied price as an array: the bars' own for open, high, low and close,
+// else computed into x.
+const double *priceSeries(const IndicatorBars &b, const QString &price, QVector<double> &x)
+{
+    if (price == key("open"))
+        return b.open;
+    if (price == key("high"))
+        return b.high;
+    if (price == key("low"))
+        return b.low;
+    if (price != key("median") && price != key("typical") && price != key("weighted"))
+        return b.close;
+    appliedPrice(b, price, x);
+    return x.constData();
 }
 
 double windowSum(const double *x, int first, int last)
@@ -89,9 +105,12 @@ double movingAverage(const QString &method, int period, const double *x, int n, 
     const bool weighted = method == key("lwma");
     const double divisor = weighted ? period * (period + 1) / 2.0 : period;
     double sum = 0, weightedSum = 0;
-    for (int i = period - 1; i < n; ++i) {
+    int fresh = (period - 1) % period; // counts to the next bar whose index is a multiple of period
+    for (int i = period - 1; i < n; ++i, ++fresh) {
         const int first = i - period + 1;
-        if (i == period - 1 || (i % period) == 0 || !std::isfinite(sum + weightedSum)) {
+        if (fresh == period)
+            fresh = 0;
+        if (i == period - 1 || fresh == 0 || !std::isfinite(sum + weightedSum)) {
             sum = windowSum(x, first, i);
             weightedSum = weighted ? windowWeighted(x, first, i) : 0;
         } else {
@@ -110,56 +129,46 @@ double movingAverage(const QString &method, int period, const double *x, int n, 
 // The caller writes every element it reads.
 QVector<double> &scratch(int which, int size)
 {
-    thread_local QVector<double> buffers[4];
+    thread_local QVector<double> buffers[8];
     QVector<double> &b = buffers[which];
     b.resize(size);
     return b;
 }
 
-// The highest (Higher) or lowest value of x over the window of `width` ending
-// at each bar, from a queue of the bars that can still be it: O(1) per bar
-// rather than a pass over the window. As the plain loop it stands for, a NaN
-// earlier in the window is passed over, one at the bar itself gives NaN.
-template <bool Higher> class RollingExtreme
+// out[i] = the highest (Higher) or lowest of x over the window of `width`
+// ending at bar i, for every i from width - 1 on; as the plain loop over the
+// window, a NaN earlier in the window is passed over and one at bar i itself
+// gives NaN. O(1) per bar without a branch the prices decide: cut the bars
+// into blocks of width, fold each block backwards from its end (tail) and
+// forwards from its start; every window is the tail of one block joined with
+// the head of the next.
+template <bool Higher>
+void windowExtremes(const double *x, int n, int width, double *out, double *tail)
 {
-public:
-    // The queue never holds more than a window's bars: a ring of a power of two.
-    RollingExtreme(const double *x, int width) : m_x(x), m_width(width)
-    {
-        int size = 1;
-        while (size < width + 1)
-            size *= 2;
-        m_queue.resize(size);
-        m_mask = size - 1;
+    constexpr double identity =
+        Higher ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
+    // b beats a only when it is a number: a NaN never replaces the fold.
+    auto fold = [](double a, double b) { return Higher ? (b > a ? b : a) : (b < a ? b : a); };
+    for (int start = 0; start < n; start += width) {
+        double folded = identity;
+        for (int j = std::min(start + width, n) - 1; j >= start; --j)
+            tail[j] = folded = fold(folded, x[j]);
     }
-
-    // Bars come one after another from 0.
-    double next(int i)
-    {
-        while (m_head != m_tail && at(m_head) <= i - m_width)
-            ++m_head;
-        const double v = m_x[i];
-        if (std::isnan(v))
-            return v;
-        // Bars no better than this one can never be the extreme again.
-        while (m_tail != m_head && !beats(m_x[at(m_tail - 1)], v))
-            --m_tail;
-        m_queue[m_tail & m_mask] = i;
-        ++m_tail;
-        return m_x[at(m_head)];
+    double head = identity;
+    int inBlock = 0;
+    for (int i = 0; i < n; ++i) {
+        if (inBlock == width) {
+            head = identity;
+            inBlock = 0;
+        }
+        head = fold(head, x[i]);
+        ++inBlock;
+        if (i >= width - 1) {
+            const double v = fold(tail[i - width + 1], head);
+            out[i] = x[i] == x[i] ? v : x[i];
+        }
     }
-
-private:
-    static bool beats(double a, double b) { return Higher ? a > b : a < b; }
-    int at(unsigned position) const { return m_queue[position & m_mask]; }
-
-    const double *m_x;
-    int m_width;
-    std::vector<int> m_queue;
-    unsigned m_mask = 0;
-    unsigned m_head = 0; // positions count up; the ring wraps them
-    unsigned m_tail = 0;
-};
+}
 
 void put(InstanceLine &line, double k, double v)
 {
@@ -221,31 +230,33 @@ void movingAverageLines(const QVariantMap &p, const IndicatorBars &b, InstanceLi
                         InstanceState *state)
 {
     QVector<double> &x = scratch(0, 0), &ma = scratch(1, b.count);
-    appliedPrice(b, p.value(key("price")).toString(), x);
-    const double last = movingAverage(p.value(key("method")).toString(), param(p, "period"), x.constData(),
-                                      b.count, ma.data());
+    const double *prices = priceSeries(b, p.value(key("price")).toString(), x);
+    const double last =
+        movingAverage(p.value(key("method")).toString(), param(p, "period"), prices, b.count, ma.data());
     if (state)
         state->average = last;
     const double shift = param(p, "shift");
-    reset(out, 1, b.count);
+    out.resize(1);
+    LineWriter line(out[0], b.count);
     for (int i = 0; i < b.count; ++i)
-        put(out[0], b.key[i] + shift, ma[i]);
+        line.put(b.key[i] + shift, ma[i]);
 }
 
 void envelopes(const QVariantMap &p, const IndicatorBars &b, InstanceLines &out, InstanceState *state)
 {
     QVector<double> &x = scratch(0, 0), &ma = scratch(1, b.count);
-    appliedPrice(b, p.value(key("price")).toString(), x);
-    const double last = movingAverage(p.value(key("method")).toString(), param(p, "period"), x.constData(),
-                                      b.count, ma.data());
+    const double *prices = priceSeries(b, p.value(key("price")).toString(), x);
+    const double last =
+        movingAverage(p.value(key("method")).toString(), param(p, "period"), prices, b.count, ma.data());
     if (state)
         state->average = last;
     const double d = p.value(key("deviation")).toDouble() / 100;
     const double shift = param(p, "shift");
-    reset(out, 2, b.count);
+    out.resize(2);
+    LineWriter upper(out[0], b.count), lower(out[1], b.count);
     for (int i = 0; i < b.count; ++i) {
-        put(out[0], b.key[i] + shift, ma[i] * (1 + d));
-        put(out[1], b.key[i] + shift, ma[i] * (1 - d));
+        upper.put(b.key[i] + shift, ma[i] * (1 + d));
+        lower.put(b.key[i] + shift, ma[i] * (1 - d));
     }
 }
 
@@ -258,32 +269,69 @@ void bollinger(const QVariantMap &p, const IndicatorBars &b, InstanceLines &out)
     const double shift = param(p, "shift");
     const int n = b.count;
     const QString price = p.value(key("price")).toString();
-    const double *x = b.close;
-    if (price != key("close")) {
-        QVector<double> &applied = scratch(0, 0);
-        appliedPrice(b, price, applied);
-        x = applied.constData();
+    const double *x = priceSeries(b, price, scratch(0, 0));
+    if (n < period) {
+        reset(out, 3, 0);
+        return;
     }
-    reset(out, 3, 0);
-    LineWriter middle(out[0], n), upper(out[1], n), lower(out[2], n);
+    // The three lines have their points on the same bars (unless a band
+    // overflows), so they share one key vector: half the writing of three.
+    // Only the middle line holds keys of its own while they are written.
+    out.resize(3);
+    out[1].keys = QVector<double>();
+    out[2].keys = QVector<double>();
+    out[1].values.resize(n);
+    out[2].values.resize(n);
+    double *upper = out[1].values.data(), *lower = out[2].values.data();
+    bool shared = true;
+    int count = 0;
+    {
+        LineWriter middle(out[0], n);
+        WindowMoments window(x, period);
+        const double inversePeriod = 1.0 / period;
+        auto bands = [&](int i) {
+            const double m = window.mean();
+            const double sd = std::sqrt(window.squaredDeviations() * inversePeriod);
+            const double up = m + deviation * sd, down = m - deviation * sd;
+            upper[count] = up;
+            lower[count] = down;
+            const bool finite = std::isfinite(m);
+            count += finite ? 1 : 0;
+            shared &= !finite || std::isfinite(up - down);
+            middle.put(b.key[i] + shift, m);
+        };
+        for (int i = 0; i < period; ++i)
+            window.grow(i);
+        bands(period - 1);
+        for (int i = period; i < n; ++i) {
+            window.slide(i);
+            bands(i);
+        }
+    }
+    out[1].values.resize(count);
+    out[2].values.resize(count);
+    if (shared) {
+        out[1].keys = out[0].keys;
+        out[2].keys = out[0].keys;
+        return;
+    }
+    // A band beyond the largest number: each line keeps its own points.
+    LineWriter middle(out[0], n), up(out[1], n), down(out[2], n);
     WindowMoments window(x, period);
     const double inversePeriod = 1.0 / period;
-    auto bands = [&](int i) {
+    for (int i = 0; i < n; ++i) {
+        if (i < period)
+            window.grow(i);
+        else
+            window.slide(i);
+        if (i < period - 1)
+            continue;
         const double m = window.mean();
         const double sd = std::sqrt(window.squaredDeviations() * inversePeriod);
         const double k = b.key[i] + shift;
         middle.put(k, m);
-        upper.put(k, m + deviation * sd);
-        lower.put(k, m - deviation * sd);
-    };
-    if (n < period)
-        return;
-    for (int i = 0; i < period; ++i)
-        window.grow(i);
-    bands(period - 1);
-    for (int i = period; i < n; ++i) {
-        window.slide(i);
-        bands(i);
+        up.put(k, m + deviation * sd);
+        down.put(k, m - deviation * sd);
     }
 }
 
@@ -299,9 +347,10 @@ double rsiValue(double gain, double loss)
 void rsi(const QVariantMap &p, const IndicatorBars &b, InstanceLines &out, InstanceState *state)
 {
     const int period = param(p, "period");
-    QVector<double> &x = scratch(0, 0);
-    appliedPrice(b, p.value(key("price")).toString(), x);
-    reset(out, 1, b.count);
+    QVector<double> &applied = scratch(0, 0);
+    const double *x = priceSeries(b, p.value(key("price")).toString(), applied);
+    out.resize(1);
+    LineWriter line(out[0], b.count);
     double gain = 0, loss = 0, previous = kNaN;
     int changes = 0;
     for (int i = 0; i < b.count; ++i) {
@@ -323,7 +372,7 @@ void rsi(const QVariantMap &p, const IndicatorBars &b, InstanceLines &out, Insta
                 loss = (loss * (period - 1) + l) / period;
             }
             if (changes >= period)
-                put(out[0], b.key[i], rsiValue(gain, loss));
+                line.put(b.key[i], rsiValue(gain, loss));
         }
         previous = x[i];
     }
@@ -338,16 +387,18 @@ void stochastic(const QVariantMap &p, const IndicatorBars &b, InstanceLines &out
 {
     const int k = param(p, "k"), d = param(p, "d"), slowing = param(p, "slowing");
     const int n = b.count;
-    reset(out, 2, n);
+    out.resize(2);
     // Raw pointers: QVector's operator[] would check for sharing on every write.
     double *above = scratch(0, n).data(), *range = scratch(1, n).data(), *percentK = scratch(2, n).data();
     LineWriter kLine(out[0], n), dLine(out[1], n);
-    RollingExtreme<false> lowestOf(b.low, k);
-    RollingExtreme<true> highestOf(b.high, k);
-    for (int i = 0; i < n; ++i) {
-        const double lowest = lowestOf.next(i), highest = highestOf.next(i);
+    // The lowest low into above, the highest high into range, then the two from them.
+    double *tail = scratch(3, n).data();
+    windowExtremes<false>(b.low, n, k, above, tail);
+    windowExtremes<true>(b.high, n, k, range, tail);
+    for (int i = k - 1; i < n; ++i) {
+        const double lowest = above[i];
         above[i] = b.close[i] - lowest;
-        range[i] = highest - lowest;
+        range[i] = range[i] - lowest;
     }
     // Sums over the slowing window run along, summed afresh every 256 bars
     // and after a price that was not finite.
@@ -382,42 +433,37 @@ void stochastic(const QVariantMap &p, const IndicatorBars &b, InstanceLines &out
     }
 }
 
-// The middle of the range over the window of `width` ending at each bar.
-class RollingMidpoint
+// mid[i] = the middle of the range over the window of `width` ending at bar
+// i, NaN before the first full window.
+void windowMidpoints(const IndicatorBars &b, int width, double *mid, double *lowest, double *tail)
 {
-public:
-    RollingMidpoint(const IndicatorBars &b, int width)
-        : m_width(width), m_highest(b.high, width), m_lowest(b.low, width)
-    {
-    }
-    double next(int i)
-    {
-        const double highest = m_highest.next(i), lowest = m_lowest.next(i);
-        return i >= m_width - 1 ? (highest + lowest) / 2 : kNaN;
-    }
-
-private:
-    int m_width;
-    RollingExtreme<true> m_highest;
-    RollingExtreme<false> m_lowest;
-};
+    const int n = b.count;
+    windowExtremes<true>(b.high, n, width, mid, tail);
+    windowExtremes<false>(b.low, n, width, lowest, tail);
+    for (int i = 0; i < n; ++i)
+        mid[i] = i >= width - 1 ? (mid[i] + lowest[i]) / 2 : kNaN;
+}
 
 void ichimoku(const QVariantMap &p, const IndicatorBars &b, InstanceLines &out)
 {
     const int tenkan = param(p, "tenkan"), kijun = param(p, "kijun"), senkou = param(p, "senkou");
     const int n = b.count;
-    reset(out, 5, n);
+    out.resize(5);
     LineWriter tenkanLine(out[0], n), kijunLine(out[1], n), spanA(out[2], n), spanB(out[3], n),
         chikou(out[4], n);
-    RollingMidpoint tenkanOf(b, tenkan), kijunOf(b, kijun), senkouOf(b, senkou);
+    double *lowest = scratch(0, n).data(), *tail = scratch(1, n).data();
+    double *tenkanMid = scratch(2, n).data(), *kijunMid = scratch(3, n).data(), *senkouMid = scratch(4, n).data();
+    windowMidpoints(b, tenkan, tenkanMid, lowest, tail);
+    windowMidpoints(b, kijun, kijunMid, lowest, tail);
+    windowMidpoints(b, senkou, senkouMid, lowest, tail);
     for (int i = 0; i < n; ++i) {
-        const double t = tenkanOf.next(i);
-        const double kj = kijunOf.next(i);
+        const double t = tenkanMid[i];
+        const double kj = kijunMid[i];
         tenkanLine.put(b.key[i], t);
         kijunLine.put(b.key[i], kj);
         // The cloud is drawn kijun bars ahead, the close kijun bars behind.
         spanA.put(b.key[i] + kijun, (t + kj) / 2);
-        spanB.put(b.key[i] + kijun, senkouOf.next(i));
+        spanB.put(b.key[i] + kijun, senkouMid[i]);
         chikou.put(b.key[i] - kijun, b.close[i]);
     }
 }
