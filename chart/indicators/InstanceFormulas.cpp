@@ -229,10 +229,12 @@ void reset(InstanceLines &out, int lines, int reserve)
 void movingAverageLines(const QVariantMap &p, const IndicatorBars &b, InstanceLines &out,
                         InstanceState *state)
 {
-    QVector<double> &x = scratch(0, 0), &ma = scratch(1, b.count);
+    QVector<double> &x = scratch(0, 0);
+    // Raw pointers: QVector's operator[] would check for sharing on every read.
+    double *ma = scratch(1, b.count).data();
     const double *prices = priceSeries(b, p.value(key("price")).toString(), x);
     const double last =
-        movingAverage(p.value(key("method")).toString(), param(p, "period"), prices, b.count, ma.data());
+        movingAverage(p.value(key("method")).toString(), param(p, "period"), prices, b.count, ma);
     if (state)
         state->average = last;
     const double shift = param(p, "shift");
@@ -244,10 +246,12 @@ void movingAverageLines(const QVariantMap &p, const IndicatorBars &b, InstanceLi
 
 void envelopes(const QVariantMap &p, const IndicatorBars &b, InstanceLines &out, InstanceState *state)
 {
-    QVector<double> &x = scratch(0, 0), &ma = scratch(1, b.count);
+    QVector<double> &x = scratch(0, 0);
+    // Raw pointers: QVector's operator[] would check for sharing on every read.
+    double *ma = scratch(1, b.count).data();
     const double *prices = priceSeries(b, p.value(key("price")).toString(), x);
     const double last =
-        movingAverage(p.value(key("method")).toString(), param(p, "period"), prices, b.count, ma.data());
+        movingAverage(p.value(key("method")).toString(), param(p, "period"), prices, b.count, ma);
     if (state)
         state->average = last;
     const double d = p.value(key("deviation")).toDouble() / 100;
