@@ -200,7 +200,8 @@ public:
         }
         const auto tick = m_ms.find("BM_ChartFormingTick");
         if (tick != m_ms.end())
-            std::printf("  %-24s %8.2f us per tick within the bar\n", "BM_ChartFormingTick", tick->second * 1e3);
+            std::printf("  %-24s %8.2f us per tick within the bar\n", "BM_ChartFormingTick",
+                        tick->second * 1e3);
     }
 
 private:

@@ -213,15 +213,21 @@ void TestIndicatorInstances::bollingerBands_data()
     QTest::addColumn<double>("deviation");
     QTest::addColumn<QString>("price");
     QTest::addColumn<QString>("series");
-    QTest::newRow("defaults") << 20 << 2.0 << "close" << "walk";
-    QTest::newRow("typical price, wide") << 50 << 2.5 << "typical" << "walk";
+    QTest::newRow("defaults") << 20 << 2.0 << "close"
+                              << "walk";
+    QTest::newRow("typical price, wide") << 50 << 2.5 << "typical"
+                                         << "walk";
     // Wider than the running moments go between fresh sums.
-    QTest::newRow("long window") << 300 << 1.0 << "close" << "walk";
+    QTest::newRow("long window") << 300 << 1.0 << "close"
+                                 << "walk";
     // A hundredfold jump and back: spreads from one level must not linger at the other.
-    QTest::newRow("jumps") << 20 << 2.0 << "close" << "jumps";
-    QTest::newRow("a bad price") << 14 << 2.0 << "median" << "bad";
+    QTest::newRow("jumps") << 20 << 2.0 << "close"
+                           << "jumps";
+    QTest::newRow("a bad price") << 14 << 2.0 << "median"
+                                 << "bad";
     // The bands of windows holding it are beyond the largest number; the middle is not.
-    QTest::newRow("a huge price") << 20 << 2.0 << "close" << "huge";
+    QTest::newRow("a huge price") << 20 << 2.0 << "close"
+                                  << "huge";
 }
 
 // Against the textbook: the mean of each window, then the root of the mean
@@ -249,7 +255,9 @@ void TestIndicatorInstances::bollingerBands()
     QVector<double> x(n), keys(n), middle(n, kNaN), upper(n, kNaN), lower(n, kNaN);
     for (int i = 0; i < n; ++i) {
         const double h = b.high[i], l = b.low[i], c = b.close[i];
-        x[i] = price == QLatin1String("close") ? c : price == QLatin1String("median") ? (h + l) / 2 : (h + l + c) / 3;
+        x[i] = price == QLatin1String("close")    ? c
+               : price == QLatin1String("median") ? (h + l) / 2
+                                                  : (h + l + c) / 3;
         keys[i] = i;
     }
     for (int i = period - 1; i < n; ++i) {

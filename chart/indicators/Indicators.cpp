@@ -451,8 +451,8 @@ std::array<double, 3> adxNext(const std::array<double, 3> &s, double h, double h
 void formingAdx(const Newest &b, const IndicatorFormingState &st, NewestValues &v)
 {
     const int f = b.f;
-    const std::array<double, 3> next = adxNext({st.value[0], st.value[1], st.value[2]}, b.H(f), b.H(f - 1),
-                                               b.L(f), b.L(f - 1), b.C(f - 1));
+    const std::array<double, 3> next =
+        adxNext({st.value[0], st.value[1], st.value[2]}, b.H(f), b.H(f - 1), b.L(f), b.L(f - 1), b.C(f - 1));
     const bool finite = isFinite(next[0] + next[1] + next[2]);
     v = {finite ? next[2] : kNaN, next[0], next[1], 0.0};
 }

@@ -21,10 +21,12 @@ int param(const QVariantMap &p, const char *name)
     return p.value(key(name)).toInt();
 }
 
+// The applied price of each bar into x[0 ... count-1] (x may be longer).
 void appliedPrice(const IndicatorBars &b, const QString &price, QVector<double> &x)
 {
     const int n = b.count;
-    x.resize(n);
+    if (x.size() < n)
+        x.resize(n);
     if (n == 0)
         return;
     double *out = x.data();
@@ -84,7 +86,8 @@ double windowWeighted(const double *x, int first, int last)
 // they neither drift nor stay poisoned.
 double movingAverage(const QString &method, int period, const double *x, int n, double *out)
 {
-    std::fill(out, out + n, kNaN);
+    // Every bar from period - 1 on is written below.
+    std::fill(out, out + std::min(period - 1, n), kNaN);
     double last = kNaN;
     if (method == key("ema") || method == key("smma")) {
         const double a = method == key("ema") ? 2.0 / (period + 1) : 1.0 / period;
@@ -95,10 +98,12 @@ double movingAverage(const QString &method, int period, const double *x, int n, 
             } else if (std::isfinite(x[i])) {
                 v += a * (x[i] - v);
             } else {
+                out[i] = kNaN;
                 continue;
             }
-            if (std::isfinite(v))
-                out[i] = last = v;
+            const bool finite = std::isfinite(v);
+            out[i] = finite ? v : kNaN;
+            last = finite ? v : last;
         }
         return last;
     }
@@ -119,19 +124,23 @@ double movingAverage(const QString &method, int period, const double *x, int n, 
             sum += x[i] - x[first - 1];
         }
         const double v = (weighted ? weightedSum : sum) / divisor;
-        if (std::isfinite(v))
-            out[i] = last = v;
+        const bool finite = std::isfinite(v);
+        out[i] = finite ? v : kNaN;
+        last = finite ? v : last;
     }
     return last;
 }
 
-// Working arrays reused from one computation to the next (per thread).
+// Working arrays reused from one computation to the next (per thread), at
+// least size long. They never shrink: the forming bar's few bars between two
+// full computations would otherwise make each of them fill its arrays anew.
 // The caller writes every element it reads.
 QVector<double> &scratch(int which, int size)
 {
     thread_local QVector<double> buffers[8];
     QVector<double> &b = buffers[which];
-    b.resize(size);
+    if (b.size() < size)
+        b.resize(size);
     return b;
 }
 
@@ -142,8 +151,7 @@ QVector<double> &scratch(int which, int size)
 // into blocks of width, fold each block backwards from its end (tail) and
 // forwards from its start; every window is the tail of one block joined with
 // the head of the next.
-template <bool Higher>
-void windowExtremes(const double *x, int n, int width, double *out, double *tail)
+template <bool Higher> void windowExtremes(const double *x, int n, int width, double *out, double *tail)
 {
     constexpr double identity =
         Higher ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
@@ -229,7 +237,7 @@ void reset(InstanceLines &out, int lines, int reserve)
 void movingAverageLines(const QVariantMap &p, const IndicatorBars &b, InstanceLines &out,
                         InstanceState *state)
 {
-    QVector<double> &x = scratch(0, 0);
+    QVector<double> &x = scratch(0, b.count);
     // Raw pointers: QVector's operator[] would check for sharing on every read.
     double *ma = scratch(1, b.count).data();
     const double *prices = priceSeries(b, p.value(key("price")).toString(), x);
@@ -246,7 +254,7 @@ void movingAverageLines(const QVariantMap &p, const IndicatorBars &b, InstanceLi
 
 void envelopes(const QVariantMap &p, const IndicatorBars &b, InstanceLines &out, InstanceState *state)
 {
-    QVector<double> &x = scratch(0, 0);
+    QVector<double> &x = scratch(0, b.count);
     // Raw pointers: QVector's operator[] would check for sharing on every read.
     double *ma = scratch(1, b.count).data();
     const double *prices = priceSeries(b, p.value(key("price")).toString(), x);
@@ -273,7 +281,7 @@ void bollinger(const QVariantMap &p, const IndicatorBars &b, InstanceLines &out)
     const double shift = param(p, "shift");
     const int n = b.count;
     const QString price = p.value(key("price")).toString();
-    const double *x = priceSeries(b, price, scratch(0, 0));
+    const double *x = priceSeries(b, price, scratch(0, b.count));
     if (n < period) {
         reset(out, 3, 0);
         return;
@@ -339,6 +347,14 @@ void bollinger(const QVariantMap &p, const IndicatorBars &b, InstanceLines &out)
     }
 }
 
+// Wilder's smoothing (s (period - 1) + x) / period as s keep + x share: no
+// division on the chain from bar to bar.
+double wilder(double s, double x, int period)
+{
+    const double keep = (period - 1.0) / period, share = 1.0 / period;
+    return s * keep + x * share;
+}
+
 double rsiValue(double gain, double loss)
 {
     if (loss == 0)
@@ -351,7 +367,7 @@ double rsiValue(double gain, double loss)
 void rsi(const QVariantMap &p, const IndicatorBars &b, InstanceLines &out, InstanceState *state)
 {
     const int period = param(p, "period");
-    QVector<double> &applied = scratch(0, 0);
+    QVector<double> &applied = scratch(0, b.count);
     const double *x = priceSeries(b, p.value(key("price")).toString(), applied);
     out.resize(1);
     LineWriter line(out[0], b.count);
@@ -372,8 +388,8 @@ void rsi(const QVariantMap &p, const IndicatorBars &b, InstanceLines &out, Insta
                     loss /= period;
                 }
             } else {
-                gain = (gain * (period - 1) + g) / period;
-                loss = (loss * (period - 1) + l) / period;
+                gain = wilder(gain, g, period);
+                loss = wilder(loss, l, period);
             }
             if (changes >= period)
                 line.put(b.key[i], rsiValue(gain, loss));
@@ -456,7 +472,8 @@ void ichimoku(const QVariantMap &p, const IndicatorBars &b, InstanceLines &out)
     LineWriter tenkanLine(out[0], n), kijunLine(out[1], n), spanA(out[2], n), spanB(out[3], n),
         chikou(out[4], n);
     double *lowest = scratch(0, n).data(), *tail = scratch(1, n).data();
-    double *tenkanMid = scratch(2, n).data(), *kijunMid = scratch(3, n).data(), *senkouMid = scratch(4, n).data();
+    double *tenkanMid = scratch(2, n).data(), *kijunMid = scratch(3, n).data(),
+           *senkouMid = scratch(4, n).data();
     windowMidpoints(b, tenkan, tenkanMid, lowest, tail);
     windowMidpoints(b, kijun, kijunMid, lowest, tail);
     windowMidpoints(b, senkou, senkouMid, lowest, tail);
@@ -618,8 +635,8 @@ bool InstanceFormulas::forming(const QString &kind, const QVariantMap &p, const 
             return true;
         }
         const double d = x - state.price;
-        const double gain = (state.gain * (period - 1) + (d > 0 ? d : 0)) / period;
-        const double loss = (state.loss * (period - 1) + (d < 0 ? -d : 0)) / period;
+        const double gain = wilder(state.gain, d > 0 ? d : 0, period);
+        const double loss = wilder(state.loss, d < 0 ? -d : 0, period);
         put(out[0], k, rsiValue(gain, loss));
         return true;
     }
