@@ -214,6 +214,26 @@ public:
         m_count += std::isfinite(v) ? 1 : 0;
     }
 
+    // put(keys[j] + shift, values[j] * scale) for j = 0 ... count-1. When all
+    // are finite, as nearly always, in straight loops the compiler can vectorise.
+    void putRun(const double *keys, double shift, const double *values, double scale, int count)
+    {
+        bool finite = true;
+        for (int j = 0; j < count; ++j)
+            finite &= std::isfinite(values[j] * scale);
+        if (!finite) {
+            for (int j = 0; j < count; ++j)
+                put(keys[j] + shift, values[j] * scale);
+            return;
+        }
+        double *k = m_keys + m_count, *v = m_values + m_count;
+        for (int j = 0; j < count; ++j)
+            k[j] = keys[j] + shift;
+        for (int j = 0; j < count; ++j)
+            v[j] = values[j] * scale;
+        m_count += count;
+    }
+
 private:
     InstanceLine &m_line;
     double *m_keys;
@@ -248,8 +268,9 @@ void movingAverageLines(const QVariantMap &p, const IndicatorBars &b, InstanceLi
     const double shift = param(p, "shift");
     out.resize(1);
     LineWriter line(out[0], b.count);
-    for (int i = 0; i < b.count; ++i)
-        line.put(b.key[i] + shift, ma[i]);
+    // The bars before the first full window have no average.
+    const int first = std::min(param(p, "period") - 1, b.count);
+    line.putRun(b.key + first, shift, ma + first, 1.0, b.count - first);
 }
 
 void envelopes(const QVariantMap &p, const IndicatorBars &b, InstanceLines &out, InstanceState *state)
@@ -266,10 +287,9 @@ void envelopes(const QVariantMap &p, const IndicatorBars &b, InstanceLines &out,
     const double shift = param(p, "shift");
     out.resize(2);
     LineWriter upper(out[0], b.count), lower(out[1], b.count);
-    for (int i = 0; i < b.count; ++i) {
-        upper.put(b.key[i] + shift, ma[i] * (1 + d));
-        lower.put(b.key[i] + shift, ma[i] * (1 - d));
-    }
+    const int first = std::min(param(p, "period") - 1, b.count);
+    upper.putRun(b.key + first, shift, ma + first, 1 + d, b.count - first);
+    lower.putRun(b.key + first, shift, ma + first, 1 - d, b.count - first);
 }
 
 // The mean and spread of each window from its running moments, in O(1) per
