@@ -290,26 +290,34 @@ void TestIndicatorInstances::bollingerBands()
 void TestIndicatorInstances::stochasticOscillator()
 {
     const Bars b = randomWalk(1500, 5);
-    const int n = b.size(), k = 14, d = 3, slowing = 5;
-    QVector<double> keys(n), ks(n, kNaN), ds(n, kNaN);
-    for (int i = 0; i < n; ++i) {
-        keys[i] = i;
-        if (i < k + slowing - 2)
-            continue;
-        double above = 0, range = 0;
-        for (int j = i - slowing + 1; j <= i; ++j) {
-            above += b.close[j] - lowest(b, j - k + 1, j);
-            range += highest(b, j - k + 1, j) - lowest(b, j - k + 1, j);
+    // Short windows are scanned, longer ones folded; d = 40 is past the
+    // running sum's fresh start every 256 bars.
+    for (const auto &kd : {std::make_pair(5, 3), std::make_pair(14, 3), std::make_pair(30, 40)}) {
+        const int n = b.size(), k = kd.first, d = kd.second, slowing = 5;
+        QVector<double> keys(n), ks(n, kNaN), ds(n, kNaN);
+        for (int i = 0; i < n; ++i) {
+            keys[i] = i;
+            if (i < k + slowing - 2)
+                continue;
+            double above = 0, range = 0;
+            for (int j = i - slowing + 1; j <= i; ++j) {
+                above += b.close[j] - lowest(b, j - k + 1, j);
+                range += highest(b, j - k + 1, j) - lowest(b, j - k + 1, j);
+            }
+            ks[i] = 100 * above / range;
         }
-        ks[i] = 100 * above / range;
+        for (int i = k + slowing + d - 3; i < n; ++i) {
+            double sum = 0;
+            for (int j = i - d + 1; j <= i; ++j)
+                sum += ks[j];
+            ds[i] = sum / d;
+        }
+        const InstanceLines out =
+            run("Stochastic Oscillator", params({{"k", k}, {"d", d}, {"slowing", slowing}}), b);
+        QCOMPARE(out.size(), 2);
+        compareLine(out[0], keys, ks, "%K");
+        compareLine(out[1], keys, ds, "%D");
     }
-    for (int i = k + slowing + d - 3; i < n; ++i)
-        ds[i] = (ks[i] + ks[i - 1] + ks[i - 2]) / 3;
-    const InstanceLines out =
-        run("Stochastic Oscillator", params({{"k", k}, {"d", d}, {"slowing", slowing}}), b);
-    QCOMPARE(out.size(), 2);
-    compareLine(out[0], keys, ks, "%K");
-    compareLine(out[1], keys, ds, "%D");
 
     // A flat stretch has no range to place the close in: no point rather than a division by zero.
     Bars flat;

@@ -431,14 +431,27 @@ void stochastic(const QVariantMap &p, const IndicatorBars &b, InstanceLines &out
     // Raw pointers: QVector's operator[] would check for sharing on every write.
     double *above = scratch(0, n).data(), *range = scratch(1, n).data(), *percentK = scratch(2, n).data();
     LineWriter kLine(out[0], n), dLine(out[1], n);
-    // The lowest low into above, the highest high into range, then the two from them.
-    double *tail = scratch(3, n).data();
-    windowExtremes<false>(b.low, n, k, above, tail);
-    windowExtremes<true>(b.high, n, k, range, tail);
-    for (int i = k - 1; i < n; ++i) {
-        const double lowest = above[i];
-        above[i] = b.close[i] - lowest;
-        range[i] = range[i] - lowest;
+    if (k <= 8) {
+        // A few bars: a pass over each window costs less than the folds' passes.
+        for (int i = k - 1; i < n; ++i) {
+            double lowest = b.low[i], highest = b.high[i];
+            for (int j = i - k + 1; j < i; ++j) {
+                lowest = std::min(lowest, b.low[j]);
+                highest = std::max(highest, b.high[j]);
+            }
+            above[i] = b.close[i] - lowest;
+            range[i] = highest - lowest;
+        }
+    } else {
+        // The lowest low into above, the highest high into range, then the two from them.
+        double *tail = scratch(3, n).data();
+        windowExtremes<false>(b.low, n, k, above, tail);
+        windowExtremes<true>(b.high, n, k, range, tail);
+        for (int i = k - 1; i < n; ++i) {
+            const double lowest = above[i];
+            above[i] = b.close[i] - lowest;
+            range[i] = range[i] - lowest;
+        }
     }
     // Sums over the slowing window run along, summed afresh every 256 bars
     // and after a price that was not finite.
