@@ -110,6 +110,8 @@ class TestIndicatorInstances : public QObject
 private slots:
     void movingAverageMethods_data();
     void movingAverageMethods();
+    void envelopesAroundTheAverage_data();
+    void envelopesAroundTheAverage();
     void rsiIsWilders();
     void bollingerBands_data();
     void bollingerBands();
@@ -182,6 +184,41 @@ void TestIndicatorInstances::movingAverageMethods()
             params({{"period", period}, {"method", method}, {"price", price}, {"shift", shift}}), b);
     QCOMPARE(out.size(), 1);
     compareLine(out[0], keys, ref, "moving average");
+}
+
+void TestIndicatorInstances::envelopesAroundTheAverage_data()
+{
+    QTest::addColumn<QString>("method");
+    QTest::addColumn<bool>("bad");
+    QTest::newRow("sma") << "sma" << false;
+    QTest::newRow("ema") << "ema" << false;
+    // Bars without an average: each line keeps its own points.
+    QTest::newRow("sma, a bad price") << "sma" << true;
+}
+
+// The bands are the average of the same parameters, deviation percent above
+// and below it, on the same bars.
+void TestIndicatorInstances::envelopesAroundTheAverage()
+{
+    QFETCH(QString, method);
+    QFETCH(bool, bad);
+    Bars b = randomWalk(2000, 43);
+    if (bad)
+        b.close[1000] = kNaN;
+    const QVariantMap p = params({{"period", 21}, {"method", method}, {"shift", 3}});
+    QVariantMap withDeviation = p;
+    withDeviation.insert(QStringLiteral("deviation"), 0.5);
+    const InstanceLines average = run("Moving Average", p, b);
+    const InstanceLines bands = run("Envelopes", withDeviation, b);
+    QCOMPARE(bands.size(), 2);
+    QVector<double> upper, lower;
+    for (double v : average[0].values) {
+        upper.append(v * (1 + 0.005));
+        lower.append(v * (1 - 0.005));
+    }
+    compareLine(bands[0], average[0].keys, upper, "upper");
+    compareLine(bands[1], average[0].keys, lower, "lower");
+    QCOMPARE(average[0].keys.size(), bad ? 2000 - 20 - 21 : 2000 - 20);
 }
 
 void TestIndicatorInstances::rsiIsWilders()

@@ -286,10 +286,29 @@ void envelopes(const QVariantMap &p, const IndicatorBars &b, InstanceLines &out,
     const double d = p.value(key("deviation")).toDouble() / 100;
     const double shift = param(p, "shift");
     out.resize(2);
-    LineWriter upper(out[0], b.count), lower(out[1], b.count);
     const int first = std::min(param(p, "period") - 1, b.count);
-    upper.putRun(b.key + first, shift, ma + first, 1 + d, b.count - first);
-    lower.putRun(b.key + first, shift, ma + first, 1 - d, b.count - first);
+    const int count = b.count - first;
+    // Where every average is finite, as nearly always, both lines have their
+    // points on the same bars and share one key vector.
+    out[1].keys = QVector<double>();
+    bool finite = true;
+    for (int i = first; i < b.count; ++i)
+        finite &= std::isfinite(ma[i] * (1 + d)) & std::isfinite(ma[i] * (1 - d));
+    if (finite) {
+        {
+            LineWriter upper(out[0], b.count);
+            upper.putRun(b.key + first, shift, ma + first, 1 + d, count);
+        }
+        out[1].values.resize(count);
+        double *lower = out[1].values.data();
+        for (int j = 0; j < count; ++j)
+            lower[j] = ma[first + j] * (1 - d);
+        out[1].keys = out[0].keys;
+        return;
+    }
+    LineWriter upper(out[0], b.count), lower(out[1], b.count);
+    upper.putRun(b.key + first, shift, ma + first, 1 + d, count);
+    lower.putRun(b.key + first, shift, ma + first, 1 - d, count);
 }
 
 // The mean and spread of each window from its running moments, in O(1) per
