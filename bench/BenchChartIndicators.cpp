@@ -8,6 +8,8 @@
 //                       prices fitted to the view (its redraw is queued, not run).
 //   chart_new_bar:      a tick that completes a bar: the bar handed on, one
 //                       more point on every line, the view moved.
+//   chart_forming_tick: a tick within the bar: the live candle, and every
+//                       line's point for the forming bar from the formulas' state.
 // Nothing here draws; the drawing costs are in bench_chart_drawing.
 // At the end: each case's CPU time and its excess over the library's.
 #include "chart/ChartIndicators.h"
@@ -135,10 +137,34 @@ void BM_ChartNewBar(benchmark::State &state)
         state.SkipWithError("a tick did not complete a bar");
 }
 
+void BM_ChartFormingTick(benchmark::State &state)
+{
+    allEnabledCheck(state);
+    SymbolChartWidget *chart = g_fixture->chart.get();
+    TickData tick;
+    tick.symbol = symbol;
+    tick.digits = 5;
+    tick.min_vol = 0.01;
+    tick.max_vol = 100;
+    tick.step_vol = 0.01;
+    tick.timestamp = qint64(chart->formingBar().time()) + 1;
+    const qint64 index = chart->lastIndex();
+    double step = 1e-5;
+    for (auto _ : state) {
+        tick.bid = chart->formingBar().close() + step;
+        tick.ask = tick.bid + 0.00012;
+        step = -step;
+        chart->onTick(tick);
+    }
+    if (chart->lastIndex() != index)
+        state.SkipWithError("a tick completed a bar");
+}
+
 BENCHMARK(BM_LibraryRecompute)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChartUpdate)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChartUpdateRescale)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChartNewBar)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChartFormingTick)->Unit(benchmark::kMicrosecond);
 
 // Prints as usual, then each case beside the library's recompute (the lowest
 // CPU time of the repetitions: the steadiest figure on a shared machine).
@@ -172,6 +198,10 @@ public:
                 std::printf("  %-24s %8.2f ms  (+%.2f ms over the library)\n", name, it->second,
                             it->second - library->second);
         }
+        const auto tick = m_ms.find("BM_ChartFormingTick");
+        if (tick != m_ms.end())
+            std::printf("  %-24s %8.2f us per tick within the bar\n", "BM_ChartFormingTick",
+                        tick->second * 1e3);
     }
 
 private:

@@ -2,7 +2,9 @@
 // reads the five input arrays as the floor. A summary at the end gives ns per
 // bar (CPU time, the lowest of the repetitions), the ratio to the floor, and
 // for the indicators a well-known C library also has, that library's ns per bar
-// on this machine type (its floor was 1.0 ns) and our ratio over its ratio.
+// on this machine type (its floor was 1.0 ns) and our ratio over its ratio;
+// for ticks on the forming bar, the time per tick; for both Bollinger
+// formulas, their time over a textbook loop's in the same run.
 // Run with --benchmark_repetitions=5 on a busy machine.
 #include "chart/indicators/IndicatorInstances.h"
 #include "chart/indicators/IndicatorSet.h"
@@ -12,6 +14,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <random>
@@ -165,6 +168,36 @@ void textbookIchimoku(benchmark::State &state)
     perBar(state, kBars);
 }
 
+// Bollinger (20, 2) as a textbook writes it with a rolling sum and sum of
+// squares: the yardstick for both Bollinger formulas.
+void textbookBollinger(benchmark::State &state)
+{
+    const IndicatorBars b = series(kBars).bars();
+    const int p = 20, n = b.count;
+    std::vector<double> ml(n), tl(n), bl(n);
+    for (auto _ : state) {
+        double sum = 0, squares = 0;
+        for (int i = 0; i < n; ++i) {
+            const double in = b.close[i];
+            sum += in;
+            squares += in * in;
+            if (i >= p) {
+                const double out = b.close[i - p];
+                sum -= out;
+                squares -= out * out;
+            }
+            const int count = i < p ? i + 1 : p;
+            const double mean = sum / count;
+            const double sd = std::sqrt(std::max(0.0, squares / count - mean * mean));
+            ml[i] = mean;
+            tl[i] = mean + 2 * sd;
+            bl[i] = mean - 2 * sd;
+        }
+        benchmark::DoNotOptimize(bl.data());
+    }
+    perBar(state, kBars);
+}
+
 void textbookFractals(benchmark::State &state)
 {
     const IndicatorBars b = series(kBars).bars();
@@ -230,6 +263,37 @@ void formingTick(benchmark::State &state)
         benchmark::DoNotOptimize(instances.find(1));
     }
     state.counters["instances"] = instances.ids().size();
+}
+
+// A tick on the forming bar with all 21 fixed indicators on a chart of
+// 100,000 bars: each takes the newest bar's point from its formula's state.
+void formingTickFixed(benchmark::State &state)
+{
+    const Series &s = series(kRecomputeBars);
+    const IndicatorBars bars = s.bars();
+    QVector<IndicatorId> ids;
+    for (int k = 0; k < indicatorCount; ++k)
+        ids.append(IndicatorId(k));
+    IndicatorSet set;
+    set.recompute(bars, ids);
+    const int f = bars.count - 1;
+    IndicatorBar forming{s.open[f], s.high[f], s.low[f], s.close[f]};
+    double step = 1e-5;
+    quint32 moved = 0;
+    for (auto _ : state) {
+        forming.close += step;
+        step = -step;
+        forming.high = std::max(forming.high, forming.close);
+        forming.low = std::min(forming.low, forming.close);
+        moved |= set.updateForming(bars, forming);
+        benchmark::DoNotOptimize(set.result(IndicatorId::Adx).keys.constData());
+    }
+    int count = 0;
+    for (int k = 0; k < indicatorCount; ++k)
+        count += (moved >> k) & 1;
+    // The others have no point there (four by their rules) or one that does
+    // not move with the close (the Alligator, RSI).
+    state.counters["moved"] = count;
 }
 
 void instancesRecompute(benchmark::State &state)
@@ -312,6 +376,10 @@ public:
                             count, row.seconds * 1e3);
                 continue;
             }
+            if (row.name.rfind("forming", 0) == 0) {
+                std::printf("%-28s %9.2f us per tick\n", row.name.c_str(), row.seconds * 1e6);
+                continue;
+            }
             const double ns = row.seconds * 1e9 / kBars;
             const double reference = referenceFigure(row.name);
             if (reference > 0) {
@@ -321,6 +389,16 @@ public:
             } else {
                 std::printf("%-28s %9.2f %9.2f\n", row.name.c_str(), ns, ns / floor);
             }
+        }
+        double textbook = 0.0;
+        for (const Row &row : m_rows) {
+            if (row.name == "textbook Bollinger")
+                textbook = row.seconds;
+        }
+        for (const Row &row : m_rows) {
+            if (textbook > 0 && (row.name == "Bollinger" || row.name == "Bollinger (tuned)"))
+                std::printf("%-28s %9.2f x the textbook Bollinger loop\n", row.name.c_str(),
+                            row.seconds / textbook);
         }
     }
 
@@ -355,6 +433,11 @@ int main(int argc, char **argv)
     benchmark::RegisterBenchmark("textbook Ichimoku Kinko Hyo", textbookIchimoku)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("textbook Fractals", textbookFractals)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Bollinger (tuned)", [](benchmark::State &state) {
+        tuned(state, "Bollinger");
+    })->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("textbook Bollinger", textbookBollinger)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("forming tick, 21 fixed", formingTickFixed)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("forming tick, 21 instances", formingTick)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("instances/100000", instancesRecompute)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("all", allIndicators)

@@ -110,6 +110,27 @@ void setPoints(QCPAbstractPlottable *plottable, const QVector<double> &keys, con
         setPoints<QCPBarsData>(*bars->data(), keys, values);
 }
 
+// The newest bar's point: moved, added or taken out, the others left alone.
+template <class Data, class Container>
+void setNewestPoint(Container &data, double key, bool has, double value)
+{
+    const bool had = !data.isEmpty() && (data.constEnd() - 1)->key == key;
+    if (had && has)
+        (data.end() - 1)->value = value;
+    else if (has)
+        data.add(Data(key, value));
+    else if (had)
+        data.remove(key);
+}
+
+void setNewestPoint(QCPAbstractPlottable *plottable, double key, bool has, double value)
+{
+    if (auto *graph = qobject_cast<QCPGraph *>(plottable))
+        setNewestPoint<QCPGraphData>(*graph->data(), key, has, value);
+    else if (auto *bars = qobject_cast<QCPBars *>(plottable))
+        setNewestPoint<QCPBarsData>(*bars->data(), key, has, value);
+}
+
 bool holdsPoints(const QCPAbstractPlottable *plottable)
 {
     if (auto *graph = qobject_cast<const QCPGraph *>(plottable))
@@ -366,6 +387,11 @@ void ChartIndicators::update()
     }
     const BarSeries &bars = m_chart->barSeries();
     m_set.recompute(IndicatorBars::of(bars.keys, bars.opens, bars.highs, bars.lows, bars.closes), enabled);
+    // The series holds the forming bar at its first tick; the points take its prices now.
+    const FormingBar &forming = m_chart->formingBar();
+    if (bars.size() > 0 && forming.index() == qint64(bars.keys.last()))
+        m_set.updateForming(IndicatorBars::of(bars.keys, bars.opens, bars.highs, bars.lows, bars.closes),
+                            {forming.open(), forming.high(), forming.low(), forming.close()});
     for (IndicatorId id : qAsConst(enabled)) {
         const IndicatorResult &result = m_set.result(id);
         const Entry &entry = m_entries[int(id)];
@@ -536,7 +562,34 @@ int ChartIndicators::setInstancesValue(const QVariant &value)
 
 bool ChartIndicators::updateFormingBar()
 {
-    return m_instances->updateForming();
+    const bool moved = updateFixedForming();
+    return m_instances->updateForming() || moved;
+}
+
+bool ChartIndicators::updateFixedForming()
+{
+    const BarSeries &bars = m_chart->barSeries();
+    const FormingBar &forming = m_chart->formingBar();
+    if (bars.size() == 0 || forming.index() != qint64(bars.keys.last()))
+        return false;
+    const quint32 changed =
+        m_set.updateForming(IndicatorBars::of(bars.keys, bars.opens, bars.highs, bars.lows, bars.closes),
+                            {forming.open(), forming.high(), forming.low(), forming.close()});
+    if (!changed)
+        return false;
+    const double key = bars.keys.last();
+    for (int id = 0; id < indicatorCount; ++id) {
+        if (!(changed & (1u << id)))
+            continue;
+        const IndicatorResult &result = m_set.result(IndicatorId(id));
+        const bool has = result.pointCount() > 0 && result.keys.constLast() == key;
+        const Entry &entry = m_entries[id];
+        for (int k = 0; k < entry.lines.size() && k < result.lineCount(); ++k) {
+            if (entry.lines.at(k))
+                setNewestPoint(entry.lines.at(k), key, has, has ? result.line(k).constLast() : 0.0);
+        }
+    }
+    return true;
 }
 
 void ChartIndicators::restoreInstances()

@@ -104,8 +104,9 @@ public:
     // alone applies. Every change is saved at once.
     void restoreInstances();
     bool saveInstances() const;
-    // A tick moved the forming bar: the instances' points for it follow. True
-    // when some line moved, so the chart redraws more than the live candle.
+    // A tick moved the forming bar: the points of the enabled indicators and
+    // of the instances for it follow. True when some line moved, so the chart
+    // redraws more than the live candle.
     bool updateFormingBar();
 
 signals:
@@ -137,6 +138,8 @@ private:
     // too short for their text.
     void fitTickCounts();
     void hideTooltip();
+    // The fixed indicators' points for the forming bar, from the set's state.
+    bool updateFixedForming();
 
     SymbolChartWidget *m_chart;
     IndicatorVisibility m_visibility;

@@ -147,6 +147,7 @@ private slots:
     void tooltipShowsTheValueUnderThePointer();
     void linesStayLegibleOnTheBackground_data();
     void linesStayLegibleOnTheBackground();
+    void fixedIndicatorsFollowTheFormingBar();
     void tunedInstancesFollowTheFormingBar();
     void instancesAreSavedPerSymbolAndTimeframe();
     void settingsDialogRefusesOutOfRangeAndAdds();
@@ -608,6 +609,55 @@ void TestChartIndicators::linesStayLegibleOnTheBackground()
             }
         }
     }
+}
+
+// Every indicator switched on, half of them while the bar forms: after each
+// tick every drawn line holds exactly what a full computation over the bars
+// with the forming bar's prices gives, its point for that bar included (none
+// for the four the rules leave without one), with no recompute inside a bar.
+void TestChartIndicators::fixedIndicatorsFollowTheFormingBar()
+{
+    auto chart = makeChart();
+    ChartIndicators *indicators = chart->indicators();
+    const QVector<IndicatorInfo> &all = IndicatorCatalog::all();
+    for (int j = 0; j < all.size() / 2; ++j)
+        choose(chart.get(), all.at(j).id);
+    const qint64 newest = bars(300).last().timestamp;
+    const double close = chart->barSeries().closes.last();
+    std::mt19937_64 random(8);
+    std::normal_distribution<double> move(0.0, 3e-4);
+    QSignalSpy updated(indicators, &ChartIndicators::updated);
+    int formingPoints = 0;
+    for (int i = 1; i <= 60; ++i) {
+        // Every twentieth tick opens the next hour.
+        chart->onTick(tick(newest + (i / 20) * 3600 + i, close + move(random)));
+        if (i == 7) {
+            for (int j = all.size() / 2; j < all.size(); ++j)
+                choose(chart.get(), all.at(j).id);
+        }
+        BarSeries s = chart->barSeries();
+        const FormingBar &f = chart->formingBar();
+        s.setLast(f.open(), f.high(), f.low(), f.close());
+        const IndicatorBars withForming = IndicatorBars::of(s.keys, s.opens, s.highs, s.lows, s.closes);
+        for (const IndicatorInfo &info : all) {
+            if (!indicators->visibility().isEnabled(info.id))
+                continue;
+            const IndicatorResult full = Indicators::compute(info.id, withForming);
+            for (int k = 0; k < full.lineCount(); ++k) {
+                const QCPAbstractPlottable *line = indicators->plottable(info.id, k);
+                if (!line)
+                    continue;
+                const auto drawn = pointsOf(line);
+                const QString where = QStringLiteral("%1 line %2 tick %3").arg(info.menuText).arg(k).arg(i);
+                QVERIFY2(drawn.first == full.keys, qPrintable(where));
+                QVERIFY2(drawn.second == full.line(k), qPrintable(where));
+                formingPoints += !full.keys.isEmpty() && full.keys.last() == double(chart->lastIndex());
+            }
+        }
+    }
+    // Menu choices and new bars recompute; ticks within a bar do not.
+    QCOMPARE(updated.count(), (all.size() - all.size() / 2) + 3);
+    QVERIFY(formingPoints > 0);
 }
 
 // Two moving averages and a tuned RSI: where they are drawn, their levels, the

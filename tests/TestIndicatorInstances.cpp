@@ -110,7 +110,11 @@ class TestIndicatorInstances : public QObject
 private slots:
     void movingAverageMethods_data();
     void movingAverageMethods();
+    void envelopesAroundTheAverage_data();
+    void envelopesAroundTheAverage();
     void rsiIsWilders();
+    void bollingerBands_data();
+    void bollingerBands();
     void stochasticOscillator();
     void ichimokuKinkoHyo();
     void fractals();
@@ -182,6 +186,41 @@ void TestIndicatorInstances::movingAverageMethods()
     compareLine(out[0], keys, ref, "moving average");
 }
 
+void TestIndicatorInstances::envelopesAroundTheAverage_data()
+{
+    QTest::addColumn<QString>("method");
+    QTest::addColumn<bool>("bad");
+    QTest::newRow("sma") << "sma" << false;
+    QTest::newRow("ema") << "ema" << false;
+    // Bars without an average: each line keeps its own points.
+    QTest::newRow("sma, a bad price") << "sma" << true;
+}
+
+// The bands are the average of the same parameters, deviation percent above
+// and below it, on the same bars.
+void TestIndicatorInstances::envelopesAroundTheAverage()
+{
+    QFETCH(QString, method);
+    QFETCH(bool, bad);
+    Bars b = randomWalk(2000, 43);
+    if (bad)
+        b.close[1000] = kNaN;
+    const QVariantMap p = params({{"period", 21}, {"method", method}, {"shift", 3}});
+    QVariantMap withDeviation = p;
+    withDeviation.insert(QStringLiteral("deviation"), 0.5);
+    const InstanceLines average = run("Moving Average", p, b);
+    const InstanceLines bands = run("Envelopes", withDeviation, b);
+    QCOMPARE(bands.size(), 2);
+    QVector<double> upper, lower;
+    for (double v : average[0].values) {
+        upper.append(v * (1 + 0.005));
+        lower.append(v * (1 - 0.005));
+    }
+    compareLine(bands[0], average[0].keys, upper, "upper");
+    compareLine(bands[1], average[0].keys, lower, "lower");
+    QCOMPARE(average[0].keys.size(), bad ? 2000 - 20 - 21 : 2000 - 20);
+}
+
 void TestIndicatorInstances::rsiIsWilders()
 {
     const Bars b = randomWalk(2000, 3);
@@ -205,29 +244,117 @@ void TestIndicatorInstances::rsiIsWilders()
     compareLine(out[0], keys, ref, "rsi");
 }
 
+void TestIndicatorInstances::bollingerBands_data()
+{
+    QTest::addColumn<int>("period");
+    QTest::addColumn<double>("deviation");
+    QTest::addColumn<QString>("price");
+    QTest::addColumn<QString>("series");
+    QTest::newRow("defaults") << 20 << 2.0 << "close"
+                              << "walk";
+    QTest::newRow("typical price, wide") << 50 << 2.5 << "typical"
+                                         << "walk";
+    // Wider than the running moments go between fresh sums.
+    QTest::newRow("long window") << 300 << 1.0 << "close"
+                                 << "walk";
+    // A hundredfold jump and back: spreads from one level must not linger at the other.
+    QTest::newRow("jumps") << 20 << 2.0 << "close"
+                           << "jumps";
+    QTest::newRow("a bad price") << 14 << 2.0 << "median"
+                                 << "bad";
+    // The bands of windows holding it are beyond the largest number; the middle is not.
+    QTest::newRow("a huge price") << 20 << 2.0 << "close"
+                                  << "huge";
+}
+
+// Against the textbook: the mean of each window, then the root of the mean
+// squared deviation from it, a pass over the window per bar.
+void TestIndicatorInstances::bollingerBands()
+{
+    QFETCH(int, period);
+    QFETCH(double, deviation);
+    QFETCH(QString, price);
+    QFETCH(QString, series);
+    Bars b = randomWalk(3000, 41);
+    if (series == QLatin1String("jumps")) {
+        for (int i = 1000; i < 1700; ++i) {
+            b.open[i] *= 100;
+            b.high[i] *= 100;
+            b.low[i] *= 100;
+            b.close[i] *= 100;
+        }
+    } else if (series == QLatin1String("bad")) {
+        b.high[1500] = kNaN;
+    } else if (series == QLatin1String("huge")) {
+        b.close[1500] = 1e300;
+    }
+    const int n = b.size();
+    QVector<double> x(n), keys(n), middle(n, kNaN), upper(n, kNaN), lower(n, kNaN);
+    for (int i = 0; i < n; ++i) {
+        const double h = b.high[i], l = b.low[i], c = b.close[i];
+        x[i] = price == QLatin1String("close")    ? c
+               : price == QLatin1String("median") ? (h + l) / 2
+                                                  : (h + l + c) / 3;
+        keys[i] = i;
+    }
+    for (int i = period - 1; i < n; ++i) {
+        double sum = 0;
+        for (int j = i - period + 1; j <= i; ++j)
+            sum += x[j];
+        const double m = sum / period;
+        double squares = 0;
+        for (int j = i - period + 1; j <= i; ++j)
+            squares += (x[j] - m) * (x[j] - m);
+        const double sd = std::sqrt(squares / period);
+        middle[i] = m;
+        upper[i] = m + deviation * sd;
+        lower[i] = m - deviation * sd;
+    }
+    const InstanceLines out =
+        run("Bollinger", params({{"period", period}, {"deviation", deviation}, {"price", price}}), b);
+    QCOMPARE(out.size(), 3);
+    compareLine(out[0], keys, middle, "middle");
+    compareLine(out[1], keys, upper, "upper");
+    compareLine(out[2], keys, lower, "lower");
+    if (series == QLatin1String("bad"))
+        QCOMPARE(out[0].keys.size(), n - period + 1 - period);
+    if (series == QLatin1String("huge")) {
+        QCOMPARE(out[0].keys.size(), n - period + 1);
+        QCOMPARE(out[1].keys.size(), n - period + 1 - period);
+    }
+}
+
 void TestIndicatorInstances::stochasticOscillator()
 {
     const Bars b = randomWalk(1500, 5);
-    const int n = b.size(), k = 14, d = 3, slowing = 5;
-    QVector<double> keys(n), ks(n, kNaN), ds(n, kNaN);
-    for (int i = 0; i < n; ++i) {
-        keys[i] = i;
-        if (i < k + slowing - 2)
-            continue;
-        double above = 0, range = 0;
-        for (int j = i - slowing + 1; j <= i; ++j) {
-            above += b.close[j] - lowest(b, j - k + 1, j);
-            range += highest(b, j - k + 1, j) - lowest(b, j - k + 1, j);
+    // Short windows are scanned, longer ones folded; d = 40 is past the
+    // running sum's fresh start every 256 bars.
+    for (const auto &kd : {std::make_pair(5, 3), std::make_pair(14, 3), std::make_pair(30, 40)}) {
+        const int n = b.size(), k = kd.first, d = kd.second, slowing = 5;
+        QVector<double> keys(n), ks(n, kNaN), ds(n, kNaN);
+        for (int i = 0; i < n; ++i) {
+            keys[i] = i;
+            if (i < k + slowing - 2)
+                continue;
+            double above = 0, range = 0;
+            for (int j = i - slowing + 1; j <= i; ++j) {
+                above += b.close[j] - lowest(b, j - k + 1, j);
+                range += highest(b, j - k + 1, j) - lowest(b, j - k + 1, j);
+            }
+            ks[i] = 100 * above / range;
         }
-        ks[i] = 100 * above / range;
+        for (int i = k + slowing + d - 3; i < n; ++i) {
+            double sum = 0;
+            for (int j = i - d + 1; j <= i; ++j)
+                sum += ks[j];
+            ds[i] = sum / d;
+        }
+        const InstanceLines out =
+            run("Stochastic Oscillator", params({{"k", k}, {"d", d}, {"slowing", slowing}}), b);
+        QCOMPARE(out.size(), 2);
+        compareLine(out[0], keys, ks, "%K");
+        compareLine(out[1], keys, ds, "%D");
     }
-    for (int i = k + slowing + d - 3; i < n; ++i)
-        ds[i] = (ks[i] + ks[i - 1] + ks[i - 2]) / 3;
-    const InstanceLines out =
-        run("Stochastic Oscillator", params({{"k", k}, {"d", d}, {"slowing", slowing}}), b);
-    QCOMPARE(out.size(), 2);
-    compareLine(out[0], keys, ks, "%K");
-    compareLine(out[1], keys, ds, "%D");
 
     // A flat stretch has no range to place the close in: no point rather than a division by zero.
     Bars flat;

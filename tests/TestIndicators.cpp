@@ -703,6 +703,7 @@ private slots:
     void badPrices();
     void noDriftOverLongSeries_data();
     void noDriftOverLongSeries();
+    void formingBarFollowsTicks();
 };
 
 void TestIndicators::againstDefinition_data()
@@ -1186,6 +1187,73 @@ void TestIndicators::noDriftOverLongSeries()
                          bars, 1e-9, &why),
                  qPrintable(info.menuText + QStringLiteral(": ") + why));
     }
+}
+
+// As a chart drives the set: a recompute when a bar completes, over the
+// series that holds the new bar at its first tick, then for every tick only
+// the forming bar's points from the formulas' state. After each tick every
+// point, completed or forming, is what a full computation over the bars with
+// the forming bar's prices gives, to the last bit, and the set names exactly
+// the indicators whose points changed. A stretch of flat bars makes the
+// points of Williams' %R and the Vigor Index (no range) come and go.
+void TestIndicators::formingBarFollowsTicks()
+{
+    QVector<IndicatorId> all;
+    for (const IndicatorInfo &info : IndicatorCatalog::all())
+        all.append(info.id);
+    Bars series = randomWalk(40, 31);
+    IndicatorBar forming{series.open.last(), series.high.last(), series.low.last(), series.close.last()};
+    IndicatorSet set;
+    set.recompute(series.view(), all);
+    std::mt19937_64 random(37);
+    std::normal_distribution<double> move(0.0, 2e-4);
+    QSet<int> appeared;
+    int completed = 0;
+    for (int tick = 0; tick < 1000; ++tick) {
+        const bool flat = tick >= 400 && tick < 700;
+        std::array<IndicatorResult, indicatorCount> before;
+        for (IndicatorId id : all)
+            before[int(id)] = set.result(id);
+        quint32 changed = ~0u;
+        if (tick % (flat ? 10 : 50) == 9) {
+            series.open.last() = forming.open;
+            series.high.last() = forming.high;
+            series.low.last() = forming.low;
+            series.close.last() = forming.close;
+            const double c = forming.close;
+            series.add(c, c, c, c);
+            forming = {c, c, c, c};
+            set.recompute(series.view(), all);
+            ++completed;
+        } else {
+            if (!flat)
+                forming.close += move(random);
+            forming.high = std::max(forming.high, forming.close);
+            forming.low = std::min(forming.low, forming.close);
+            changed = set.updateForming(series.view(), forming);
+        }
+        Bars now = series;
+        now.open.last() = forming.open;
+        now.high.last() = forming.high;
+        now.low.last() = forming.low;
+        now.close.last() = forming.close;
+        for (IndicatorId id : all) {
+            const IndicatorResult full = Indicators::compute(id, now.view());
+            const IndicatorResult &shown = set.result(id);
+            const QString where = QStringLiteral("%1 at tick %2").arg(nameOf(id)).arg(tick);
+            QVERIFY2(shown.keys == full.keys, qPrintable(where));
+            QVERIFY2(shown.values == full.values, qPrintable(where));
+            const bool moved = shown.keys != before[int(id)].keys || shown.values != before[int(id)].values;
+            if (changed != ~0u)
+                QVERIFY2(moved == bool(changed & (1u << int(id))), qPrintable(where));
+            if (changed != ~0u && shown.pointCount() > before[int(id)].pointCount())
+                appeared.insert(int(id));
+        }
+    }
+    QCOMPARE(completed, 8 + 30 + 6);
+    // The first move after the flat stretch gave them their forming point.
+    for (IndicatorId id : {IndicatorId::WilliamsPercentRange, IndicatorId::RelativeVigorIndex})
+        QVERIFY2(appeared.contains(int(id)), qPrintable(nameOf(id)));
 }
 
 QTEST_GUILESS_MAIN(TestIndicators)

@@ -3,6 +3,7 @@
 #include "chart/indicators/Indicators.h"
 
 #include <algorithm>
+#include <cmath>
 
 void IndicatorSet::recompute(const IndicatorBars &bars, const QVector<IndicatorId> &ids)
 {
@@ -17,12 +18,15 @@ void IndicatorSet::recompute(const IndicatorBars &bars, const QVector<IndicatorI
     }
     for (SharedKeys &shared : m_shared)
         shared.size = -1;
+    m_count = bars.count;
+    for (IndicatorFormingState &state : m_forming)
+        state.valid = false;
 
     for (int k = 0; k < indicatorCount; ++k) {
         if (!wanted[k])
             continue;
         IndicatorKeySpan span;
-        Indicators::computeValues(IndicatorId(k), bars, m_results[k], span);
+        Indicators::computeValues(IndicatorId(k), bars, m_results[k], span, &m_forming[k]);
         if (span.size < 0)
             continue; // it wrote keys of its own
         auto same = [&](const SharedKeys &s) { return s.size == span.size && s.first == span.first; };
@@ -42,8 +46,52 @@ void IndicatorSet::recompute(const IndicatorBars &bars, const QVector<IndicatorI
     }
 }
 
+quint32 IndicatorSet::updateForming(const IndicatorBars &bars, const IndicatorBar &newest)
+{
+    if (bars.count == 0 || bars.count != m_count)
+        return 0;
+    const double key = bars.key[bars.count - 1];
+    quint32 changed = 0;
+    std::array<double, 4> v;
+    for (int k = 0; k < indicatorCount; ++k) {
+        if (!Indicators::forming(IndicatorId(k), bars, newest, m_forming[k], v))
+            continue;
+        IndicatorResult &result = m_results[k];
+        const int lines = result.lineCount();
+        bool finite = true;
+        for (int l = 0; l < lines; ++l)
+            finite &= std::isfinite(v[l]);
+        const bool had = !result.keys.isEmpty() && result.keys.constLast() == key;
+        if (finite && had) {
+            bool same = true;
+            for (int l = 0; l < lines; ++l)
+                same &= result.values.at(l).constLast() == v[l];
+            if (same)
+                continue;
+            for (int l = 0; l < lines; ++l)
+                result.values[l].last() = v[l];
+        } else if (finite) {
+            // Keys shared with other indicators are copied here; a rare case.
+            result.keys.append(key);
+            for (int l = 0; l < lines; ++l)
+                result.values[l].append(v[l]);
+        } else if (had) {
+            result.keys.removeLast();
+            for (int l = 0; l < lines; ++l)
+                result.values[l].removeLast();
+        } else {
+            continue;
+        }
+        changed |= 1u << k;
+    }
+    return changed;
+}
+
 void IndicatorSet::clear()
 {
+    m_count = 0;
+    for (IndicatorFormingState &state : m_forming)
+        state.valid = false;
     for (IndicatorResult &result : m_results)
         result = IndicatorResult();
     m_shared.clear();

@@ -28,6 +28,44 @@ struct Sink
 {
     IndicatorResult &out;
     IndicatorKeySpan *span = nullptr;
+    // Where the formula leaves what the newest bar's point is computed from.
+    IndicatorFormingState *state = nullptr;
+};
+
+// The bars as a formula's step for the newest bar reads them: the newest one
+// (index f) at the prices it has now, the others as the series holds them.
+struct Newest
+{
+    const IndicatorBars &bars;
+    IndicatorBar bar;
+    int f;
+
+    double O(int i) const { return i == f ? bar.open : bars.open[i]; }
+    double H(int i) const { return i == f ? bar.high : bars.high[i]; }
+    double L(int i) const { return i == f ? bar.low : bars.low[i]; }
+    double C(int i) const { return i == f ? bar.close : bars.close[i]; }
+};
+
+// The newest bar as the series holds it, for a full computation.
+Newest newestOf(const IndicatorBars &bars)
+{
+    const int f = bars.count - 1;
+    return {bars, {bars.open[f], bars.high[f], bars.low[f], bars.close[f]}, f};
+}
+
+using NewestValues = std::array<double, 4>;
+
+// The state a formula fills: the caller's, or one thrown away after.
+class StateOf
+{
+public:
+    explicit StateOf(Sink &sink) : m_state(sink.state ? *sink.state : m_own) {}
+    IndicatorFormingState &operator*() { return m_state; }
+    IndicatorFormingState *operator->() { return &m_state; }
+
+private:
+    IndicatorFormingState m_own;
+    IndicatorFormingState &m_state;
 };
 
 // Values for bars first ... first + size - 1 are in place in every line; lines
@@ -297,17 +335,29 @@ private:
     std::array<double, taps> m_weight;
 };
 
-void power(const IndicatorBars &bars, Sink &out, const double *extreme)
+double powerAt(const Newest &b, bool bulls)
+{
+    static const BackwardSmoothing smoothing;
+    std::array<double, BackwardSmoothing::taps> window;
+    for (int j = 0; j < BackwardSmoothing::taps; ++j)
+        window[j] = b.C(b.f - (BackwardSmoothing::taps - 1) + j);
+    return (bulls ? b.H(b.f) : b.L(b.f)) - smoothing.at(window.data(), BackwardSmoothing::taps - 1);
+}
+
+void power(const IndicatorBars &bars, Sink &out, bool bulls)
 {
     const int n = bars.count;
     PointWriter<1> w(bars, out, 0, n >= 14 ? n - 1 : -1);
     if (n < 14)
         return;
+    const double *extreme = bulls ? bars.high : bars.low;
     for (int k = 0; k < 13; ++k)
         w.put(k, 0.0);
     const BackwardSmoothing smoothing;
-    for (int k = 13; k < n; ++k)
+    for (int k = 13; k < n - 1; ++k)
         w.put(k, extreme[k] - smoothing.at(bars.close, k));
+    StateOf(out)->valid = true;
+    w.put(n - 1, powerAt(newestOf(bars), bulls));
 }
 
 // A smoothed average s[j] = ((w - 1) s[j-1] + C[j]) / w, seeded with the mean of
@@ -334,6 +384,16 @@ public:
         return step(close);
     }
 
+    // An average seeded before: value is what it had.
+    static SmoothedAverage seeded(int width, double value)
+    {
+        SmoothedAverage average(width);
+        average.m_seen = width;
+        average.m_value = value;
+        return average;
+    }
+    double value() const { return m_value; }
+
     // next() once the average is seeded.
     double step(double close)
     {
@@ -355,8 +415,48 @@ private:
     double m_value = 0.0;
 };
 
-// The formulas, one per indicator.
+// The formulas, one per indicator. Each runs its loop up to the bar before
+// the newest and leaves its state there; the newest bar's point comes from
+// that state through the same step a tick takes (the forming functions), so
+// the two always agree.
 namespace calc {
+
+// One bar of the Adx smoothing: pdi, mdi, adx from the previous ones.
+std::array<double, 3> adxNext(const std::array<double, 3> &s, double h, double hPrevious, double l,
+                              double lPrevious, double cPrevious)
+{
+    const double a = 2.0 / (14 + 1);
+    const double up = h - hPrevious;
+    const double down = lPrevious - l;
+    // The rules for +DM and -DM, without branches the prices would make unpredictable:
+    // a negative down counts as 0; +DM = up when down < up; -DM = down when
+    // down > up, or whenever up < 0.
+    const double downOrZero = onlyIf(!(down < 0), down);
+    const double plusDm = onlyIf(downOrZero < up, up);
+    const double minusDm = onlyIf((downOrZero > up) | !(up >= 0), downOrZero);
+    const double tr = trueRange(h, l, cPrevious);
+    double plusRaw = 0.0, minusRaw = 0.0;
+    if (tr != 0) {
+        plusRaw = 100 * plusDm / tr;
+        minusRaw = 100 * minusDm / tr;
+    }
+    const double p = truncated((1 - a) * s[0] + a * plusRaw);
+    const double m = truncated((1 - a) * s[1] + a * minusRaw);
+    const double sum = p + m;
+    const double dx = sum != 0 ? 100 * std::fabs(p - m) / sum : 0.0;
+    const double x = truncated((1 - a) * s[2] + a * dx);
+    return {p, m, x};
+}
+
+void formingAdx(const Newest &b, const IndicatorFormingState &st, NewestValues &v)
+{
+    const int f = b.f;
+    const std::array<double, 3> next =
+        adxNext({st.value[0], st.value[1], st.value[2]}, b.H(f), b.H(f - 1), b.L(f), b.L(f - 1), b.C(f - 1));
+    const bool finite = isFinite(next[0] + next[1] + next[2]);
+    v = {finite ? next[2] : kNaN, next[0], next[1], 0.0};
+}
+
 void adx(const IndicatorBars &bars, Sink &out)
 {
     const int n = bars.count;
@@ -366,62 +466,74 @@ void adx(const IndicatorBars &bars, Sink &out)
     const double *H = bars.high;
     const double *L = bars.low;
     const double *C = bars.close;
-    const double a = 2.0 / (14 + 1);
-    double pdi = 0.0, mdi = 0.0, adx = 0.0;
+    std::array<double, 3> s{}; // pdi, mdi, adx
     w.put(0, 0.0, 0.0, 0.0);
-    for (int i = 1; i < n; ++i) {
-        const double up = H[i] - H[i - 1];
-        const double down = L[i - 1] - L[i];
-        // The rules for +DM and -DM, without branches the prices would make unpredictable:
-        // a negative down counts as 0; +DM = up when down < up; -DM = down when
-        // down > up, or whenever up < 0.
-        const double downOrZero = onlyIf(!(down < 0), down);
-        const double plusDm = onlyIf(downOrZero < up, up);
-        const double minusDm = onlyIf((downOrZero > up) | !(up >= 0), downOrZero);
-        const double tr = trueRange(H[i], L[i], C[i - 1]);
-        double plusRaw = 0.0, minusRaw = 0.0;
-        if (tr != 0) {
-            plusRaw = 100 * plusDm / tr;
-            minusRaw = 100 * minusDm / tr;
-        }
-        const double p = truncated((1 - a) * pdi + a * plusRaw);
-        const double m = truncated((1 - a) * mdi + a * minusRaw);
-        const double sum = p + m;
-        const double dx = sum != 0 ? 100 * std::fabs(p - m) / sum : 0.0;
-        const double x = truncated((1 - a) * adx + a * dx);
+    for (int i = 1; i < n - 1; ++i) {
+        const std::array<double, 3> next = adxNext(s, H[i], H[i - 1], L[i], L[i - 1], C[i - 1]);
         // A bar with a bad price leaves the smoothing where it was. The sum is
         // finite only if all three are (they stay far below overflow).
-        if (!isFinite(p + m + x)) {
+        if (!isFinite(next[0] + next[1] + next[2])) {
             w.skip(i);
             continue;
         }
-        pdi = p;
-        mdi = m;
-        adx = x;
-        w.putFinite(i, adx, pdi, mdi);
+        s = next;
+        w.putFinite(i, s[2], s[0], s[1]);
     }
+    StateOf st(out);
+    st->value = {s[0], s[1], s[2], 0.0};
+    st->valid = true;
+    NewestValues v;
+    formingAdx(newestOf(bars), *st, v);
+    w.put(n - 1, v[0], v[1], v[2]);
+}
+
+constexpr int bollingerPeriod = 20;
+
+void formingBollinger(const Newest &b, const IndicatorFormingState &st, NewestValues &v)
+{
+    WindowMoments window = st.moments;
+    window.setSource(b.bars.close);
+    const int f = b.f;
+    double sd;
+    if (f < bollingerPeriod) {
+        window.grow(f, b.C(f));
+        sd = std::sqrt(window.squaredDeviations() / (f + 1));
+    } else {
+        window.slide(f, b.C(f));
+        sd = std::sqrt(window.squaredDeviations() * (1.0 / bollingerPeriod));
+    }
+    const double ml = window.mean();
+    v = {ml, ml + 2 * sd, ml - 2 * sd, 0.0};
 }
 
 void bollinger(const IndicatorBars &bars, Sink &out)
 {
-    constexpr int period = 20;
+    constexpr int period = bollingerPeriod;
     const int n = bars.count;
     PointWriter<3> w(bars, out, 0, n - 1);
+    if (n == 0)
+        return;
     WindowMoments window(bars.close, period);
     int i = 0;
-    for (; i < n && i < period; ++i) {
+    for (; i < n - 1 && i < period; ++i) {
         window.grow(i);
         const double ml = window.mean();
         const double sd = std::sqrt(window.squaredDeviations() / (i + 1));
         w.put(i, ml, ml + 2 * sd, ml - 2 * sd);
     }
     const double inverse = 1.0 / period;
-    for (; i < n; ++i) {
+    for (; i < n - 1; ++i) {
         window.slide(i);
         const double ml = window.mean();
         const double sd = std::sqrt(window.squaredDeviations() * inverse);
         w.put(i, ml, ml + 2 * sd, ml - 2 * sd);
     }
+    StateOf st(out);
+    st->moments = window;
+    st->valid = true;
+    NewestValues v;
+    formingBollinger(newestOf(bars), *st, v);
+    w.put(n - 1, v[0], v[1], v[2]);
 }
 
 void commodityChannelIndex(const IndicatorBars &bars, Sink &out)
@@ -541,6 +653,59 @@ void movingAverage(const IndicatorBars &bars, Sink &out)
     }
 }
 
+struct SarStep
+{
+    double value, sar, ep, af;
+    bool rising;
+};
+
+// One bar of the Parabolic SAR. Step and maximum are both 0.2, so the factor
+// never leaves 0.2.
+SarStep sarStep(double sar, double ep, double af, bool rising, double high, double low)
+{
+    const double step = 0.2, maximum = 0.2;
+    const double next = sar + af * (ep - sar);
+    SarStep s{0.0, 0.0, 0.0, af, rising};
+    if (rising) {
+        double extreme = ep;
+        if (high > ep) {
+            extreme = high;
+            s.af = std::min(af + step, maximum);
+        }
+        if (low < next) {
+            s.value = s.sar = extreme;
+            s.ep = low;
+            s.af = step;
+            s.rising = false;
+        } else {
+            s.value = s.sar = next;
+            s.ep = extreme;
+        }
+    } else {
+        double extreme = ep;
+        if (low < ep) {
+            extreme = low;
+            s.af = std::min(af + step, maximum);
+        }
+        if (high > next) {
+            s.value = s.sar = extreme;
+            s.ep = high;
+            s.af = step;
+            s.rising = true;
+        } else {
+            s.value = s.sar = next;
+            s.ep = extreme;
+        }
+    }
+    return s;
+}
+
+void formingParabolicSar(const Newest &b, const IndicatorFormingState &st, NewestValues &v)
+{
+    const SarStep s = sarStep(st.value[0], st.value[1], st.value[2], st.value[3] != 0, b.H(b.f), b.L(b.f));
+    v[0] = isFinite(s.sar) && isFinite(s.ep) ? s.value : kNaN;
+}
+
 void parabolicSar(const IndicatorBars &bars, Sink &out)
 {
     const int n = bars.count;
@@ -549,62 +714,42 @@ void parabolicSar(const IndicatorBars &bars, Sink &out)
         return;
     const double *H = bars.high;
     const double *L = bars.low;
-    // Step and maximum are both 0.2, so the factor never leaves 0.2.
-    const double step = 0.2, maximum = 0.2;
-    double sar = L[0], ep = H[0], af = step;
+    double sar = L[0], ep = H[0], af = 0.2;
     bool rising = true;
     w.put(0, 0.0);
-    for (int i = 1; i < n; ++i) {
-        const double next = sar + af * (ep - sar);
-        double value, newSar, newEp, newAf = af;
-        bool newRising = rising;
-        if (rising) {
-            double extreme = ep;
-            if (H[i] > ep) {
-                extreme = H[i];
-                newAf = std::min(af + step, maximum);
-            }
-            if (L[i] < next) {
-                value = newSar = extreme;
-                newEp = L[i];
-                newAf = step;
-                newRising = false;
-            } else {
-                value = newSar = next;
-                newEp = extreme;
-            }
-        } else {
-            double extreme = ep;
-            if (L[i] < ep) {
-                extreme = L[i];
-                newAf = std::min(af + step, maximum);
-            }
-            if (H[i] > next) {
-                value = newSar = extreme;
-                newEp = H[i];
-                newAf = step;
-                newRising = true;
-            } else {
-                value = newSar = next;
-                newEp = extreme;
-            }
-        }
+    for (int i = 1; i < n - 1; ++i) {
+        const SarStep s = sarStep(sar, ep, af, rising, H[i], L[i]);
         // A bar with a bad price leaves the state where it was.
-        if (!(isFinite(newSar) && isFinite(newEp))) {
+        if (!(isFinite(s.sar) && isFinite(s.ep))) {
             w.skip(i);
             continue;
         }
-        sar = newSar;
-        ep = newEp;
-        af = newAf;
-        rising = newRising;
-        w.put(i, value);
+        sar = s.sar;
+        ep = s.ep;
+        af = s.af;
+        rising = s.rising;
+        w.put(i, s.value);
     }
+    StateOf st(out);
+    st->value = {sar, ep, af, rising ? 1.0 : 0.0};
+    st->valid = true;
+    NewestValues v;
+    formingParabolicSar(newestOf(bars), *st, v);
+    w.put(n - 1, v[0]);
+}
+
+constexpr int envelopesPeriod = 14;
+
+void formingEnvelopes(const Newest &b, const IndicatorFormingState &st, NewestValues &v)
+{
+    const double upper = 1 + 0.1 / 100, lower = 1 - 0.1 / 100;
+    const double ma = st.sums1->peek({b.C(b.f)})[0] * (1.0 / envelopesPeriod);
+    v = {ma * upper, ma * lower, 0.0, 0.0};
 }
 
 void envelopes(const IndicatorBars &bars, Sink &out)
 {
-    constexpr int period = 14;
+    constexpr int period = envelopesPeriod;
     const int n = bars.count;
     PointWriter<2> w(bars, out, 0, n >= period ? n - 1 : -1);
     if (n < period)
@@ -616,11 +761,28 @@ void envelopes(const IndicatorBars &bars, Sink &out)
         window.push({bars.close[i]});
         w.put(i, 0.0, 0.0);
     }
-    for (int i = period - 1; i < n; ++i) {
+    for (int i = period - 1; i < n - 1; ++i) {
         window.push({bars.close[i]});
         const double ma = window.value() * inversePeriod;
         w.put(i, ma * upper, ma * lower);
     }
+    StateOf st(out);
+    st->sums1 = std::move(window);
+    st->valid = true;
+    NewestValues v;
+    formingEnvelopes(newestOf(bars), *st, v);
+    w.put(n - 1, v[0], v[1]);
+}
+
+// Each line at bar i shows its average at an earlier bar, so the newest bar's
+// points come from closes that are final.
+void formingAlligator(const Newest &b, const IndicatorFormingState &st, NewestValues &v)
+{
+    const int f = b.f;
+    SmoothedAverage jaws = SmoothedAverage::seeded(13, st.value[0]);
+    SmoothedAverage teeth = SmoothedAverage::seeded(8, st.value[1]);
+    SmoothedAverage lips = SmoothedAverage::seeded(5, st.value[2]);
+    v = {jaws.step(b.C(f - 8)), teeth.step(b.C(f - 5)), lips.step(b.C(f - 3)), 0.0};
 }
 
 void alligator(const IndicatorBars &bars, Sink &out)
@@ -640,8 +802,36 @@ void alligator(const IndicatorBars &bars, Sink &out)
         const double l = i >= 3 ? lips.next(C[i - 3]) : 0.0;
         w.put(i, j, t, l);
     }
-    for (int i = 21; i < n; ++i)
+    for (int i = 21; i < n - 1; ++i)
         w.put(i, jaws.step(C[i - 8]), teeth.step(C[i - 5]), lips.step(C[i - 3]));
+    StateOf st(out);
+    st->value = {jaws.value(), teeth.value(), lips.value(), 0.0};
+    st->valid = true;
+    NewestValues v;
+    formingAlligator(newestOf(bars), *st, v);
+    w.put(n - 1, v[0], v[1], v[2]);
+}
+
+// Gains and losses of one change, without branches.
+std::array<double, 2> gainAndLoss(double d)
+{
+    return {onlyIf(d > 0, d), onlyIf(d < 0, -d)};
+}
+
+// 100 - 100 / (1 + G / L) with G and L the sums over 14, in one division.
+// Gains without losses are the top of the scale; no change at all is the middle.
+double rsiOf(double gains, double losses)
+{
+    return losses != 0 ? 100 - 100 * losses / (gains + losses) : (gains > 0 ? 100.0 : 50.0);
+}
+
+// Bar i looks at the 13 changes into bars i-13 ... i-1, not the change into
+// i: the newest bar's point does not move with its prices.
+void formingRsi(const Newest &b, const IndicatorFormingState &st, NewestValues &v)
+{
+    const int f = b.f;
+    const std::array<double, 2> sums = st.sums2->peek(gainAndLoss(b.C(f - 1) - b.C(f - 2)));
+    v[0] = rsiOf(sums[0], sums[1]);
 }
 
 void rsi(const IndicatorBars &bars, Sink &out)
@@ -652,27 +842,34 @@ void rsi(const IndicatorBars &bars, Sink &out)
     if (n <= period)
         return;
     const double *C = bars.close;
-    // Bar i looks at the 13 changes into bars i-13 ... i-1, not the change into i.
     WindowSums<2> window(period - 1);
-    auto pushChange = [&](int j) {
-        const double d = C[j] - C[j - 1];
-        window.push({onlyIf(d > 0, d), onlyIf(d < 0, -d)});
-    };
     for (int j = 1; j < period - 1; ++j)
-        pushChange(j);
-    for (int i = period; i < n; ++i) {
-        pushChange(i - 1);
-        // 100 - 100 / (1 + G / L) with G and L the sums over 14, in one division.
-        // Gains without losses are the top of the scale; no change at all is the middle.
-        const double gains = window.value(0), losses = window.value(1);
-        const double value = losses != 0 ? 100 - 100 * losses / (gains + losses) : (gains > 0 ? 100.0 : 50.0);
-        w.put(i, value);
+        window.push(gainAndLoss(C[j] - C[j - 1]));
+    for (int i = period; i < n - 1; ++i) {
+        window.push(gainAndLoss(C[i - 1] - C[i - 2]));
+        w.put(i, rsiOf(window.value(0), window.value(1)));
     }
+    StateOf st(out);
+    st->sums2 = std::move(window);
+    st->valid = true;
+    NewestValues v;
+    formingRsi(newestOf(bars), *st, v);
+    w.put(n - 1, v[0]);
+}
+
+constexpr int deviationPeriod = 14;
+
+void formingStandardDeviation(const Newest &b, const IndicatorFormingState &st, NewestValues &v)
+{
+    WindowMoments window = st.moments;
+    window.setSource(b.bars.close);
+    window.slide(b.f, b.C(b.f));
+    v[0] = std::sqrt(window.squaredDeviations() * (1.0 / (deviationPeriod - 1))); // the sample form
 }
 
 void standardDeviation(const IndicatorBars &bars, Sink &out)
 {
-    constexpr int period = 14;
+    constexpr int period = deviationPeriod;
     const int n = bars.count;
     PointWriter<1> w(bars, out, period, n - 1);
     if (n <= period)
@@ -681,24 +878,56 @@ void standardDeviation(const IndicatorBars &bars, Sink &out)
     const double inverseCount = 1.0 / (period - 1); // the sample form
     for (int i = 0; i < period; ++i)
         window.grow(i);
-    for (int i = period; i < n; ++i) {
+    for (int i = period; i < n - 1; ++i) {
         window.slide(i);
         w.put(i, std::sqrt(window.squaredDeviations() * inverseCount));
     }
+    StateOf st(out);
+    st->moments = window;
+    st->valid = true;
+    NewestValues v;
+    formingStandardDeviation(newestOf(bars), *st, v);
+    w.put(n - 1, v[0]);
+}
+
+// The candles carry no volume; a volume of 1 per bar keeps the line the same
+// for the same bars.
+constexpr double forceVolume = 1.0;
+
+void formingForceIndex(const Newest &b, const IndicatorFormingState &, NewestValues &v)
+{
+    v[0] = (b.C(b.f) - b.C(b.f - 1)) * forceVolume;
 }
 
 void forceIndex(const IndicatorBars &bars, Sink &out)
 {
     const double *C = bars.close;
-    // The candles carry no volume; a volume of 1 per bar keeps the line the
-    // same for the same bars.
-    const double volume = 1.0;
+    const double volume = forceVolume;
     straightLine(bars, out, 14, bars.count - 1, [C, volume](int i) { return (C[i] - C[i - 1]) * volume; });
+    if (bars.count > 14)
+        StateOf(out)->valid = true;
+}
+
+constexpr int williamsPeriod = 14;
+
+// A window without range has no defined value: no point.
+double williamsOf(double hh, double ll, double close, bool clean)
+{
+    return hh != ll && clean ? -100 * (hh - close) / (hh - ll) : kNaN;
+}
+
+void formingWilliams(const Newest &b, const IndicatorFormingState &st, NewestValues &v)
+{
+    const int f = b.f;
+    const double hh = st.high->peek({b.H(f)})[0];
+    const double ll = st.low->peek({b.L(f)})[0];
+    const double lastNaN = std::isnan(b.H(f)) || std::isnan(b.L(f)) ? f : st.value[0];
+    v[0] = williamsOf(hh, ll, b.C(f), f - lastNaN >= williamsPeriod);
 }
 
 void williamsPercentRange(const IndicatorBars &bars, Sink &out)
 {
-    constexpr int period = 14;
+    constexpr int period = williamsPeriod;
     const int n = bars.count;
     PointWriter<1> w(bars, out, period, n - 1);
     if (n <= period)
@@ -708,23 +937,35 @@ void williamsPercentRange(const IndicatorBars &bars, Sink &out)
     WindowHigh highest(period);
     WindowLow lowest(period);
     int lastNaN = -period; // the folds pass over a NaN, so windows holding one are left out here
-    for (int i = 0; i < n; ++i) {
+    for (int i = 0; i < n - 1; ++i) {
         highest.push({H[i]});
         lowest.push({L[i]});
         lastNaN = std::isnan(H[i]) || std::isnan(L[i]) ? i : lastNaN;
         if (i < period)
             continue;
-        const double hh = highest.value();
-        const double ll = lowest.value();
-        // A window without range has no defined value: no point.
-        const bool defined = hh != ll && i - lastNaN >= period;
-        w.put(i, defined ? -100 * (hh - bars.close[i]) / (hh - ll) : kNaN);
+        w.put(i, williamsOf(highest.value(), lowest.value(), bars.close[i], i - lastNaN >= period));
     }
+    StateOf st(out);
+    st->high = std::move(highest);
+    st->low = std::move(lowest);
+    st->value[0] = lastNaN;
+    st->valid = true;
+    NewestValues v;
+    formingWilliams(newestOf(bars), *st, v);
+    w.put(n - 1, v[0]);
+}
+
+constexpr int trueRangePeriod = 14;
+
+void formingAverageTrueRange(const Newest &b, const IndicatorFormingState &st, NewestValues &v)
+{
+    const int f = b.f;
+    v[0] = st.sums1->peek({trueRange(b.H(f), b.L(f), b.C(f - 1))})[0] * (1.0 / trueRangePeriod);
 }
 
 void averageTrueRange(const IndicatorBars &bars, Sink &out)
 {
-    constexpr int period = 14;
+    constexpr int period = trueRangePeriod;
     const int n = bars.count;
     PointWriter<1> w(bars, out, period, n - 1);
     if (n <= period)
@@ -736,10 +977,38 @@ void averageTrueRange(const IndicatorBars &bars, Sink &out)
     const double inversePeriod = 1.0 / period;
     for (int j = 1; j < period; ++j)
         window.push({trueRange(H[j], L[j], C[j - 1])});
-    for (int i = period; i < n; ++i) {
+    for (int i = period; i < n - 1; ++i) {
         window.push({trueRange(H[i], L[i], C[i - 1])});
         w.put(i, window.value() * inversePeriod);
     }
+    StateOf st(out);
+    st->sums1 = std::move(window);
+    st->valid = true;
+    NewestValues v;
+    formingAverageTrueRange(newestOf(bars), *st, v);
+    w.put(n - 1, v[0]);
+}
+
+// dl goes to the lower sum even when negative.
+std::array<double, 2> deMarkerPair(double h, double hPrevious, double l, double lPrevious)
+{
+    const double dh = h - hPrevious;
+    const double dl = lPrevious - l;
+    const bool up = dh > dl;
+    return {onlyIf(up, dh), onlyIf(!up, dl)};
+}
+
+double deMarkerOf(double up, double down)
+{
+    const double total = up + down;
+    return total != 0 ? up / total : 0.0;
+}
+
+void formingDeMarker(const Newest &b, const IndicatorFormingState &st, NewestValues &v)
+{
+    const int f = b.f;
+    const std::array<double, 2> sums = st.sums2->peek(deMarkerPair(b.H(f), b.H(f - 1), b.L(f), b.L(f - 1)));
+    v[0] = deMarkerOf(sums[0], sums[1]);
 }
 
 void deMarker(const IndicatorBars &bars, Sink &out)
@@ -752,35 +1021,44 @@ void deMarker(const IndicatorBars &bars, Sink &out)
     const double *H = bars.high;
     const double *L = bars.low;
     WindowSums<2> window(period);
-    auto pushBar = [&](int j) {
-        const double dh = H[j] - H[j - 1];
-        const double dl = L[j - 1] - L[j];
-        // dl goes to the lower sum even when negative.
-        const bool up = dh > dl;
-        window.push({onlyIf(up, dh), onlyIf(!up, dl)});
-    };
     for (int j = 1; j < period; ++j)
-        pushBar(j);
-    for (int i = period; i < n; ++i) {
-        pushBar(i);
-        const double up = window.value(0);
-        const double total = up + window.value(1);
-        w.put(i, total != 0 ? up / total : 0.0);
+        window.push(deMarkerPair(H[j], H[j - 1], L[j], L[j - 1]));
+    for (int i = period; i < n - 1; ++i) {
+        window.push(deMarkerPair(H[i], H[i - 1], L[i], L[i - 1]));
+        w.put(i, deMarkerOf(window.value(0), window.value(1)));
     }
+    StateOf st(out);
+    st->sums2 = std::move(window);
+    st->valid = true;
+    NewestValues v;
+    formingDeMarker(newestOf(bars), *st, v);
+    w.put(n - 1, v[0]);
+}
+
+// The bar index stands in for the volume; a bar without range restarts the sum.
+double accumulationNext(double ad, double h, double l, double c, double key)
+{
+    return h != l ? ((c - l) - (h - c)) / (h - l) * key + ad : 0.0;
+}
+
+void formingAccumulation(const Newest &b, const IndicatorFormingState &st, NewestValues &v)
+{
+    const int f = b.f;
+    v[0] = accumulationNext(st.value[0], b.H(f), b.L(f), b.C(f), b.bars.key[f]);
 }
 
 void accumulationDistribution(const IndicatorBars &bars, Sink &out)
 {
     const int n = bars.count;
     PointWriter<1> w(bars, out, 1, n - 1);
+    if (n < 2)
+        return;
     const double *H = bars.high;
     const double *L = bars.low;
     const double *C = bars.close;
     double ad = 0.0;
-    for (int i = 1; i < n; ++i) {
-        // The bar index stands in for the volume; a bar without range restarts the sum.
-        const double next =
-            H[i] != L[i] ? ((C[i] - L[i]) - (H[i] - C[i])) / (H[i] - L[i]) * bars.key[i] + ad : 0.0;
+    for (int i = 1; i < n - 1; ++i) {
+        const double next = accumulationNext(ad, H[i], L[i], C[i], bars.key[i]);
         if (!isFinite(next)) {
             w.skip(i);
             continue;
@@ -788,21 +1066,39 @@ void accumulationDistribution(const IndicatorBars &bars, Sink &out)
         ad = next;
         w.put(i, ad);
     }
+    StateOf st(out);
+    st->value[0] = ad;
+    st->valid = true;
+    NewestValues v;
+    formingAccumulation(newestOf(bars), *st, v);
+    w.put(n - 1, v[0]);
+}
+
+// The high stands in for the volume.
+double balanceNext(double obv, double high, double close, double previousClose)
+{
+    const double up = onlyIf(close > previousClose, high);
+    const double down = onlyIf(close < previousClose, high);
+    return obv + (up - down);
+}
+
+void formingBalance(const Newest &b, const IndicatorFormingState &st, NewestValues &v)
+{
+    const int f = b.f;
+    v[0] = balanceNext(st.value[0], b.H(f), b.C(f), b.C(f - 1));
 }
 
 void onBalanceVolume(const IndicatorBars &bars, Sink &out)
 {
     const int n = bars.count;
     PointWriter<1> w(bars, out, 1, n - 1);
+    if (n < 2)
+        return;
     const double *H = bars.high;
     const double *C = bars.close;
     double obv = 0.0;
-    for (int i = 1; i < n; ++i) {
-        // The high stands in for the volume.
-        const double high = H[i];
-        const double up = onlyIf(C[i] > C[i - 1], high);
-        const double down = onlyIf(C[i] < C[i - 1], high);
-        const double next = obv + (up - down);
+    for (int i = 1; i < n - 1; ++i) {
+        const double next = balanceNext(obv, H[i], C[i], C[i - 1]);
         if (!isFinite(next)) {
             w.skip(i);
             continue;
@@ -810,16 +1106,45 @@ void onBalanceVolume(const IndicatorBars &bars, Sink &out)
         obv = next;
         w.put(i, obv);
     }
+    StateOf st(out);
+    st->value[0] = obv;
+    st->valid = true;
+    NewestValues v;
+    formingBalance(newestOf(bars), *st, v);
+    w.put(n - 1, v[0]);
 }
 
 void bullsPower(const IndicatorBars &bars, Sink &out)
 {
-    power(bars, out, bars.high);
+    power(bars, out, true);
 }
 
 void bearsPower(const IndicatorBars &bars, Sink &out)
 {
-    power(bars, out, bars.low);
+    power(bars, out, false);
+}
+
+// Typical prices (H + L + C) / 3 compare as their sums do, which spares a
+// division per bar. The close stands in for the volume.
+std::array<double, 2> moneyFlows(double sum, double previous, double close)
+{
+    const double flow = sum * (1.0 / 3) * close;
+    return {onlyIf(sum > previous, flow), onlyIf(sum < previous, flow)};
+}
+
+// 100 - 100 / (Pos / Neg + 1), in one division. Inflow without outflow is
+// the top of the scale; no flow either way is the middle, as for RSI.
+double moneyFlowOf(double positive, double negative)
+{
+    return negative != 0 ? 100 - 100 * negative / (positive + negative) : (positive > 0 ? 100.0 : 50.0);
+}
+
+void formingMoneyFlow(const Newest &b, const IndicatorFormingState &st, NewestValues &v)
+{
+    const int f = b.f;
+    const std::array<double, 2> sums =
+        st.sums2->peek(moneyFlows(b.H(f) + b.L(f) + b.C(f), st.value[0], b.C(f)));
+    v[0] = moneyFlowOf(sums[0], sums[1]);
 }
 
 void moneyFlowIndex(const IndicatorBars &bars, Sink &out)
@@ -833,28 +1158,46 @@ void moneyFlowIndex(const IndicatorBars &bars, Sink &out)
     const double *L = bars.low;
     const double *C = bars.close;
     WindowSums<2> window(period);
-    // Typical prices (H + L + C) / 3 compare as their sums do, which spares a
-    // division per bar.
-    const double third = 1.0 / 3;
     double previous = H[0] + L[0] + C[0];
     auto pushBar = [&](int j) {
         const double sum = H[j] + L[j] + C[j];
-        // The close stands in for the volume.
-        const double flow = sum * third * C[j];
-        window.push({onlyIf(sum > previous, flow), onlyIf(sum < previous, flow)});
+        window.push(moneyFlows(sum, previous, C[j]));
         previous = sum;
     };
     for (int j = 1; j < period; ++j)
         pushBar(j);
-    for (int i = period; i < n; ++i) {
+    for (int i = period; i < n - 1; ++i) {
         pushBar(i);
-        const double positive = window.value(0);
-        const double negative = window.value(1);
-        // 100 - 100 / (Pos / Neg + 1), in one division. Inflow without outflow is
-        // the top of the scale; no flow either way is the middle, as for RSI.
-        w.put(i,
-              negative != 0 ? 100 - 100 * negative / (positive + negative) : (positive > 0 ? 100.0 : 50.0));
+        w.put(i, moneyFlowOf(window.value(0), window.value(1)));
     }
+    StateOf st(out);
+    st->sums2 = std::move(window);
+    st->value[0] = previous;
+    st->valid = true;
+    NewestValues v;
+    formingMoneyFlow(newestOf(bars), *st, v);
+    w.put(n - 1, v[0]);
+}
+
+// Bars i and i-5 count twice in the second line. Ranges summing to zero
+// leave the bar without a point.
+std::array<double, 2> vigorOf(double bodies, double ranges, double body, double range, double body5,
+                              double range5)
+{
+    const double bodies2 = bodies + body + body5;
+    const double ranges2 = ranges + range + range5;
+    return {ranges != 0 ? bodies / ranges : kNaN, ranges2 != 0 ? bodies2 / ranges2 : kNaN};
+}
+
+void formingVigor(const Newest &b, const IndicatorFormingState &st, NewestValues &v)
+{
+    const int f = b.f;
+    const double body = b.C(f) - b.O(f);
+    const double range = b.H(f) - b.L(f);
+    const std::array<double, 2> sums = st.sums2->peek({body, range});
+    const std::array<double, 2> r =
+        vigorOf(sums[0], sums[1], body, range, b.C(f - 5) - b.O(f - 5), b.H(f - 5) - b.L(f - 5));
+    v = {r[0], r[1], 0.0, 0.0};
 }
 
 void relativeVigorIndex(const IndicatorBars &bars, Sink &out)
@@ -873,17 +1216,20 @@ void relativeVigorIndex(const IndicatorBars &bars, Sink &out)
         window.push({C[i] - O[i], H[i] - L[i]});
         w.put(i, 0.0, 0.0);
     }
-    for (int i = period - 1; i < n; ++i) {
+    for (int i = period - 1; i < n - 1; ++i) {
         const double body = C[i] - O[i];
         const double range = H[i] - L[i];
         window.push({body, range});
-        const double ranges = window.value(1);
-        // Bars i and i-5 count twice in the second line.
-        const double bodies2 = window.value(0) + body + (C[i - 5] - O[i - 5]);
-        const double ranges2 = ranges + range + (H[i - 5] - L[i - 5]);
-        // Ranges summing to zero leave the bar without a point.
-        w.put(i, ranges != 0 ? window.value(0) / ranges : kNaN, ranges2 != 0 ? bodies2 / ranges2 : kNaN);
+        const std::array<double, 2> r =
+            vigorOf(window.value(0), window.value(1), body, range, C[i - 5] - O[i - 5], H[i - 5] - L[i - 5]);
+        w.put(i, r[0], r[1]);
     }
+    StateOf st(out);
+    st->sums2 = std::move(window);
+    st->valid = true;
+    NewestValues v;
+    formingVigor(newestOf(bars), *st, v);
+    w.put(n - 1, v[0], v[1]);
 }
 
 } // namespace calc
@@ -892,6 +1238,8 @@ void relativeVigorIndex(const IndicatorBars &bars, Sink &out)
 namespace {
 void dispatch(IndicatorId id, const IndicatorBars &bars, Sink &sink)
 {
+    if (sink.state)
+        sink.state->valid = false;
     switch (id) {
     case IndicatorId::Adx:
         return calc::adx(bars, sink);
@@ -947,10 +1295,85 @@ void Indicators::compute(IndicatorId id, const IndicatorBars &bars, IndicatorRes
 }
 
 void Indicators::computeValues(IndicatorId id, const IndicatorBars &bars, IndicatorResult &out,
-                               IndicatorKeySpan &span)
+                               IndicatorKeySpan &span, IndicatorFormingState *state)
 {
-    Sink sink{out, &span};
+    Sink sink{out, &span, state};
     dispatch(id, bars, sink);
+}
+
+void Indicators::compute(IndicatorId id, const IndicatorBars &bars, IndicatorResult &out,
+                         IndicatorFormingState &state)
+{
+    Sink sink{out, nullptr, &state};
+    dispatch(id, bars, sink);
+}
+
+bool Indicators::forming(IndicatorId id, const IndicatorBars &bars, const IndicatorBar &newest,
+                         const IndicatorFormingState &state, std::array<double, 4> &values)
+{
+    if (!state.valid || bars.count == 0)
+        return false;
+    const Newest b{bars, newest, bars.count - 1};
+    values.fill(0.0);
+    switch (id) {
+    case IndicatorId::Adx:
+        calc::formingAdx(b, state, values);
+        return true;
+    case IndicatorId::Bollinger:
+        calc::formingBollinger(b, state, values);
+        return true;
+    case IndicatorId::ParabolicSar:
+        calc::formingParabolicSar(b, state, values);
+        return true;
+    case IndicatorId::Envelopes:
+        calc::formingEnvelopes(b, state, values);
+        return true;
+    case IndicatorId::Alligator:
+        calc::formingAlligator(b, state, values);
+        return true;
+    case IndicatorId::Rsi:
+        calc::formingRsi(b, state, values);
+        return true;
+    case IndicatorId::StandardDeviation:
+        calc::formingStandardDeviation(b, state, values);
+        return true;
+    case IndicatorId::ForceIndex:
+        calc::formingForceIndex(b, state, values);
+        return true;
+    case IndicatorId::WilliamsPercentRange:
+        calc::formingWilliams(b, state, values);
+        return true;
+    case IndicatorId::AverageTrueRange:
+        calc::formingAverageTrueRange(b, state, values);
+        return true;
+    case IndicatorId::DeMarker:
+        calc::formingDeMarker(b, state, values);
+        return true;
+    case IndicatorId::AccumulationDistribution:
+        calc::formingAccumulation(b, state, values);
+        return true;
+    case IndicatorId::OnBalanceVolume:
+        calc::formingBalance(b, state, values);
+        return true;
+    case IndicatorId::BullsPower:
+        values[0] = powerAt(b, true);
+        return true;
+    case IndicatorId::BearsPower:
+        values[0] = powerAt(b, false);
+        return true;
+    case IndicatorId::MoneyFlowIndex:
+        calc::formingMoneyFlow(b, state, values);
+        return true;
+    case IndicatorId::RelativeVigorIndex:
+        calc::formingVigor(b, state, values);
+        return true;
+    case IndicatorId::CommodityChannelIndex:
+    case IndicatorId::Macd:
+    case IndicatorId::Momentum:
+    case IndicatorId::MovingAverage:
+        break;
+    }
+    return false;
 }
 
 IndicatorResult Indicators::compute(IndicatorId id, const IndicatorBars &bars)

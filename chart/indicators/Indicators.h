@@ -2,6 +2,7 @@
 
 #include "chart/indicators/IndicatorBars.h"
 #include "chart/indicators/IndicatorCatalog.h"
+#include "chart/indicators/IndicatorFormingState.h"
 #include "chart/indicators/IndicatorResult.h"
 
 // The bars whose keys an indicator's points take: first ... first + size - 1.
@@ -21,7 +22,18 @@ void compute(IndicatorId id, const IndicatorBars &bars, IndicatorResult &out);
 IndicatorResult compute(IndicatorId id, const IndicatorBars &bars);
 // compute() for a caller that shares keys among indicators (IndicatorSet):
 // where the points are exactly the bars of `span`, out.keys is left as it is.
-void computeValues(IndicatorId id, const IndicatorBars &bars, IndicatorResult &out, IndicatorKeySpan &span);
+void computeValues(IndicatorId id, const IndicatorBars &bars, IndicatorResult &out, IndicatorKeySpan &span,
+                   IndicatorFormingState *state = nullptr);
+// compute() that also leaves in `state` what the newest bar's point comes from.
+void compute(IndicatorId id, const IndicatorBars &bars, IndicatorResult &out, IndicatorFormingState &state);
+
+// The newest bar's value in each line (catalogue order) with that bar at the
+// prices of `newest`, from the state the last computation over the same bars
+// left: what a full computation with those prices gives, in a few operations.
+// False where the newest bar gets no point whatever its prices (the rules
+// leave it out, or too few bars); a value that is not finite means no point.
+bool forming(IndicatorId id, const IndicatorBars &bars, const IndicatorBar &newest,
+             const IndicatorFormingState &state, std::array<double, 4> &values);
 
 // clang-format off
 inline void adx(const IndicatorBars &b, IndicatorResult &out) { compute(IndicatorId::Adx, b, out); } // adx, pdi, mdi

@@ -1,9 +1,11 @@
 #include "chart/indicators/InstanceFormulas.h"
 
 #include "chart/indicators/Indicators.h"
+#include "chart/indicators/WindowMoments.h"
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -19,10 +21,12 @@ int param(const QVariantMap &p, const char *name)
     return p.value(key(name)).toInt();
 }
 
+// The applied price of each bar into x[0 ... count-1] (x may be longer).
 void appliedPrice(const IndicatorBars &b, const QString &price, QVector<double> &x)
 {
     const int n = b.count;
-    x.resize(n);
+    if (x.size() < n)
+        x.resize(n);
     if (n == 0)
         return;
     double *out = x.data();
@@ -43,6 +47,22 @@ void appliedPrice(const IndicatorBars &b, const QString &price, QVector<double> 
             out[i] = (b.high[i] + b.low[i] + 2 * b.close[i]) / 4;
     else
         std::copy(b.close, b.close + n, out);
+}
+
+// The applied price as an array: the bars' own for open, high, low and close,
+// else computed into x.
+const double *priceSeries(const IndicatorBars &b, const QString &price, QVector<double> &x)
+{
+    if (price == key("open"))
+        return b.open;
+    if (price == key("high"))
+        return b.high;
+    if (price == key("low"))
+        return b.low;
+    if (price != key("median") && price != key("typical") && price != key("weighted"))
+        return b.close;
+    appliedPrice(b, price, x);
+    return x.constData();
 }
 
 double windowSum(const double *x, int first, int last)
@@ -66,7 +86,8 @@ double windowWeighted(const double *x, int first, int last)
 // they neither drift nor stay poisoned.
 double movingAverage(const QString &method, int period, const double *x, int n, double *out)
 {
-    std::fill(out, out + n, kNaN);
+    // Every bar from period - 1 on is written below.
+    std::fill(out, out + std::min(period - 1, n), kNaN);
     double last = kNaN;
     if (method == key("ema") || method == key("smma")) {
         const double a = method == key("ema") ? 2.0 / (period + 1) : 1.0 / period;
@@ -77,19 +98,24 @@ double movingAverage(const QString &method, int period, const double *x, int n, 
             } else if (std::isfinite(x[i])) {
                 v += a * (x[i] - v);
             } else {
+                out[i] = kNaN;
                 continue;
             }
-            if (std::isfinite(v))
-                out[i] = last = v;
+            const bool finite = std::isfinite(v);
+            out[i] = finite ? v : kNaN;
+            last = finite ? v : last;
         }
         return last;
     }
     const bool weighted = method == key("lwma");
     const double divisor = weighted ? period * (period + 1) / 2.0 : period;
     double sum = 0, weightedSum = 0;
-    for (int i = period - 1; i < n; ++i) {
+    int fresh = (period - 1) % period; // counts to the next bar whose index is a multiple of period
+    for (int i = period - 1; i < n; ++i, ++fresh) {
         const int first = i - period + 1;
-        if (i == period - 1 || (i % period) == 0 || !std::isfinite(sum + weightedSum)) {
+        if (fresh == period)
+            fresh = 0;
+        if (i == period - 1 || fresh == 0 || !std::isfinite(sum + weightedSum)) {
             sum = windowSum(x, first, i);
             weightedSum = weighted ? windowWeighted(x, first, i) : 0;
         } else {
@@ -98,20 +124,58 @@ double movingAverage(const QString &method, int period, const double *x, int n, 
             sum += x[i] - x[first - 1];
         }
         const double v = (weighted ? weightedSum : sum) / divisor;
-        if (std::isfinite(v))
-            out[i] = last = v;
+        const bool finite = std::isfinite(v);
+        out[i] = finite ? v : kNaN;
+        last = finite ? v : last;
     }
     return last;
 }
 
-// Working arrays reused from one computation to the next (per thread).
+// Working arrays reused from one computation to the next (per thread), at
+// least size long. They never shrink: the forming bar's few bars between two
+// full computations would otherwise make each of them fill its arrays anew.
 // The caller writes every element it reads.
 QVector<double> &scratch(int which, int size)
 {
-    thread_local QVector<double> buffers[4];
+    thread_local QVector<double> buffers[8];
     QVector<double> &b = buffers[which];
-    b.resize(size);
+    if (b.size() < size)
+        b.resize(size);
     return b;
+}
+
+// out[i] = the highest (Higher) or lowest of x over the window of `width`
+// ending at bar i, for every i from width - 1 on; as the plain loop over the
+// window, a NaN earlier in the window is passed over and one at bar i itself
+// gives NaN. O(1) per bar without a branch the prices decide: cut the bars
+// into blocks of width, fold each block backwards from its end (tail) and
+// forwards from its start; every window is the tail of one block joined with
+// the head of the next.
+template <bool Higher> void windowExtremes(const double *x, int n, int width, double *out, double *tail)
+{
+    constexpr double identity =
+        Higher ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
+    // b beats a only when it is a number: a NaN never replaces the fold.
+    auto fold = [](double a, double b) { return Higher ? (b > a ? b : a) : (b < a ? b : a); };
+    for (int start = 0; start < n; start += width) {
+        double folded = identity;
+        for (int j = std::min(start + width, n) - 1; j >= start; --j)
+            tail[j] = folded = fold(folded, x[j]);
+    }
+    double head = identity;
+    int inBlock = 0;
+    for (int i = 0; i < n; ++i) {
+        if (inBlock == width) {
+            head = identity;
+            inBlock = 0;
+        }
+        head = fold(head, x[i]);
+        ++inBlock;
+        if (i >= width - 1) {
+            const double v = fold(tail[i - width + 1], head);
+            out[i] = x[i] == x[i] ? v : x[i];
+        }
+    }
 }
 
 void put(InstanceLine &line, double k, double v)
@@ -150,6 +214,26 @@ public:
         m_count += std::isfinite(v) ? 1 : 0;
     }
 
+    // put(keys[j] + shift, values[j] * scale) for j = 0 ... count-1. When all
+    // are finite, as nearly always, in straight loops the compiler can vectorise.
+    void putRun(const double *keys, double shift, const double *values, double scale, int count)
+    {
+        bool finite = true;
+        for (int j = 0; j < count; ++j)
+            finite &= std::isfinite(values[j] * scale);
+        if (!finite) {
+            for (int j = 0; j < count; ++j)
+                put(keys[j] + shift, values[j] * scale);
+            return;
+        }
+        double *k = m_keys + m_count, *v = m_values + m_count;
+        for (int j = 0; j < count; ++j)
+            k[j] = keys[j] + shift;
+        for (int j = 0; j < count; ++j)
+            v[j] = values[j] * scale;
+        m_count += count;
+    }
+
 private:
     InstanceLine &m_line;
     double *m_keys;
@@ -173,56 +257,141 @@ void reset(InstanceLines &out, int lines, int reserve)
 void movingAverageLines(const QVariantMap &p, const IndicatorBars &b, InstanceLines &out,
                         InstanceState *state)
 {
-    QVector<double> &x = scratch(0, 0), &ma = scratch(1, b.count);
-    appliedPrice(b, p.value(key("price")).toString(), x);
-    const double last = movingAverage(p.value(key("method")).toString(), param(p, "period"), x.constData(),
-                                      b.count, ma.data());
+    QVector<double> &x = scratch(0, b.count);
+    // Raw pointers: QVector's operator[] would check for sharing on every read.
+    double *ma = scratch(1, b.count).data();
+    const double *prices = priceSeries(b, p.value(key("price")).toString(), x);
+    const double last =
+        movingAverage(p.value(key("method")).toString(), param(p, "period"), prices, b.count, ma);
     if (state)
         state->average = last;
     const double shift = param(p, "shift");
-    reset(out, 1, b.count);
-    for (int i = 0; i < b.count; ++i)
-        put(out[0], b.key[i] + shift, ma[i]);
+    out.resize(1);
+    LineWriter line(out[0], b.count);
+    // The bars before the first full window have no average.
+    const int first = std::min(param(p, "period") - 1, b.count);
+    line.putRun(b.key + first, shift, ma + first, 1.0, b.count - first);
 }
 
 void envelopes(const QVariantMap &p, const IndicatorBars &b, InstanceLines &out, InstanceState *state)
 {
-    QVector<double> &x = scratch(0, 0), &ma = scratch(1, b.count);
-    appliedPrice(b, p.value(key("price")).toString(), x);
-    const double last = movingAverage(p.value(key("method")).toString(), param(p, "period"), x.constData(),
-                                      b.count, ma.data());
+    QVector<double> &x = scratch(0, b.count);
+    // Raw pointers: QVector's operator[] would check for sharing on every read.
+    double *ma = scratch(1, b.count).data();
+    const double *prices = priceSeries(b, p.value(key("price")).toString(), x);
+    const double last =
+        movingAverage(p.value(key("method")).toString(), param(p, "period"), prices, b.count, ma);
     if (state)
         state->average = last;
     const double d = p.value(key("deviation")).toDouble() / 100;
     const double shift = param(p, "shift");
-    reset(out, 2, b.count);
-    for (int i = 0; i < b.count; ++i) {
-        put(out[0], b.key[i] + shift, ma[i] * (1 + d));
-        put(out[1], b.key[i] + shift, ma[i] * (1 - d));
+    out.resize(2);
+    const int first = std::min(param(p, "period") - 1, b.count);
+    const int count = b.count - first;
+    // Where every average is finite, as nearly always, both lines have their
+    // points on the same bars and share one key vector.
+    out[1].keys = QVector<double>();
+    bool finite = true;
+    for (int i = first; i < b.count; ++i)
+        finite &= std::isfinite(ma[i] * (1 + d)) & std::isfinite(ma[i] * (1 - d));
+    if (finite) {
+        {
+            LineWriter upper(out[0], b.count);
+            upper.putRun(b.key + first, shift, ma + first, 1 + d, count);
+        }
+        out[1].values.resize(count);
+        double *lower = out[1].values.data();
+        for (int j = 0; j < count; ++j)
+            lower[j] = ma[first + j] * (1 - d);
+        out[1].keys = out[0].keys;
+        return;
     }
+    LineWriter upper(out[0], b.count), lower(out[1], b.count);
+    upper.putRun(b.key + first, shift, ma + first, 1 + d, count);
+    lower.putRun(b.key + first, shift, ma + first, 1 - d, count);
 }
 
+// The mean and spread of each window from its running moments, in O(1) per
+// bar rather than a pass over the window.
 void bollinger(const QVariantMap &p, const IndicatorBars &b, InstanceLines &out)
 {
     const int period = param(p, "period");
     const double deviation = p.value(key("deviation")).toDouble();
     const double shift = param(p, "shift");
-    QVector<double> &x = scratch(0, 0), &ma = scratch(1, b.count);
-    appliedPrice(b, p.value(key("price")).toString(), x);
-    movingAverage(key("sma"), period, x.constData(), b.count, ma.data());
-    reset(out, 3, b.count);
-    for (int i = period - 1; i < b.count; ++i) {
-        const double m = ma[i];
-        if (!std::isfinite(m))
-            continue;
-        double squares = 0;
-        for (int j = i - period + 1; j <= i; ++j)
-            squares += (x[j] - m) * (x[j] - m);
-        const double sd = std::sqrt(squares / period);
-        put(out[0], b.key[i] + shift, m);
-        put(out[1], b.key[i] + shift, m + deviation * sd);
-        put(out[2], b.key[i] + shift, m - deviation * sd);
+    const int n = b.count;
+    const QString price = p.value(key("price")).toString();
+    const double *x = priceSeries(b, price, scratch(0, b.count));
+    if (n < period) {
+        reset(out, 3, 0);
+        return;
     }
+    // The three lines have their points on the same bars (unless a band
+    // overflows), so they share one key vector: half the writing of three.
+    // Only the middle line holds keys of its own while they are written.
+    out.resize(3);
+    out[1].keys = QVector<double>();
+    out[2].keys = QVector<double>();
+    out[1].values.resize(n);
+    out[2].values.resize(n);
+    double *upper = out[1].values.data(), *lower = out[2].values.data();
+    bool shared = true;
+    int count = 0;
+    {
+        LineWriter middle(out[0], n);
+        WindowMoments window(x, period);
+        const double inversePeriod = 1.0 / period;
+        auto bands = [&](int i) {
+            const double m = window.mean();
+            const double sd = std::sqrt(window.squaredDeviations() * inversePeriod);
+            const double up = m + deviation * sd, down = m - deviation * sd;
+            upper[count] = up;
+            lower[count] = down;
+            const bool finite = std::isfinite(m);
+            count += finite ? 1 : 0;
+            shared &= !finite || std::isfinite(up - down);
+            middle.put(b.key[i] + shift, m);
+        };
+        for (int i = 0; i < period; ++i)
+            window.grow(i);
+        bands(period - 1);
+        for (int i = period; i < n; ++i) {
+            window.slide(i);
+            bands(i);
+        }
+    }
+    out[1].values.resize(count);
+    out[2].values.resize(count);
+    if (shared) {
+        out[1].keys = out[0].keys;
+        out[2].keys = out[0].keys;
+        return;
+    }
+    // A band beyond the largest number: each line keeps its own points.
+    LineWriter middle(out[0], n), up(out[1], n), down(out[2], n);
+    WindowMoments window(x, period);
+    const double inversePeriod = 1.0 / period;
+    for (int i = 0; i < n; ++i) {
+        if (i < period)
+            window.grow(i);
+        else
+            window.slide(i);
+        if (i < period - 1)
+            continue;
+        const double m = window.mean();
+        const double sd = std::sqrt(window.squaredDeviations() * inversePeriod);
+        const double k = b.key[i] + shift;
+        middle.put(k, m);
+        up.put(k, m + deviation * sd);
+        down.put(k, m - deviation * sd);
+    }
+}
+
+// Wilder's smoothing (s (period - 1) + x) / period as s keep + x share: no
+// division on the chain from bar to bar.
+double wilder(double s, double x, int period)
+{
+    const double keep = (period - 1.0) / period, share = 1.0 / period;
+    return s * keep + x * share;
 }
 
 double rsiValue(double gain, double loss)
@@ -237,9 +406,10 @@ double rsiValue(double gain, double loss)
 void rsi(const QVariantMap &p, const IndicatorBars &b, InstanceLines &out, InstanceState *state)
 {
     const int period = param(p, "period");
-    QVector<double> &x = scratch(0, 0);
-    appliedPrice(b, p.value(key("price")).toString(), x);
-    reset(out, 1, b.count);
+    QVector<double> &applied = scratch(0, b.count);
+    const double *x = priceSeries(b, p.value(key("price")).toString(), applied);
+    out.resize(1);
+    LineWriter line(out[0], b.count);
     double gain = 0, loss = 0, previous = kNaN;
     int changes = 0;
     for (int i = 0; i < b.count; ++i) {
@@ -257,11 +427,11 @@ void rsi(const QVariantMap &p, const IndicatorBars &b, InstanceLines &out, Insta
                     loss /= period;
                 }
             } else {
-                gain = (gain * (period - 1) + g) / period;
-                loss = (loss * (period - 1) + l) / period;
+                gain = wilder(gain, g, period);
+                loss = wilder(loss, l, period);
             }
             if (changes >= period)
-                put(out[0], b.key[i], rsiValue(gain, loss));
+                line.put(b.key[i], rsiValue(gain, loss));
         }
         previous = x[i];
     }
@@ -276,18 +446,31 @@ void stochastic(const QVariantMap &p, const IndicatorBars &b, InstanceLines &out
 {
     const int k = param(p, "k"), d = param(p, "d"), slowing = param(p, "slowing");
     const int n = b.count;
-    reset(out, 2, n);
+    out.resize(2);
     // Raw pointers: QVector's operator[] would check for sharing on every write.
     double *above = scratch(0, n).data(), *range = scratch(1, n).data(), *percentK = scratch(2, n).data();
     LineWriter kLine(out[0], n), dLine(out[1], n);
-    for (int i = k - 1; i < n; ++i) {
-        double lowest = b.low[i], highest = b.high[i];
-        for (int j = i - k + 1; j < i; ++j) {
-            lowest = std::min(lowest, b.low[j]);
-            highest = std::max(highest, b.high[j]);
+    if (k <= 8) {
+        // A few bars: a pass over each window costs less than the folds' passes.
+        for (int i = k - 1; i < n; ++i) {
+            double lowest = b.low[i], highest = b.high[i];
+            for (int j = i - k + 1; j < i; ++j) {
+                lowest = std::min(lowest, b.low[j]);
+                highest = std::max(highest, b.high[j]);
+            }
+            above[i] = b.close[i] - lowest;
+            range[i] = highest - lowest;
         }
-        above[i] = b.close[i] - lowest;
-        range[i] = highest - lowest;
+    } else {
+        // The lowest low into above, the highest high into range, then the two from them.
+        double *tail = scratch(3, n).data();
+        windowExtremes<false>(b.low, n, k, above, tail);
+        windowExtremes<true>(b.high, n, k, range, tail);
+        for (int i = k - 1; i < n; ++i) {
+            const double lowest = above[i];
+            above[i] = b.close[i] - lowest;
+            range[i] = range[i] - lowest;
+        }
     }
     // Sums over the slowing window run along, summed afresh every 256 bars
     // and after a price that was not finite.
@@ -307,39 +490,53 @@ void stochastic(const QVariantMap &p, const IndicatorBars &b, InstanceLines &out
         percentK[i] = r > 0 && std::isfinite(a) ? 100 * a / r : kNaN;
         kLine.put(b.key[i], percentK[i]);
     }
+    // The same for the sum over d, which a %K without a value makes NaN
+    // until it has left the window.
+    double s = 0;
     for (int i = k + slowing + d - 3; i < n; ++i) {
-        double s = 0;
-        for (int j = i - d + 1; j <= i; ++j)
-            s += percentK[j];
+        if (i == k + slowing + d - 3 || (i & 255) == 0 || !std::isfinite(s)) {
+            s = 0;
+            for (int j = i - d + 1; j <= i; ++j)
+                s += percentK[j];
+        } else {
+            s += percentK[i] - percentK[i - d];
+        }
         dLine.put(b.key[i], s / d);
     }
 }
 
-double midpoint(const IndicatorBars &b, int first, int last)
+// mid[i] = the middle of the range over the window of `width` ending at bar
+// i, NaN before the first full window.
+void windowMidpoints(const IndicatorBars &b, int width, double *mid, double *lowest, double *tail)
 {
-    double lowest = b.low[last], highest = b.high[last];
-    for (int j = first; j < last; ++j) {
-        lowest = std::min(lowest, b.low[j]);
-        highest = std::max(highest, b.high[j]);
-    }
-    return (highest + lowest) / 2;
+    const int n = b.count;
+    windowExtremes<true>(b.high, n, width, mid, tail);
+    windowExtremes<false>(b.low, n, width, lowest, tail);
+    for (int i = 0; i < n; ++i)
+        mid[i] = i >= width - 1 ? (mid[i] + lowest[i]) / 2 : kNaN;
 }
 
 void ichimoku(const QVariantMap &p, const IndicatorBars &b, InstanceLines &out)
 {
     const int tenkan = param(p, "tenkan"), kijun = param(p, "kijun"), senkou = param(p, "senkou");
     const int n = b.count;
-    reset(out, 5, n);
+    out.resize(5);
     LineWriter tenkanLine(out[0], n), kijunLine(out[1], n), spanA(out[2], n), spanB(out[3], n),
         chikou(out[4], n);
+    double *lowest = scratch(0, n).data(), *tail = scratch(1, n).data();
+    double *tenkanMid = scratch(2, n).data(), *kijunMid = scratch(3, n).data(),
+           *senkouMid = scratch(4, n).data();
+    windowMidpoints(b, tenkan, tenkanMid, lowest, tail);
+    windowMidpoints(b, kijun, kijunMid, lowest, tail);
+    windowMidpoints(b, senkou, senkouMid, lowest, tail);
     for (int i = 0; i < n; ++i) {
-        const double t = i >= tenkan - 1 ? midpoint(b, i - tenkan + 1, i) : kNaN;
-        const double kj = i >= kijun - 1 ? midpoint(b, i - kijun + 1, i) : kNaN;
+        const double t = tenkanMid[i];
+        const double kj = kijunMid[i];
         tenkanLine.put(b.key[i], t);
         kijunLine.put(b.key[i], kj);
         // The cloud is drawn kijun bars ahead, the close kijun bars behind.
         spanA.put(b.key[i] + kijun, (t + kj) / 2);
-        spanB.put(b.key[i] + kijun, i >= senkou - 1 ? midpoint(b, i - senkou + 1, i) : kNaN);
+        spanB.put(b.key[i] + kijun, senkouMid[i]);
         chikou.put(b.key[i] - kijun, b.close[i]);
     }
 }
@@ -490,8 +687,8 @@ bool InstanceFormulas::forming(const QString &kind, const QVariantMap &p, const 
             return true;
         }
         const double d = x - state.price;
-        const double gain = (state.gain * (period - 1) + (d > 0 ? d : 0)) / period;
-        const double loss = (state.loss * (period - 1) + (d < 0 ? -d : 0)) / period;
+        const double gain = wilder(state.gain, d > 0 ? d : 0, period);
+        const double loss = wilder(state.loss, d < 0 ? -d : 0, period);
         put(out[0], k, rsiValue(gain, loss));
         return true;
     }

@@ -43,6 +43,16 @@ public:
     // The k-th fold after the last push.
     double value(int k = 0) const { return m_value[k]; }
 
+    // The folds push(values) would give, the window left as it is: the
+    // newest bar's values while it is still forming.
+    std::array<double, K> peek(const std::array<double, K> &values) const
+    {
+        std::array<double, K> out;
+        for (int k = 0; k < K; ++k)
+            out[k] = Op::apply(m_blocks->tail[m_pos + 1][k], Op::apply(m_head[k], values[k]));
+        return out;
+    }
+
 private:
     void closeBlock()
     {
