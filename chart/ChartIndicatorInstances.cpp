@@ -244,6 +244,7 @@ void ChartIndicatorInstances::build(const IndicatorInstances::Instance &instance
     }
     placeLevels(d, instance);
     applyShown(d);
+    colourAxes(d);
     m_drawings.append(d);
 }
 
@@ -252,9 +253,14 @@ void ChartIndicatorInstances::applyPens(Drawing &d, const IndicatorInstances::In
     const bool arrows = instance.kind == QLatin1String("Fractals");
     IndicatorId fixed;
     const bool isFixed = IndicatorCatalog::fromMenuText(instance.kind, &fixed);
+    const QVector<IndicatorPen> defaults = IndicatorParameters::defaultPens(instance.kind);
     for (int k = 0; k < d.graphs.size() && k < instance.pens.size(); ++k) {
         const IndicatorPen &given = instance.pens.at(k);
-        const QColor colour = QColor::fromRgb(given.colour);
+        // A colour the trader chose is drawn as chosen; a default one is kept
+        // legible on the background, as the fixed indicators' are.
+        QColor colour = QColor::fromRgb(given.colour);
+        if (k < defaults.size() && given.colour == defaults.at(k).colour)
+            colour = ChartColour::legible(colour, m_background);
         QPen pen(colour, given.width);
         pen.setStyle(given.style == IndicatorPen::Dash  ? Qt::DashLine
                      : given.style == IndicatorPen::Dot ? Qt::DotLine
@@ -426,17 +432,30 @@ void ChartIndicatorInstances::applyColours(const QList<QColor> &colours)
 {
     if (colours.size() < ChartColour::Count)
         return;
-    const QColor axis = colours.at(ChartColour::Axis);
-    for (const Drawing &d : qAsConst(m_drawings)) {
-        if (!d.pane)
-            continue;
-        QCPAxis *right = d.pane->axis(QCPAxis::atRight);
-        right->setTickPen(QPen(axis));
-        right->setTickLabelColor(axis);
-        right->setBasePen(QPen(axis));
-        if (d.title)
-            d.title->setColor(axis);
+    m_background = colours.at(ChartColour::Background);
+    m_axis = colours.at(ChartColour::Axis);
+    m_grid = colours.at(ChartColour::Grid);
+    for (Drawing &d : m_drawings) {
+        colourAxes(d);
+        if (const IndicatorInstances::Instance *instance = m_model.find(d.id))
+            applyPens(d, *instance);
     }
+}
+
+void ChartIndicatorInstances::colourAxes(Drawing &d)
+{
+    if (!d.pane)
+        return;
+    QCPAxis *right = d.pane->axis(QCPAxis::atRight);
+    right->setTickPen(QPen(m_axis));
+    right->setTickLabelColor(m_axis);
+    right->setBasePen(QPen(m_axis));
+    QPen gridPen = right->grid()->pen();
+    gridPen.setColor(m_grid);
+    right->grid()->setPen(gridPen);
+    d.pane->axis(QCPAxis::atTop)->setBasePen(QPen(m_grid));
+    if (d.title)
+        d.title->setColor(m_axis);
 }
 
 void ChartIndicatorInstances::retranslate()

@@ -89,6 +89,8 @@ private:
     void applyPens(Drawing &d, const IndicatorInstances::Instance &instance);
     void applyShown(Drawing &d);
     void fit(const Drawing &d);
+    // Ticks, labels and title in the chart's axis colour.
+    void colourAxes(Drawing &d);
     void push(const Drawing &d);
     void refreshBars();
     IndicatorBars bars();
@@ -100,4 +102,6 @@ private:
     BarSeries m_bars; // the chart's bars, the last one at the forming bar's prices
     QString m_error;
     QColor m_background = Qt::white;
+    QColor m_axis = Qt::black;
+    QColor m_grid = Qt::gray;
 };

@@ -27,40 +27,6 @@ namespace {
 
 // A value label and the gap to the next: below this a pane shows fewer.
 constexpr int pixelsPerTick = 15;
-// Thin lines on a chart background need more than text does to stand out.
-constexpr double wantedContrast = 4.5;
-
-double channel(double c)
-{
-    return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-}
-
-double luminance(const QColor &c)
-{
-    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
-}
-
-double contrast(const QColor &a, const QColor &b)
-{
-    const double la = luminance(a), lb = luminance(b);
-    return (qMax(la, lb) + 0.05) / (qMin(la, lb) + 0.05);
-}
-
-// The line's own colour, made lighter (on a dark background) or darker (on a
-// light one) in its own hue until it stands out: pure blue on black is
-// barely visible, yellow on white not at all.
-QColor legible(QColor colour, const QColor &background)
-{
-    const bool lighten = contrast(Qt::white, background) >= contrast(Qt::black, background);
-    for (int step = 0; step < 40 && contrast(colour, background) < wantedContrast; ++step) {
-        const double l = colour.lightnessF() + (lighten ? 0.02 : -0.02);
-        if (l < 0 || l > 1)
-            break;
-        colour = QColor::fromHslF(colour.hslHueF(), colour.hslSaturationF(), l);
-    }
-    return colour;
-}
-
 // Bollinger, the Alligator and the Envelopes share their colours, and all sit
 // on the prices at once: dashes for the bands, weight for the Alligator.
 QPen linePen(IndicatorId id, const QColor &colour)
@@ -554,7 +520,7 @@ void ChartIndicators::applyColours(const QList<QColor> &colours)
             if (!plottable)
                 continue;
             const IndicatorLineInfo &line = info.lines.at(k);
-            const QColor colour = legible(QColor(line.colour), background);
+            const QColor colour = ChartColour::legible(QColor(line.colour), background);
             plottable->setPen(linePen(info.id, colour));
             if (auto *graph = qobject_cast<QCPGraph *>(plottable)) {
                 if (line.style == IndicatorStyle::Discs || line.style == IndicatorStyle::ImpulsesWithDiscs)

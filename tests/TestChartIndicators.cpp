@@ -4,6 +4,7 @@
 // when recomputation happens, and the value tooltips under the pointer.
 #include "TemporaryProfile.h"
 
+#include "chart/ChartColour.h"
 #include "chart/ChartContextMenu.h"
 #include "chart/ChartIndicatorInstances.h"
 #include "chart/ChartIndicatorListDialog.h"
@@ -895,7 +896,10 @@ void TestChartIndicators::lineStylesAreDrawnSavedAndReopened()
         QCOMPARE(indicators->instanceIds().size(), 1);
         const int id = indicators->instanceIds().first();
         const QList<QCPGraph *> graphs = indicators->instances()->graphs(id);
-        QCOMPARE(graphs.at(0)->pen().color(), QColor::fromRgb(IndicatorParameters::lineColour(kind, 0)));
+        // A default colour is kept legible on the background; a chosen one is drawn as chosen.
+        const QColor background = chart->chartColours().at(ChartColour::Background);
+        QCOMPARE(graphs.at(0)->pen().color(),
+                 ChartColour::legible(QColor::fromRgb(IndicatorParameters::lineColour(kind, 0)), background));
         QCOMPARE(graphs.at(0)->pen().style(), Qt::SolidLine);
         QCOMPARE(graphs.at(1)->pen().color(), orange);
         QCOMPARE(graphs.at(1)->pen().widthF(), 3.0);
@@ -947,7 +951,8 @@ void TestChartIndicators::lineStylesAreDrawnSavedAndReopened()
         ChartIndicators *indicators = chart->indicators();
         QCOMPARE(indicators->instanceIds().size(), 1);
         const QPen pen = indicators->instances()->graphs(indicators->instanceIds().first()).at(0)->pen();
-        QCOMPARE(pen.color(), QColor::fromRgb(IndicatorParameters::lineColour("RSI", 0)));
+        QCOMPARE(pen.color(), ChartColour::legible(QColor::fromRgb(IndicatorParameters::lineColour("RSI", 0)),
+                                                   chart->chartColours().at(ChartColour::Background)));
         QCOMPARE(pen.widthF(), 1.0);
         QCOMPARE(pen.style(), Qt::SolidLine);
     }
@@ -1008,6 +1013,12 @@ void TestChartIndicators::fixedIndicatorIsTunedFromItsMenuRow()
     check->click();
     QVERIFY(instances->isShown(tuned));
     QVERIFY(layout->elements(false).contains(instances->pane(tuned)));
+    QCOMPARE(instances->levelLines(tuned).size(), 2);
+    for (QCPItemStraightLine *level : instances->levelLines(tuned))
+        QVERIFY(level->visible());
+    // Its title in the chart's axis colour, not the library's black on a black chart.
+    const QColor axis = chart->chartColours().at(ChartColour::Axis);
+    QCOMPARE(instances->pane(tuned)->axis(QCPAxis::atRight)->tickLabelColor(), axis);
     settings->click();
     dialog = shownDialog(chart.get());
     QVERIFY(dialog);
