@@ -35,7 +35,7 @@ ChartIndicatorInstances::ChartIndicatorInstances(SymbolChartWidget *chart, QCPMa
 ChartIndicatorInstances::~ChartIndicatorInstances() = default;
 
 int ChartIndicatorInstances::add(const QString &kind, const QVariantMap &parameters,
-                                  const QVector<IndicatorPen> &pens, bool tunesFixed)
+                                 const QVector<IndicatorPen> &pens, bool tunesFixed)
 {
     m_error.clear();
     const int id = m_model.add(kind, parameters, m_chart->barSeries().size(), &m_error);
@@ -398,8 +398,7 @@ int ChartIndicatorInstances::instanceAt(const QPoint &pos) const
     for (const Drawing &d : m_drawings) {
         for (QCPGraph *graph : d.graphs) {
             if (graph->realVisibility() && graph->keyAxis()->axisRect()->rect().contains(pos) &&
-                graph->selectTest(pos, false) >= 0 &&
-                graph->selectTest(pos, false) <= nearPixels)
+                graph->selectTest(pos, false) >= 0 && graph->selectTest(pos, false) <= nearPixels)
                 return d.id;
         }
     }

@@ -17,8 +17,8 @@
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QToolButton>
-#include <QWidgetAction>
 #include <QToolTip>
+#include <QWidgetAction>
 #include <qcustomplot.h>
 
 #include <cmath>

@@ -80,7 +80,8 @@ public:
     // "Stochastic Oscillator", ...), parameters as IndicatorParameters names
     // them. Returns the instance's id, or 0 when the kind or a parameter is
     // refused (instanceError() says why).
-    int addInstance(const QString &kind, const QVariantMap &parameters, const QVector<IndicatorPen> &pens = {});
+    int addInstance(const QString &kind, const QVariantMap &parameters,
+                    const QVector<IndicatorPen> &pens = {});
     bool removeInstance(int id);
     // Empty pens keep the instance's.
     bool modifyInstance(int id, const QVariantMap &parameters, const QVector<IndicatorPen> &pens = {});

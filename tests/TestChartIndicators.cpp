@@ -13,8 +13,8 @@
 #include "chart/IndicatorInstancesFile.h"
 #include "chart/IndicatorSettingsDialog.h"
 #include "chart/SymbolChartWidget.h"
-#include "chart/indicators/Indicators.h"
 #include "chart/indicators/IndicatorParameters.h"
+#include "chart/indicators/Indicators.h"
 #include "chart/indicators/InstanceFormulas.h"
 #include "data/AccountPaths.h"
 
@@ -908,14 +908,8 @@ void TestChartIndicators::lineStylesAreDrawnSavedAndReopened()
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QJsonObject saved = QJsonDocument::fromJson(file.readAll()).object();
-        const QJsonObject pen = saved.value("instances")
-                                    .toArray()
-                                    .at(0)
-                                    .toObject()
-                                    .value("lines")
-                                    .toArray()
-                                    .at(1)
-                                    .toObject();
+        const QJsonObject pen =
+            saved.value("instances").toArray().at(0).toObject().value("lines").toArray().at(1).toObject();
         QCOMPARE(pen, QJsonObject({{"colour", "#ff8800"}, {"width", 3}, {"style", "dash"}}));
 
         chart->replot();

@@ -18,8 +18,8 @@
 #include <QMenu>
 #include <QPointer>
 #include <QTimer>
-#include <qcustomplot.h>
 #include <QtTest>
+#include <qcustomplot.h>
 
 #include <memory>
 
