@@ -650,6 +650,11 @@ void ChartIndicators::openFixedSettings(IndicatorId id)
                                                m_chart->barSeries().size(), m_chart);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &QDialog::accepted, this, [this, dialog, id, kind] {
+        // Two of these dialogs open at once: the second tunes what the first made.
+        if (const int tuned = m_instances->tuningOf(kind)) {
+            modifyInstance(tuned, dialog->parameters(), dialog->pens());
+            return;
+        }
         if (!m_instances->add(kind, dialog->parameters(), dialog->pens(), true))
             return;
         // Tuned means wanted on the chart: checked as from the menu, and remembered.
