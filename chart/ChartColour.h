@@ -23,5 +23,9 @@ enum Index
 QList<QColor> startValues();
 // "#aarrggbb", the form of the label style sheets and the settings file.
 QString styleName(const QColor &colour);
+// The colour made lighter (on a dark background) or darker (on a light one)
+// in its own hue until a thin line of it stands out: pure blue on black is
+// barely visible, yellow on white not at all.
+QColor legible(QColor colour, const QColor &background);
 
 } // namespace ChartColour

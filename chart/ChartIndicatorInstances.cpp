@@ -1,7 +1,9 @@
 #include "chart/ChartIndicatorInstances.h"
 
 #include "chart/ChartColour.h"
+#include "chart/IndicatorPane.h"
 #include "chart/SymbolChartWidget.h"
+#include "chart/indicators/IndicatorCatalog.h"
 #include "chart/indicators/IndicatorParameters.h"
 
 #include <qcustomplot.h>
@@ -9,8 +11,6 @@
 #include <cmath>
 
 namespace {
-constexpr int paneMaximumHeight = 100;
-constexpr int paneMinimumHeight = 30;
 constexpr int nearPixels = 5;
 
 void setPoints(QCPGraph *graph, const InstanceLine &line, const InstanceLine *more)
@@ -34,16 +34,20 @@ ChartIndicatorInstances::ChartIndicatorInstances(SymbolChartWidget *chart, QCPMa
 
 ChartIndicatorInstances::~ChartIndicatorInstances() = default;
 
-int ChartIndicatorInstances::add(const QString &kind, const QVariantMap &parameters)
+int ChartIndicatorInstances::add(const QString &kind, const QVariantMap &parameters,
+                                 const QVector<IndicatorPen> &pens, bool tunesFixed)
 {
     m_error.clear();
     const int id = m_model.add(kind, parameters, m_chart->barSeries().size(), &m_error);
     if (id == 0)
         return 0;
+    m_model.setPens(id, pens);
+    m_model.setTunesFixed(id, tunesFixed);
     build(*m_model.find(id));
     refreshBars();
     m_model.recomputeOne(id, bars());
     push(*drawing(id));
+    fit(*drawing(id));
     m_chart->replot(QCustomPlot::rpQueuedReplot);
     emit changed();
     return id;
@@ -64,19 +68,23 @@ bool ChartIndicatorInstances::remove(int id)
     return false;
 }
 
-bool ChartIndicatorInstances::modify(int id, const QVariantMap &parameters)
+bool ChartIndicatorInstances::modify(int id, const QVariantMap &parameters, const QVector<IndicatorPen> &pens)
 {
     m_error.clear();
     Drawing *d = drawing(id);
     if (!d || !m_model.modify(id, parameters, m_chart->barSeries().size(), &m_error))
         return false;
+    m_model.setPens(id, pens);
     const IndicatorInstances::Instance &instance = *m_model.find(id);
     placeLevels(*d, instance);
+    applyPens(*d, instance);
+    applyShown(*d);
     if (d->title)
         d->title->setText(IndicatorParameters::label(instance.kind, instance.parameters));
     refreshBars();
     m_model.recomputeOne(id, bars());
     push(*d);
+    fit(*d);
     m_chart->replot(QCustomPlot::rpQueuedReplot);
     emit changed();
     return true;
@@ -98,6 +106,8 @@ int ChartIndicatorInstances::fromVariant(const QVariant &value)
     for (int id : m_model.ids())
         build(*m_model.find(id));
     recompute();
+    for (const Drawing &d : qAsConst(m_drawings))
+        fit(d);
     emit changed();
     return refused;
 }
@@ -191,41 +201,6 @@ const ChartIndicatorInstances::Drawing *ChartIndicatorInstances::drawing(int id)
     return nullptr;
 }
 
-QCPAxisRect *ChartIndicatorInstances::makePane()
-{
-    auto *pane = new QCPAxisRect(m_chart, true);
-    pane->setLayer(QStringLiteral("background"));
-    pane->setAutoMargins(QCP::msLeft | QCP::msTop | QCP::msBottom);
-    pane->setMargins(QMargins(0, 0, m_chart->axisRect()->margins().right(), 0));
-    pane->setMarginGroup(QCP::msLeft, m_margins);
-    pane->setMinimumMargins(QMargins(0, 0, 0, 2));
-    pane->setMaximumSize(QWIDGETSIZE_MAX, paneMaximumHeight);
-    pane->setMinimumSize(0, paneMinimumHeight);
-    for (QCPAxis *axis : pane->axes()) {
-        axis->setLayer(QStringLiteral("axes"));
-        axis->grid()->setLayer(QStringLiteral("grid"));
-        axis->setVisible(false);
-        axis->grid()->setVisible(false);
-    }
-    QCPAxis *right = pane->axis(QCPAxis::atRight);
-    right->setVisible(true);
-    right->setSubTicks(false);
-    right->grid()->setVisible(true);
-    right->setTickLabelFont(m_chart->yAxis2->tickLabelFont());
-    right->ticker()->setTickCount(3);
-    QCPAxis *top = pane->axis(QCPAxis::atTop);
-    top->setVisible(true);
-    top->setTicks(false);
-    top->setTickLabels(false);
-    QCPAxis *bottom = pane->axis(QCPAxis::atBottom);
-    bottom->setRange(m_chart->xAxis->range());
-    pane->setRangeDrag(Qt::Horizontal);
-    pane->setRangeDragAxes(bottom, nullptr);
-    pane->setRangeZoom(Qt::Horizontal);
-    pane->setRangeZoomAxes(bottom, nullptr);
-    return pane;
-}
-
 void ChartIndicatorInstances::build(const IndicatorInstances::Instance &instance)
 {
     Drawing d;
@@ -233,52 +208,129 @@ void ChartIndicatorInstances::build(const IndicatorInstances::Instance &instance
     QCPAxis *keyAxis = m_chart->xAxis;
     QCPAxis *valueAxis = m_chart->yAxis2;
     if (IndicatorParameters::ownPane(instance.kind)) {
-        d.pane = makePane();
+        d.pane = IndicatorPane::make(m_chart, m_margins);
         keyAxis = d.pane->axis(QCPAxis::atBottom);
         valueAxis = d.pane->axis(QCPAxis::atRight);
-        auto *title = new QCPItemText(m_chart);
-        title->setLayer(QStringLiteral("axes"));
-        title->setClipAxisRect(d.pane);
-        title->position->setType(QCPItemPosition::ptAxisRectRatio);
-        title->position->setAxisRect(d.pane);
-        title->position->setCoords(0, 0);
-        title->setPositionAlignment(Qt::AlignLeft | Qt::AlignTop);
-        title->setPadding(QMargins(4, 2, 4, 2));
-        title->setFont(m_chart->yAxis2->tickLabelFont());
-        title->setText(IndicatorParameters::label(instance.kind, instance.parameters));
-        d.title = title;
+        d.title = IndicatorPane::makeTitle(m_chart, d.pane,
+                                           IndicatorParameters::label(instance.kind, instance.parameters));
     }
     const QStringList names = IndicatorParameters::lineNames(instance.kind);
     const bool arrows = instance.kind == QLatin1String("Fractals");
+    // A fixed kind is drawn as its fixed indicator is: bars, discs, impulses.
+    IndicatorId fixed;
+    const bool isFixed = IndicatorCatalog::fromMenuText(instance.kind, &fixed);
     for (int k = 0; k < names.size(); ++k) {
         auto *graph = new QCPGraph(keyAxis, valueAxis);
-        graph->setName(names.at(k));
-        const QColor colour = QColor::fromRgb(IndicatorParameters::lineColour(instance.kind, k));
-        graph->setPen(QPen(colour, 1));
-        if (arrows) {
+        graph->setName(names.at(k).isEmpty() ? instance.kind : names.at(k));
+        IndicatorStyle style = IndicatorStyle::Line;
+        if (isFixed && k < IndicatorCatalog::info(fixed).lines.size())
+            style = IndicatorCatalog::info(fixed).lines.at(k).style;
+        if (arrows || style == IndicatorStyle::Discs)
             graph->setLineStyle(QCPGraph::lsNone);
-            graph->setScatterStyle(
-                QCPScatterStyle(k == 0 ? QCPScatterStyle::ssTriangle : QCPScatterStyle::ssTriangleInverted,
-                                colour, colour, 8));
-        }
+        else if (style == IndicatorStyle::Bars || style == IndicatorStyle::ImpulsesWithDiscs)
+            graph->setLineStyle(QCPGraph::lsImpulse);
         d.graphs.append(graph);
+        d.drawn.append(style != IndicatorStyle::NotDrawn);
     }
-    // Ichimoku's cloud: filled between the two senkou lines.
-    if (instance.kind == QLatin1String("Ichimoku Kinko Hyo") && d.graphs.size() >= 4) {
-        QColor fill = QColor::fromRgb(IndicatorParameters::lineColour(instance.kind, 2));
-        fill.setAlpha(50);
-        d.graphs.at(2)->setBrush(fill);
-        d.graphs.at(2)->setChannelFillGraph(d.graphs.at(3));
-    }
+    applyPens(d, instance);
     if (d.pane) {
         QList<QCPAbstractPlottable *> fit;
-        for (QCPGraph *g : d.graphs)
-            fit.append(g);
+        for (int k = 0; k < d.graphs.size(); ++k) {
+            if (d.drawn.at(k))
+                fit.append(d.graphs.at(k));
+        }
         m_chart->registerPane(d.pane, fit);
         m_chart->setPaneShown(d.pane, true);
     }
     placeLevels(d, instance);
+    applyShown(d);
+    colourAxes(d);
     m_drawings.append(d);
+}
+
+void ChartIndicatorInstances::applyPens(Drawing &d, const IndicatorInstances::Instance &instance)
+{
+    const bool arrows = instance.kind == QLatin1String("Fractals");
+    IndicatorId fixed;
+    const bool isFixed = IndicatorCatalog::fromMenuText(instance.kind, &fixed);
+    const QVector<IndicatorPen> defaults = IndicatorParameters::defaultPens(instance.kind);
+    for (int k = 0; k < d.graphs.size() && k < instance.pens.size(); ++k) {
+        const IndicatorPen &given = instance.pens.at(k);
+        // A colour the trader chose is drawn as chosen; a default one is kept
+        // legible on the background, as the fixed indicators' are.
+        QColor colour = QColor::fromRgb(given.colour);
+        if (k < defaults.size() && given.colour == defaults.at(k).colour)
+            colour = ChartColour::legible(colour, m_background);
+        QPen pen(colour, given.width);
+        pen.setStyle(given.style == IndicatorPen::Dash  ? Qt::DashLine
+                     : given.style == IndicatorPen::Dot ? Qt::DotLine
+                                                        : Qt::SolidLine);
+        QCPGraph *graph = d.graphs.at(k);
+        graph->setPen(pen);
+        if (arrows) {
+            graph->setScatterStyle(
+                QCPScatterStyle(k == 0 ? QCPScatterStyle::ssTriangle : QCPScatterStyle::ssTriangleInverted,
+                                colour, colour, 8));
+        } else if (isFixed && k < IndicatorCatalog::info(fixed).lines.size()) {
+            const IndicatorLineInfo &line = IndicatorCatalog::info(fixed).lines.at(k);
+            if (line.style == IndicatorStyle::Discs || line.style == IndicatorStyle::ImpulsesWithDiscs)
+                graph->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssDisc, colour, line.discSize));
+        }
+    }
+    // Ichimoku's cloud: filled between the two senkou lines, in the first one's colour.
+    if (instance.kind == QLatin1String("Ichimoku Kinko Hyo") && d.graphs.size() >= 4 &&
+        instance.pens.size() >= 3) {
+        QColor fill = QColor::fromRgb(instance.pens.at(2).colour);
+        fill.setAlpha(50);
+        d.graphs.at(2)->setBrush(fill);
+        d.graphs.at(2)->setChannelFillGraph(d.graphs.at(3));
+    }
+}
+
+void ChartIndicatorInstances::fit(const Drawing &d)
+{
+    // The chart fits a pane's values as it shows it, and as time scrolls: new
+    // points in a pane already shown need it once more.
+    if (d.pane && d.shown)
+        m_chart->setPaneShown(d.pane, true);
+}
+
+void ChartIndicatorInstances::applyShown(Drawing &d)
+{
+    for (int k = 0; k < d.graphs.size(); ++k)
+        d.graphs.at(k)->setVisible(d.shown && d.drawn.value(k, true));
+    for (QCPItemStraightLine *line : qAsConst(d.levels))
+        line->setVisible(d.shown);
+    if (d.title)
+        d.title->setVisible(d.shown);
+    if (d.pane)
+        m_chart->setPaneShown(d.pane, d.shown);
+}
+
+void ChartIndicatorInstances::setShown(int id, bool shown)
+{
+    Drawing *d = drawing(id);
+    if (!d || d->shown == shown)
+        return;
+    d->shown = shown;
+    applyShown(*d);
+    m_chart->replot(QCustomPlot::rpQueuedReplot);
+}
+
+bool ChartIndicatorInstances::isShown(int id) const
+{
+    const Drawing *d = drawing(id);
+    return d && d->shown;
+}
+
+int ChartIndicatorInstances::tuningOf(const QString &kind) const
+{
+    for (int id : m_model.ids()) {
+        const IndicatorInstances::Instance *instance = m_model.find(id);
+        if (instance->tunesFixed && instance->kind == kind)
+            return id;
+    }
+    return 0;
 }
 
 void ChartIndicatorInstances::placeLevels(Drawing &d, const IndicatorInstances::Instance &instance)
@@ -345,8 +397,8 @@ int ChartIndicatorInstances::instanceAt(const QPoint &pos) const
 {
     for (const Drawing &d : m_drawings) {
         for (QCPGraph *graph : d.graphs) {
-            if (graph->keyAxis()->axisRect()->rect().contains(pos) && graph->selectTest(pos, false) >= 0 &&
-                graph->selectTest(pos, false) <= nearPixels)
+            if (graph->realVisibility() && graph->keyAxis()->axisRect()->rect().contains(pos) &&
+                graph->selectTest(pos, false) >= 0 && graph->selectTest(pos, false) <= nearPixels)
                 return d.id;
         }
     }
@@ -358,7 +410,7 @@ QString ChartIndicatorInstances::tooltipAt(const QPoint &pos) const
     for (const Drawing &d : m_drawings) {
         const IndicatorInstances::Instance *instance = m_model.find(d.id);
         for (QCPGraph *graph : d.graphs) {
-            if (!instance || !graph->keyAxis()->axisRect()->rect().contains(pos))
+            if (!instance || !graph->realVisibility() || !graph->keyAxis()->axisRect()->rect().contains(pos))
                 continue;
             const double distance = graph->selectTest(pos, false);
             if (distance < 0 || distance > nearPixels)
@@ -379,17 +431,30 @@ void ChartIndicatorInstances::applyColours(const QList<QColor> &colours)
 {
     if (colours.size() < ChartColour::Count)
         return;
-    const QColor axis = colours.at(ChartColour::Axis);
-    for (const Drawing &d : qAsConst(m_drawings)) {
-        if (!d.pane)
-            continue;
-        QCPAxis *right = d.pane->axis(QCPAxis::atRight);
-        right->setTickPen(QPen(axis));
-        right->setTickLabelColor(axis);
-        right->setBasePen(QPen(axis));
-        if (d.title)
-            d.title->setColor(axis);
+    m_background = colours.at(ChartColour::Background);
+    m_axis = colours.at(ChartColour::Axis);
+    m_grid = colours.at(ChartColour::Grid);
+    for (Drawing &d : m_drawings) {
+        colourAxes(d);
+        if (const IndicatorInstances::Instance *instance = m_model.find(d.id))
+            applyPens(d, *instance);
     }
+}
+
+void ChartIndicatorInstances::colourAxes(Drawing &d)
+{
+    if (!d.pane)
+        return;
+    QCPAxis *right = d.pane->axis(QCPAxis::atRight);
+    right->setTickPen(QPen(m_axis));
+    right->setTickLabelColor(m_axis);
+    right->setBasePen(QPen(m_axis));
+    QPen gridPen = right->grid()->pen();
+    gridPen.setColor(m_grid);
+    right->grid()->setPen(gridPen);
+    d.pane->axis(QCPAxis::atTop)->setBasePen(QPen(m_grid));
+    if (d.title)
+        d.title->setColor(m_axis);
 }
 
 void ChartIndicatorInstances::retranslate()

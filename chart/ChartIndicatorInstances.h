@@ -27,10 +27,19 @@ public:
     ChartIndicatorInstances(SymbolChartWidget *chart, QCPMarginGroup *margins);
     ~ChartIndicatorInstances() override;
 
-    // 0 when refused; lastError() says why.
-    int add(const QString &kind, const QVariantMap &parameters);
+    // 0 when refused; lastError() says why. Pens not given are the kind's
+    // defaults; tunesFixed as in IndicatorInstances::Instance.
+    int add(const QString &kind, const QVariantMap &parameters, const QVector<IndicatorPen> &pens = {},
+            bool tunesFixed = false);
     bool remove(int id);
-    bool modify(int id, const QVariantMap &parameters);
+    // Empty pens keep the ones the instance has.
+    bool modify(int id, const QVariantMap &parameters, const QVector<IndicatorPen> &pens = {});
+    // The instance standing for the fixed indicator of that kind, or 0.
+    int tuningOf(const QString &kind) const;
+    // Hides or shows every line, level, title and the pane of an instance
+    // (a tuned fixed indicator follows its menu entry's check).
+    void setShown(int id, bool shown);
+    bool isShown(int id) const;
     void clear();
     QString lastError() const { return m_error; }
 
@@ -68,6 +77,8 @@ private:
         QPointer<QCPItemText> title;
         QList<QCPGraph *> graphs;
         QList<QCPItemStraightLine *> levels;
+        QVector<bool> drawn; // per graph: false for a line computed but not plotted
+        bool shown = true;
     };
 
     Drawing *drawing(int id);
@@ -75,7 +86,11 @@ private:
     void build(const IndicatorInstances::Instance &instance);
     void destroy(Drawing &d);
     void placeLevels(Drawing &d, const IndicatorInstances::Instance &instance);
-    QCPAxisRect *makePane();
+    void applyPens(Drawing &d, const IndicatorInstances::Instance &instance);
+    void applyShown(Drawing &d);
+    void fit(const Drawing &d);
+    // Ticks, labels and title in the chart's axis colour.
+    void colourAxes(Drawing &d);
     void push(const Drawing &d);
     void refreshBars();
     IndicatorBars bars();
@@ -87,4 +102,6 @@ private:
     BarSeries m_bars; // the chart's bars, the last one at the forming bar's prices
     QString m_error;
     QColor m_background = Qt::white;
+    QColor m_axis = Qt::black;
+    QColor m_grid = Qt::gray;
 };

@@ -7,58 +7,26 @@
 #include "chart/ChartIndicatorListDialog.h"
 #include "chart/ChartManager.h"
 #include "chart/IndicatorInstancesFile.h"
+#include "chart/IndicatorPane.h"
 #include "chart/IndicatorSettingsDialog.h"
 #include "chart/SymbolChartWidget.h"
 #include "chart/indicators/IndicatorParameters.h"
 #include "chart/indicators/IndicatorTooltips.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QToolButton>
 #include <QToolTip>
+#include <QWidgetAction>
 #include <qcustomplot.h>
 
 #include <cmath>
 
 namespace {
 
-constexpr int paneMaximumHeight = 100;
-constexpr int paneMinimumHeight = 30;
-constexpr int paneTickCount = 3;
 // A value label and the gap to the next: below this a pane shows fewer.
 constexpr int pixelsPerTick = 15;
-// Thin lines on a chart background need more than text does to stand out.
-constexpr double wantedContrast = 4.5;
-
-double channel(double c)
-{
-    return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-}
-
-double luminance(const QColor &c)
-{
-    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
-}
-
-double contrast(const QColor &a, const QColor &b)
-{
-    const double la = luminance(a), lb = luminance(b);
-    return (qMax(la, lb) + 0.05) / (qMin(la, lb) + 0.05);
-}
-
-// The line's own colour, made lighter (on a dark background) or darker (on a
-// light one) in its own hue until it stands out: pure blue on black is
-// barely visible, yellow on white not at all.
-QColor legible(QColor colour, const QColor &background)
-{
-    const bool lighten = contrast(Qt::white, background) >= contrast(Qt::black, background);
-    for (int step = 0; step < 40 && contrast(colour, background) < wantedContrast; ++step) {
-        const double l = colour.lightnessF() + (lighten ? 0.02 : -0.02);
-        if (l < 0 || l > 1)
-            break;
-        colour = QColor::fromHslF(colour.hslHueF(), colour.hslSaturationF(), l);
-    }
-    return colour;
-}
-
 // Bollinger, the Alligator and the Envelopes share their colours, and all sit
 // on the prices at once: dashes for the bands, weight for the Alligator.
 QPen linePen(IndicatorId id, const QColor &colour)
@@ -150,6 +118,7 @@ ChartIndicators::ChartIndicators(SymbolChartWidget *chart, ChartContextMenu *men
     for (const IndicatorInfo &info : IndicatorCatalog::all())
         build(info, menu);
     m_instances = new ChartIndicatorInstances(chart, m_margins);
+    connect(m_instances, &ChartIndicatorInstances::changed, this, &ChartIndicators::instancesWereChanged);
     connect(m_instances, &ChartIndicatorInstances::changed, this, &ChartIndicators::instancesChanged);
     connect(m_instances, &ChartIndicatorInstances::changed, this, [this] {
         if (!m_restoringInstances)
@@ -167,6 +136,18 @@ ChartIndicators::ChartIndicators(SymbolChartWidget *chart, ChartContextMenu *men
     }
     m_instanceListAction = indicatorsMenu->addAction(QString());
     connect(m_instanceListAction, &QAction::triggered, this, &ChartIndicators::openInstanceList);
+    // Over an indicator pane the menu offers that indicator's settings.
+    m_paneSeparator = menu->addSeparator();
+    m_paneSettingsAction = menu->addAction(QString());
+    m_paneSettingsAction->setObjectName(QStringLiteral("indicatorPaneSettings"));
+    connect(menu, &QMenu::aboutToShow, this, [this] { preparePaneEntry(m_menuPos); });
+    connect(m_paneSettingsAction, &QAction::triggered, this, [this] {
+        if (m_paneInstance)
+            openInstanceSettings(m_paneInstance);
+        else if (m_paneFixed >= 0)
+            openFixedSettings(IndicatorId(m_paneFixed));
+    });
+    preparePaneEntry(QPoint(-1, -1));
     applyColours(chart->chartColours());
     sync();
     retranslate();
@@ -208,62 +189,53 @@ void ChartIndicators::build(const IndicatorInfo &info, ChartContextMenu *menu)
         m_chart->registerPane(entry.pane, fitTo);
 
     entry.action = menu->addIndicatorAction(info.menuText);
+
+    // The check and "Settings…" share a row: a menu item cannot hold two
+    // buttons, so the item is a widget and the check action, kept in the menu
+    // for its triggered signal and its text, is not shown itself.
+    QMenu *indicatorsMenu = menu->indicatorsMenu();
+    entry.settings = new QAction(this);
+    entry.settings->setObjectName(QStringLiteral("settings:") + info.menuText);
+    const IndicatorId id = info.id;
+    connect(entry.settings, &QAction::triggered, this, [this, menu, indicatorsMenu, id] {
+        indicatorsMenu->hide();
+        menu->hide();
+        openFixedSettings(id);
+    });
+    auto *row = new QWidget;
+    row->setObjectName(info.menuText);
+    auto *rowLayout = new QHBoxLayout(row);
+    rowLayout->setContentsMargins(6, 0, 2, 0);
+    rowLayout->setSpacing(8);
+    auto *check = new QCheckBox(entry.action->text());
+    auto *settings = new QToolButton;
+    settings->setDefaultAction(entry.settings);
+    settings->setAutoRaise(true);
+    rowLayout->addWidget(check, 1);
+    rowLayout->addWidget(settings);
+    QAction *action = entry.action;
+    connect(check, &QCheckBox::clicked, this, [check, action, menu, indicatorsMenu] {
+        // The action's own toggle decides; the box shows what the chart made of it.
+        check->setChecked(action->isChecked());
+        indicatorsMenu->hide();
+        menu->hide();
+        action->trigger();
+    });
+    connect(action, &QAction::changed, check, [check, action] {
+        check->setText(action->text());
+        check->setChecked(action->isChecked());
+    });
+    auto *item = new QWidgetAction(indicatorsMenu);
+    item->setDefaultWidget(row);
+    indicatorsMenu->insertAction(action, item);
+    action->setVisible(false);
 }
 
 QCPAxisRect *ChartIndicators::makePane(const IndicatorInfo &info)
 {
-    auto *pane = new QCPAxisRect(m_chart, true);
-    pane->setLayer(QStringLiteral("background"));
-    // Same margins as the price chart, so the panes' value axes line up with its prices.
-    pane->setAutoMargins(QCP::msLeft | QCP::msTop | QCP::msBottom);
-    pane->setMargins(QMargins(0, 0, m_chart->axisRect()->margins().right(), 0));
-    pane->setMarginGroup(QCP::msLeft, m_margins);
-    // Without the library's 15 pixels above and below, which would only space panes apart.
-    pane->setMinimumMargins(QMargins(0, 0, 0, 2));
-    pane->setMaximumSize(QWIDGETSIZE_MAX, paneMaximumHeight);
-    // Below the library's own 50 pixels, so that a few panes in a small window
-    // leave the prices their share, yet tall enough to read.
-    pane->setMinimumSize(0, paneMinimumHeight);
-    for (QCPAxis *axis : pane->axes()) {
-        axis->setLayer(QStringLiteral("axes"));
-        axis->grid()->setLayer(QStringLiteral("grid"));
-        axis->setVisible(false);
-        axis->grid()->setVisible(false);
-    }
-    QCPAxis *right = pane->axis(QCPAxis::atRight);
-    right->setVisible(true);
-    right->setTicks(true);
-    right->setTickLabels(true);
-    right->setSubTicks(false);
-    right->grid()->setVisible(true);
-    right->grid()->setSubGridVisible(false);
-    right->setTickLabelFont(m_chart->yAxis2->tickLabelFont());
-    right->ticker()->setTickCount(paneTickCount);
-    // A thin rule above each pane keeps it apart from what is over it.
-    QCPAxis *top = pane->axis(QCPAxis::atTop);
-    top->setVisible(true);
-    top->setTicks(false);
-    top->setTickLabels(false);
-
-    QCPAxis *bottom = pane->axis(QCPAxis::atBottom);
-    bottom->setRange(m_chart->xAxis->range());
-    // Dragging and the wheel move time, as on the price chart.
-    pane->setRangeDrag(Qt::Horizontal);
-    pane->setRangeDragAxes(bottom, nullptr);
-    pane->setRangeZoom(Qt::Horizontal);
-    pane->setRangeZoomAxes(bottom, nullptr);
-    pane->setVisible(false);
-
-    auto *title = new QCPItemText(m_chart);
-    title->setLayer(QStringLiteral("axes"));
-    title->setClipAxisRect(pane);
-    title->position->setType(QCPItemPosition::ptAxisRectRatio);
-    title->position->setAxisRect(pane);
-    title->position->setCoords(0, 0);
-    title->setPositionAlignment(Qt::AlignLeft | Qt::AlignTop);
-    title->setPadding(QMargins(4, 2, 4, 2));
-    title->setText(IndicatorCatalog::displayText(info.menuText));
-    title->setFont(right->tickLabelFont());
+    QCPAxisRect *pane = IndicatorPane::make(m_chart, m_margins);
+    QCPItemText *title =
+        IndicatorPane::makeTitle(m_chart, pane, IndicatorCatalog::displayText(info.menuText));
     title->setVisible(false);
     m_entries[int(info.id)].title = title;
     return pane;
@@ -280,6 +252,9 @@ void ChartIndicators::retranslate()
     for (QAction *add : m_addInstanceMenu->actions())
         add->setText(IndicatorCatalog::displayText(add->data().toString()));
     m_instanceListAction->setText(tr("Indicators on chart..."));
+    for (const Entry &entry : m_entries)
+        entry.settings->setText(tr("Settings…"));
+    preparePaneEntry(m_menuPos);
 }
 
 QCPAbstractPlottable *ChartIndicators::plottable(IndicatorId id, int line) const
@@ -327,14 +302,39 @@ void ChartIndicators::sync()
 {
     for (const IndicatorInfo &info : IndicatorCatalog::all()) {
         Entry &entry = m_entries[int(info.id)];
+        // A tuned one is drawn by its instance, in its place.
+        const int tuned = m_instances ? m_instances->tuningOf(info.menuText) : 0;
         for (int k = 0; k < entry.lines.size(); ++k) {
             if (entry.lines.at(k))
-                entry.lines.at(k)->setVisible(m_visibility.isLineShown(info.id, k));
+                entry.lines.at(k)->setVisible(!tuned && m_visibility.isLineShown(info.id, k));
         }
         if (entry.pane)
-            showPane(info.id, m_visibility.isPaneShown(info.id));
+            showPane(info.id, !tuned && m_visibility.isPaneShown(info.id));
+        if (tuned)
+            m_instances->setShown(tuned, m_visibility.isChecked(info.id));
         entry.action->setChecked(m_visibility.isChecked(info.id));
     }
+}
+
+QSet<int> ChartIndicators::tunedFixed() const
+{
+    QSet<int> tuned;
+    for (const IndicatorInfo &info : IndicatorCatalog::all()) {
+        if (m_instances->tuningOf(info.menuText))
+            tuned.insert(int(info.id));
+    }
+    return tuned;
+}
+
+void ChartIndicators::instancesWereChanged()
+{
+    const QSet<int> tuned = tunedFixed();
+    // A fixed indicator whose tuning went was not computed meanwhile.
+    const bool untuned = !(m_tuned - tuned).isEmpty();
+    m_tuned = tuned;
+    sync();
+    if (untuned)
+        update();
 }
 
 void ChartIndicators::showPane(IndicatorId id, bool shown)
@@ -355,7 +355,7 @@ void ChartIndicators::fitTickCounts()
         if (!entry.pane || !entry.pane->visible())
             continue;
         // Two at least: with one, a range that holds no round step would go unlabelled.
-        const int count = qBound(2, entry.pane->rect().height() / pixelsPerTick, paneTickCount);
+        const int count = qBound(2, entry.pane->rect().height() / pixelsPerTick, IndicatorPane::tickCount);
         QCPAxisTicker *ticker = entry.pane->axis(QCPAxis::atRight)->ticker().data();
         if (ticker->tickCount() != count)
             ticker->setTickCount(count);
@@ -382,7 +382,8 @@ void ChartIndicators::update()
 {
     QVector<IndicatorId> enabled;
     for (const IndicatorInfo &info : IndicatorCatalog::all()) {
-        if (m_visibility.isEnabled(info.id))
+        // A tuned one is its instance's to compute.
+        if (m_visibility.isEnabled(info.id) && !m_tuned.contains(int(info.id)))
             enabled.append(info.id);
     }
     const BarSeries &bars = m_chart->barSeries();
@@ -469,13 +470,66 @@ bool ChartIndicators::eventFilter(QObject *watched, QEvent *event)
             hideTooltip();
         }
         if (event->type() == QEvent::MouseButtonDblClick) {
-            if (const int id = m_instances->instanceAt(static_cast<QMouseEvent *>(event)->pos())) {
+            const QPoint pos = static_cast<QMouseEvent *>(event)->pos();
+            if (const int id = m_instances->instanceAt(pos)) {
                 openInstanceSettings(id);
+                return true;
+            }
+            IndicatorId fixed;
+            if (fixedAt(pos, &fixed)) {
+                openFixedSettings(fixed);
+                return true;
+            }
+        }
+        // Where the context menu opens, for its pane entry.
+        if (event->type() == QEvent::MouseButtonRelease &&
+            static_cast<QMouseEvent *>(event)->button() == Qt::RightButton)
+            m_menuPos = static_cast<QMouseEvent *>(event)->pos();
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+bool ChartIndicators::fixedAt(const QPoint &pos, IndicatorId *id) const
+{
+    constexpr double nearPixels = 5;
+    for (const IndicatorInfo &info : IndicatorCatalog::all()) {
+        for (const QCPAbstractPlottable *line : m_entries[int(info.id)].lines) {
+            if (!line || !line->realVisibility() || !line->keyAxis()->axisRect()->rect().contains(pos))
+                continue;
+            const double distance = line->selectTest(pos, false);
+            if (distance >= 0 && distance <= nearPixels) {
+                *id = info.id;
                 return true;
             }
         }
     }
-    return QObject::eventFilter(watched, event);
+    return false;
+}
+
+void ChartIndicators::preparePaneEntry(const QPoint &pos)
+{
+    m_paneFixed = -1;
+    m_paneInstance = 0;
+    QString name;
+    for (const IndicatorInfo &info : IndicatorCatalog::all()) {
+        const QCPAxisRect *pane = m_entries[int(info.id)].pane;
+        if (pane && pane->visible() && pane->rect().contains(pos)) {
+            m_paneFixed = int(info.id);
+            name = IndicatorCatalog::displayText(info.menuText);
+        }
+    }
+    for (int id : m_instances->model().ids()) {
+        const QCPAxisRect *pane = m_instances->pane(id);
+        if (pane && pane->visible() && pane->rect().contains(pos)) {
+            const IndicatorInstances::Instance *instance = m_instances->model().find(id);
+            m_paneInstance = id;
+            name = IndicatorParameters::label(instance->kind, instance->parameters);
+        }
+    }
+    const bool shown = !name.isEmpty();
+    m_paneSettingsAction->setText(shown ? tr("%1 settings…").arg(name) : QString());
+    m_paneSettingsAction->setVisible(shown);
+    m_paneSeparator->setVisible(shown);
 }
 
 // Colours ---------------------------------------------------------------------------------
@@ -494,7 +548,7 @@ void ChartIndicators::applyColours(const QList<QColor> &colours)
             if (!plottable)
                 continue;
             const IndicatorLineInfo &line = info.lines.at(k);
-            const QColor colour = legible(QColor(line.colour), background);
+            const QColor colour = ChartColour::legible(QColor(line.colour), background);
             plottable->setPen(linePen(info.id, colour));
             if (auto *graph = qobject_cast<QCPGraph *>(plottable)) {
                 if (line.style == IndicatorStyle::Discs || line.style == IndicatorStyle::ImpulsesWithDiscs)
@@ -520,9 +574,10 @@ void ChartIndicators::applyColours(const QList<QColor> &colours)
 
 // Tuned instances -------------------------------------------------------------------------
 
-int ChartIndicators::addInstance(const QString &kind, const QVariantMap &parameters)
+int ChartIndicators::addInstance(const QString &kind, const QVariantMap &parameters,
+                                 const QVector<IndicatorPen> &pens)
 {
-    return m_instances->add(kind, parameters);
+    return m_instances->add(kind, parameters, pens);
 }
 
 bool ChartIndicators::removeInstance(int id)
@@ -530,9 +585,9 @@ bool ChartIndicators::removeInstance(int id)
     return m_instances->remove(id);
 }
 
-bool ChartIndicators::modifyInstance(int id, const QVariantMap &parameters)
+bool ChartIndicators::modifyInstance(int id, const QVariantMap &parameters, const QVector<IndicatorPen> &pens)
 {
-    return m_instances->modify(id, parameters);
+    return m_instances->modify(id, parameters, pens);
 }
 
 QString ChartIndicators::instanceError() const
@@ -618,11 +673,11 @@ bool ChartIndicators::saveInstances() const
 
 void ChartIndicators::openAddInstance(const QString &kind)
 {
-    auto *dialog = new IndicatorSettingsDialog(kind, IndicatorParameters::defaults(kind),
+    auto *dialog = new IndicatorSettingsDialog(kind, IndicatorParameters::defaults(kind), {},
                                                m_chart->barSeries().size(), m_chart);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &QDialog::accepted, this,
-            [this, dialog] { addInstance(dialog->kind(), dialog->parameters()); });
+            [this, dialog] { addInstance(dialog->kind(), dialog->parameters(), dialog->pens()); });
     dialog->open();
 }
 
@@ -631,11 +686,36 @@ void ChartIndicators::openInstanceSettings(int id)
     const IndicatorInstances::Instance *instance = m_instances->model().find(id);
     if (!instance)
         return;
-    auto *dialog = new IndicatorSettingsDialog(instance->kind, instance->parameters,
+    auto *dialog = new IndicatorSettingsDialog(instance->kind, instance->parameters, instance->pens,
                                                m_chart->barSeries().size(), m_chart);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &QDialog::accepted, this,
-            [this, dialog, id] { modifyInstance(id, dialog->parameters()); });
+            [this, dialog, id] { modifyInstance(id, dialog->parameters(), dialog->pens()); });
+    dialog->open();
+}
+
+void ChartIndicators::openFixedSettings(IndicatorId id)
+{
+    const QString kind = IndicatorCatalog::info(id).menuText;
+    if (const int tuned = m_instances->tuningOf(kind)) {
+        openInstanceSettings(tuned);
+        return;
+    }
+    auto *dialog = new IndicatorSettingsDialog(kind, IndicatorParameters::defaults(kind), {},
+                                               m_chart->barSeries().size(), m_chart);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QDialog::accepted, this, [this, dialog, id, kind] {
+        // Two of these dialogs open at once: the second tunes what the first made.
+        if (const int tuned = m_instances->tuningOf(kind)) {
+            modifyInstance(tuned, dialog->parameters(), dialog->pens());
+            return;
+        }
+        if (!m_instances->add(kind, dialog->parameters(), dialog->pens(), true))
+            return;
+        // Tuned means wanted on the chart: checked as from the menu, and remembered.
+        if (!m_visibility.isChecked(id))
+            m_chart->triggerMenuAction(m_entries[int(id)].action);
+    });
     dialog->open();
 }
 

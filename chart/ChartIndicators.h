@@ -1,6 +1,7 @@
 #pragma once
 
 #include "chart/indicators/IndicatorCatalog.h"
+#include "chart/indicators/IndicatorParameters.h"
 #include "chart/indicators/IndicatorSet.h"
 #include "chart/indicators/IndicatorVisibility.h"
 
@@ -9,6 +10,7 @@
 #include <QObject>
 #include <QPointF>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QVariant>
 #include <QVector>
@@ -78,9 +80,11 @@ public:
     // "Stochastic Oscillator", ...), parameters as IndicatorParameters names
     // them. Returns the instance's id, or 0 when the kind or a parameter is
     // refused (instanceError() says why).
-    int addInstance(const QString &kind, const QVariantMap &parameters);
+    int addInstance(const QString &kind, const QVariantMap &parameters,
+                    const QVector<IndicatorPen> &pens = {});
     bool removeInstance(int id);
-    bool modifyInstance(int id, const QVariantMap &parameters);
+    // Empty pens keep the instance's.
+    bool modifyInstance(int id, const QVariantMap &parameters, const QVector<IndicatorPen> &pens = {});
     QString instanceError() const;
     // The lines of an instance as (x, value) points, the forming bar's included.
     QVector<QVector<QPointF>> instanceValues(int id) const;
@@ -94,6 +98,16 @@ public:
     // of an instance (OK modifies it). Not modal: the chart goes on ticking.
     void openAddInstance(const QString &kind);
     void openInstanceSettings(int id);
+    // "Settings…" of a fixed indicator. Tuning it makes it an instance of its
+    // kind that stands in for it on this chart (its defaults prefilled): the
+    // menu entry's check, remembered per symbol as before, then shows or hides
+    // the tuned lines. Once tuned, its settings are the instance's.
+    void openFixedSettings(IndicatorId id);
+    // The "Settings…" beside the indicator's check in the menu.
+    QAction *settingsAction(IndicatorId id) const { return m_entries[int(id)].settings; }
+    // The context menu's entry for the indicator pane the menu opened over;
+    // hidden elsewhere.
+    QAction *paneSettingsAction() const { return m_paneSettingsAction; }
     // "Indicators on chart", for this chart.
     void openInstanceList();
     QAction *instanceListAction() const { return m_instanceListAction; }
@@ -126,6 +140,7 @@ private:
         QPointer<QCPItemText> title;
         QVector<QCPAbstractPlottable *> lines;
         QAction *action = nullptr;
+        QAction *settings = nullptr;
     };
 
     void build(const IndicatorInfo &info, ChartContextMenu *menu);
@@ -140,6 +155,14 @@ private:
     void hideTooltip();
     // The fixed indicators' points for the forming bar, from the set's state.
     bool updateFixedForming();
+    // The fixed indicator whose drawn line passes near pos; false when none.
+    bool fixedAt(const QPoint &pos, IndicatorId *id) const;
+    // Shows the pane entry of the context menu for the pane at pos, if any.
+    void preparePaneEntry(const QPoint &pos);
+    // Instances came or went: tuned fixed indicators follow.
+    void instancesWereChanged();
+    // The fixed indicators standing in tuned form on this chart.
+    QSet<int> tunedFixed() const;
 
     SymbolChartWidget *m_chart;
     IndicatorVisibility m_visibility;
@@ -151,4 +174,11 @@ private:
     bool m_restoringInstances = false;
     QMenu *m_addInstanceMenu = nullptr;
     QAction *m_instanceListAction = nullptr;
+    QAction *m_paneSettingsAction = nullptr;
+    QAction *m_paneSeparator = nullptr;
+    // What the pane entry opens: a fixed indicator or an instance.
+    int m_paneFixed = -1;
+    int m_paneInstance = 0;
+    QPoint m_menuPos;
+    QSet<int> m_tuned;
 };

@@ -3,13 +3,18 @@
 #include "chart/indicators/IndicatorCatalog.h"
 #include "chart/indicators/IndicatorParameters.h"
 
+#include <QColorDialog>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QPixmap>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSpinBox>
@@ -70,9 +75,12 @@ QString choiceText(const QString &value)
 } // namespace
 
 IndicatorSettingsDialog::IndicatorSettingsDialog(const QString &kind, const QVariantMap &parameters,
-                                                 int barCount, QWidget *parent)
-    : QDialog(parent), m_kind(kind), m_barCount(barCount)
+                                                 const QVector<IndicatorPen> &pens, int barCount,
+                                                 QWidget *parent)
+    : QDialog(parent), m_kind(kind), m_pens(IndicatorParameters::defaultPens(kind)), m_barCount(barCount)
 {
+    for (int k = 0; k < m_pens.size() && k < pens.size(); ++k)
+        m_pens[k] = pens.at(k);
     setObjectName(QStringLiteral("IndicatorSettingsDialog"));
     setWindowTitle(tr("Indicator settings - %1").arg(IndicatorCatalog::displayText(kind)));
     auto *form = new QFormLayout;
@@ -119,6 +127,50 @@ IndicatorSettingsDialog::IndicatorSettingsDialog(const QString &kind, const QVar
     if (values.isEmpty())
         form->addRow(new QLabel(tr("This indicator has no parameters.")));
 
+    // One row per drawn line: its name, colour, width and style.
+    auto *lines = new QGridLayout;
+    const QStringList names = IndicatorParameters::lineNames(kind);
+    for (int k = 0; k < m_pens.size(); ++k) {
+        if (!IndicatorParameters::lineDrawn(kind, k))
+            continue;
+        LineRow row;
+        row.line = k;
+        row.colour = new QPushButton;
+        row.colour->setObjectName(QStringLiteral("colour%1").arg(k));
+        row.colour->setToolTip(tr("Colour"));
+        row.width = new QSpinBox;
+        row.width->setObjectName(QStringLiteral("width%1").arg(k));
+        row.width->setRange(IndicatorParameters::thinnestPen, IndicatorParameters::widestPen);
+        row.width->setValue(m_pens.at(k).width);
+        row.width->setToolTip(tr("Width"));
+        row.style = new QComboBox;
+        row.style->setObjectName(QStringLiteral("style%1").arg(k));
+        row.style->addItem(tr("Solid"), int(IndicatorPen::Solid));
+        row.style->addItem(tr("Dash"), int(IndicatorPen::Dash));
+        row.style->addItem(tr("Dot"), int(IndicatorPen::Dot));
+        row.style->setCurrentIndex(qMax(0, row.style->findData(int(m_pens.at(k).style))));
+        row.style->setToolTip(tr("Style"));
+        const int index = m_lineRows.size();
+        connect(row.colour, &QPushButton::clicked, this, [this, index] { chooseColour(index); });
+        const QString name = names.value(k);
+        auto *label = new QLabel(name.isEmpty() ? IndicatorCatalog::displayText(kind) : name);
+        label->setTextFormat(Qt::PlainText);
+        const int gridRow = lines->rowCount();
+        lines->addWidget(label, gridRow, 0);
+        lines->addWidget(row.colour, gridRow, 1);
+        lines->addWidget(row.width, gridRow, 2);
+        lines->addWidget(row.style, gridRow, 3);
+        m_lineRows.append(row);
+        showColour(index);
+    }
+    QGroupBox *lineBox = nullptr;
+    if (!m_lineRows.isEmpty()) {
+        lineBox = new QGroupBox(tr("Lines"));
+        lineBox->setLayout(lines);
+    } else {
+        delete lines;
+    }
+
     m_error = new QLabel;
     m_error->setObjectName(QStringLiteral("errorLabel"));
     m_error->setWordWrap(true);
@@ -131,6 +183,8 @@ IndicatorSettingsDialog::IndicatorSettingsDialog(const QString &kind, const QVar
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
+    if (lineBox)
+        layout->addWidget(lineBox);
     layout->addWidget(m_error);
     layout->addWidget(m_buttons);
 }
@@ -159,6 +213,47 @@ QVariantMap IndicatorSettingsDialog::enteredParameters() const
         }
     }
     return out;
+}
+
+QVector<IndicatorPen> IndicatorSettingsDialog::pens() const
+{
+    QVector<IndicatorPen> out = m_pens;
+    for (const LineRow &row : m_lineRows) {
+        IndicatorPen &pen = out[row.line];
+        pen.width = row.width->value();
+        pen.style = IndicatorPen::Style(row.style->currentData().toInt());
+    }
+    return out;
+}
+
+void IndicatorSettingsDialog::chooseColour(int row)
+{
+    if (m_colourDialog)
+        m_colourDialog->close();
+    const int line = m_lineRows.at(row).line;
+    // Not modal on its own: the chart goes on ticking behind both dialogs.
+    m_colourDialog = new QColorDialog(QColor::fromRgb(m_pens.at(line).colour), this);
+    m_colourDialog->setObjectName(QStringLiteral("colourDialog"));
+    m_colourDialog->setAttribute(Qt::WA_DeleteOnClose);
+    m_colourDialog->setOption(QColorDialog::DontUseNativeDialog);
+    connect(m_colourDialog, &QColorDialog::colorSelected, this, [this, row, line](const QColor &colour) {
+        if (!colour.isValid())
+            return;
+        m_pens[line].colour = colour.rgb() & 0xffffffu;
+        showColour(row);
+    });
+    m_colourDialog->open();
+}
+
+void IndicatorSettingsDialog::showColour(int row)
+{
+    const LineRow &r = m_lineRows.at(row);
+    const QColor colour = QColor::fromRgb(m_pens.at(r.line).colour);
+    QPixmap swatch(32, 14);
+    swatch.fill(colour);
+    r.colour->setIcon(QIcon(swatch));
+    r.colour->setIconSize(swatch.size());
+    r.colour->setAccessibleName(colour.name());
 }
 
 void IndicatorSettingsDialog::accept()

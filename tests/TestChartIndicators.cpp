@@ -4,6 +4,7 @@
 // when recomputation happens, and the value tooltips under the pointer.
 #include "TemporaryProfile.h"
 
+#include "chart/ChartColour.h"
 #include "chart/ChartContextMenu.h"
 #include "chart/ChartIndicatorInstances.h"
 #include "chart/ChartIndicatorListDialog.h"
@@ -12,13 +13,19 @@
 #include "chart/IndicatorInstancesFile.h"
 #include "chart/IndicatorSettingsDialog.h"
 #include "chart/SymbolChartWidget.h"
+#include "chart/indicators/IndicatorParameters.h"
 #include "chart/indicators/Indicators.h"
 #include "chart/indicators/InstanceFormulas.h"
 #include "data/AccountPaths.h"
 
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QComboBox>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QSettings>
+#include <QToolButton>
 #include <QToolTip>
 #include <QtTest>
 
@@ -118,6 +125,43 @@ void moveMouse(QWidget *w, QPoint pos)
     QApplication::sendEvent(w, &event);
 }
 
+void sendMouse(QWidget *w, QEvent::Type type, QPoint pos, Qt::MouseButton button)
+{
+    QMouseEvent event(type, pos, w->mapToGlobal(pos), button,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : button, Qt::NoModifier);
+    QApplication::sendEvent(w, &event);
+}
+
+// The settings dialog the chart shows now (closed ones wait for their deletion).
+IndicatorSettingsDialog *shownDialog(QWidget *chart)
+{
+    for (IndicatorSettingsDialog *dialog : chart->findChildren<IndicatorSettingsDialog *>()) {
+        if (dialog->isVisible())
+            return dialog;
+    }
+    return nullptr;
+}
+
+// A pixel on a drawn line, in the middle of the time shown.
+QPoint pointOn(const QCPGraph *graph)
+{
+    const double middle = graph->keyAxis()->range().center();
+    auto it = graph->data()->findBegin(middle, false);
+    if (it == graph->data()->constEnd())
+        return QPoint(-1, -1);
+    return QPointF(graph->keyAxis()->coordToPixel(it->key), graph->valueAxis()->coordToPixel(it->value))
+        .toPoint();
+}
+
+QAction *addAction(ChartIndicators *indicators, const QString &kind)
+{
+    for (QAction *action : indicators->addInstanceMenu()->actions()) {
+        if (action->data().toString() == kind)
+            return action;
+    }
+    return nullptr;
+}
+
 double relativeLuminance(const QColor &c)
 {
     auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
@@ -153,6 +197,11 @@ private slots:
     void settingsDialogRefusesOutOfRangeAndAdds();
     void switchedOffIndicatorLeavesNoLabel();
     void overlaysHaveColoursOfTheirOwn();
+    void lineStylesAreDrawnSavedAndReopened();
+    void fixedIndicatorIsTunedFromItsMenuRow();
+    void settingsOpenFromALineAndFromAPaneMenu();
+    void dialogShowsTheAllowedRange_data();
+    void dialogShowsTheAllowedRange();
 
 private:
     std::unique_ptr<SymbolChartWidget> makeChart(int count = 300, int period = 60,
@@ -857,6 +906,281 @@ void TestChartIndicators::overlaysHaveColoursOfTheirOwn()
             owner.insert(colour, info.menuText);
         }
     }
+}
+
+// Colour, width and style per line: chosen in the dialog (the colour through
+// its chooser), drawn, saved in the chart's file, shown again when a double
+// click on the line reopens the dialog, restored with the chart; a file from
+// before line styles loads with the default colours.
+void TestChartIndicators::lineStylesAreDrawnSavedAndReopened()
+{
+    const QString server = QStringLiteral("Indicators Test");
+    m_manager->setAccount(4242, server);
+    const QString folder = AccountPaths::chartSettingsFolder(server, 4242);
+    QDir(folder).removeRecursively();
+    const QString path = folder + '/' + IndicatorInstancesFile::fileName(symbol, 60);
+    const QString kind = QStringLiteral("Stochastic Oscillator");
+    const QColor orange(0xff, 0x88, 0x00);
+    {
+        auto chart = makeChart();
+        ChartIndicators *indicators = chart->indicators();
+        QVERIFY(addAction(indicators, kind));
+        addAction(indicators, kind)->trigger();
+        IndicatorSettingsDialog *dialog = shownDialog(chart.get());
+        QVERIFY(dialog);
+        // %D, the second line.
+        auto *colour = dialog->findChild<QPushButton *>("colour1");
+        auto *width = dialog->findChild<QSpinBox *>("width1");
+        auto *style = dialog->findChild<QComboBox *>("style1");
+        QVERIFY(colour && width && style);
+        QCOMPARE(width->value(), 1);
+        QCOMPARE(style->currentText(), QStringLiteral("Solid"));
+        colour->click();
+        QColorDialog *chooser = dialog->colourDialog();
+        QVERIFY(chooser && chooser->isVisible());
+        chooser->setCurrentColor(orange);
+        chooser->accept();
+        width->setValue(3);
+        style->setCurrentIndex(style->findText("Dash"));
+        dialog->buttons()->button(QDialogButtonBox::Ok)->click();
+        QCOMPARE(indicators->instanceIds().size(), 1);
+        const int id = indicators->instanceIds().first();
+        const QList<QCPGraph *> graphs = indicators->instances()->graphs(id);
+        // A default colour is kept legible on the background; a chosen one is drawn as chosen.
+        const QColor background = chart->chartColours().at(ChartColour::Background);
+        QCOMPARE(graphs.at(0)->pen().color(),
+                 ChartColour::legible(QColor::fromRgb(IndicatorParameters::lineColour(kind, 0)), background));
+        QCOMPARE(graphs.at(0)->pen().style(), Qt::SolidLine);
+        QCOMPARE(graphs.at(1)->pen().color(), orange);
+        QCOMPARE(graphs.at(1)->pen().widthF(), 3.0);
+        QCOMPARE(graphs.at(1)->pen().style(), Qt::DashLine);
+
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QJsonObject saved = QJsonDocument::fromJson(file.readAll()).object();
+        const QJsonObject pen =
+            saved.value("instances").toArray().at(0).toObject().value("lines").toArray().at(1).toObject();
+        QCOMPARE(pen, QJsonObject({{"colour", "#ff8800"}, {"width", 3}, {"style", "dash"}}));
+
+        chart->replot();
+        const QPoint on = pointOn(graphs.at(1));
+        QVERIFY(indicators->instances()->pane(id)->rect().contains(on));
+        sendMouse(chart.get(), QEvent::MouseButtonDblClick, on, Qt::LeftButton);
+        dialog = shownDialog(chart.get());
+        QVERIFY(dialog);
+        style = dialog->findChild<QComboBox *>("style1");
+        QCOMPARE(style->currentText(), QStringLiteral("Dash"));
+        QCOMPARE(dialog->findChild<QSpinBox *>("width1")->value(), 3);
+        style->setCurrentIndex(style->findText("Dot"));
+        dialog->buttons()->button(QDialogButtonBox::Ok)->click();
+        QCOMPARE(graphs.at(1)->pen().style(), Qt::DotLine);
+        QCOMPARE(graphs.at(1)->pen().color(), orange);
+    }
+    {
+        auto chart = makeChart();
+        ChartIndicators *indicators = chart->indicators();
+        QCOMPARE(indicators->instanceIds().size(), 1);
+        const QPen pen = indicators->instances()->graphs(indicators->instanceIds().first()).at(1)->pen();
+        QCOMPARE(pen.color(), orange);
+        QCOMPARE(pen.widthF(), 3.0);
+        QCOMPARE(pen.style(), Qt::DotLine);
+    }
+
+    QFile old(path);
+    QVERIFY(old.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    old.write(R"({"version": 1, "instances": [{"kind": "RSI", "parameters": {"period": 9}}]})");
+    old.close();
+    {
+        auto chart = makeChart();
+        ChartIndicators *indicators = chart->indicators();
+        QCOMPARE(indicators->instanceIds().size(), 1);
+        const QPen pen = indicators->instances()->graphs(indicators->instanceIds().first()).at(0)->pen();
+        QCOMPARE(pen.color(), ChartColour::legible(QColor::fromRgb(IndicatorParameters::lineColour("RSI", 0)),
+                                                   chart->chartColours().at(ChartColour::Background)));
+        QCOMPARE(pen.widthF(), 1.0);
+        QCOMPARE(pen.style(), Qt::SolidLine);
+    }
+    QDir(folder).removeRecursively();
+    m_manager->setAccount(0, QString());
+}
+
+// "Settings…" beside a fixed indicator's check tunes it: an instance of its
+// kind takes its place on this chart, and the check shows or hides it. The
+// memory per symbol goes on as before; another timeframe has the fixed one;
+// deleting the tuned instance brings the fixed one back.
+void TestChartIndicators::fixedIndicatorIsTunedFromItsMenuRow()
+{
+    auto chart = makeChart();
+    ChartIndicators *indicators = chart->indicators();
+    ChartIndicatorInstances *instances = indicators->instances();
+    QMenu *menu = chart->contextMenu()->indicatorsMenu();
+    QWidget *row = menu->findChild<QWidget *>("RSI");
+    QVERIFY(row);
+    auto *check = row->findChild<QCheckBox *>();
+    QToolButton *settings = nullptr;
+    for (QToolButton *button : row->findChildren<QToolButton *>()) {
+        if (button->text() == QStringLiteral("Settings…"))
+            settings = button;
+    }
+    QVERIFY(check && settings);
+    QCOMPARE(check->text(), QStringLiteral("RSI"));
+    QVERIFY(!check->isChecked());
+
+    settings->click();
+    IndicatorSettingsDialog *dialog = shownDialog(chart.get());
+    QVERIFY(dialog);
+    QCOMPARE(dialog->kind(), QStringLiteral("RSI"));
+    auto *period = qobject_cast<QSpinBox *>(dialog->field("period"));
+    QCOMPARE(period->value(), 14);
+    period->setValue(9);
+    dialog->findChild<QSpinBox *>("width0")->setValue(2);
+    dialog->buttons()->button(QDialogButtonBox::Ok)->click();
+
+    const int tuned = instances->tuningOf("RSI");
+    QVERIFY(tuned > 0);
+    QCOMPARE(instances->model().find(tuned)->parameters.value("period").toInt(), 9);
+    QVERIFY(check->isChecked());
+    QVERIFY(indicators->action(IndicatorId::Rsi)->isChecked());
+    QCOMPARE(store().value(key(symbol, "RSI")).toBool(), true);
+    QCPLayoutGrid *layout = chart->plotLayout();
+    QVERIFY(!layout->elements(false).contains(indicators->pane(IndicatorId::Rsi)));
+    QVERIFY(layout->elements(false).contains(instances->pane(tuned)));
+    QCOMPARE(instances->graphs(tuned).first()->pen().widthF(), 2.0);
+    QVERIFY(indicators->instancesValue().toList().first().toMap().value("tunesFixed").toBool());
+
+    // The check follows the tuned one; its settings are the instance's now.
+    check->click();
+    QVERIFY(!indicators->visibility().isChecked(IndicatorId::Rsi));
+    QVERIFY(!instances->isShown(tuned));
+    QVERIFY(!layout->elements(false).contains(instances->pane(tuned)));
+    QVERIFY(!layout->elements(false).contains(indicators->pane(IndicatorId::Rsi)));
+    check->click();
+    QVERIFY(instances->isShown(tuned));
+    QVERIFY(layout->elements(false).contains(instances->pane(tuned)));
+    QCOMPARE(instances->levelLines(tuned).size(), 2);
+    for (QCPItemStraightLine *level : instances->levelLines(tuned))
+        QVERIFY(level->visible());
+    // Its title in the chart's axis colour, not the library's black on a black chart.
+    const QColor axis = chart->chartColours().at(ChartColour::Axis);
+    QCOMPARE(instances->pane(tuned)->axis(QCPAxis::atRight)->tickLabelColor(), axis);
+    settings->click();
+    dialog = shownDialog(chart.get());
+    QVERIFY(dialog);
+    QCOMPARE(qobject_cast<QSpinBox *>(dialog->field("period"))->value(), 9);
+    dialog->reject();
+    QCOMPARE(instances->model().ids().size(), 1);
+
+    {
+        // A timeframe never tuned shows the fixed one, as remembered.
+        auto other = makeChart(300, 240);
+        QVERIFY(other->indicators()->instanceIds().isEmpty());
+        QCOMPARE(other->indicators()->shownPanes(), QVector<IndicatorId>{IndicatorId::Rsi});
+    }
+
+    // Deleted from "Indicators on chart": the fixed one is back with its points.
+    indicators->instanceListAction()->trigger();
+    auto *list = chart->findChild<ChartIndicatorListDialog *>();
+    QVERIFY(list);
+    list->deleteButton()->click();
+    QVERIFY(indicators->instanceIds().isEmpty());
+    QVERIFY(layout->elements(false).contains(indicators->pane(IndicatorId::Rsi)));
+    QCOMPARE(pointsOf(indicators->plottable(IndicatorId::Rsi, 0)).second,
+             expected(chart.get(), IndicatorId::Rsi).line(0));
+    list->close();
+}
+
+// A double click on a fixed indicator's line, and the context menu over an
+// indicator pane, open that indicator's settings.
+void TestChartIndicators::settingsOpenFromALineAndFromAPaneMenu()
+{
+    auto chart = makeChart();
+    ChartIndicators *indicators = chart->indicators();
+    choose(chart.get(), IndicatorId::MovingAverage);
+    choose(chart.get(), IndicatorId::Macd);
+    chart->replot();
+
+    auto *average = qobject_cast<QCPGraph *>(indicators->plottable(IndicatorId::MovingAverage, 0));
+    QVERIFY(average);
+    sendMouse(chart.get(), QEvent::MouseButtonDblClick, pointOn(average), Qt::LeftButton);
+    IndicatorSettingsDialog *dialog = shownDialog(chart.get());
+    QVERIFY(dialog);
+    QCOMPARE(dialog->kind(), QStringLiteral("Moving Average"));
+    dialog->reject();
+
+    ChartContextMenu *menu = chart->contextMenu();
+    QAction *entry = indicators->paneSettingsAction();
+    const QPoint inPane = indicators->pane(IndicatorId::Macd)->rect().center();
+    sendMouse(chart.get(), QEvent::MouseButtonPress, inPane, Qt::RightButton);
+    sendMouse(chart.get(), QEvent::MouseButtonRelease, inPane, Qt::RightButton);
+    QTRY_VERIFY(menu->isVisible());
+    QVERIFY(menu->actions().contains(entry));
+    QVERIFY(entry->isVisible());
+    QCOMPARE(entry->text(), QStringLiteral("MACD settings…"));
+    entry->trigger();
+    menu->hide();
+    dialog = shownDialog(chart.get());
+    QVERIFY(dialog);
+    QCOMPARE(dialog->kind(), QStringLiteral("MACD"));
+    dialog->reject();
+
+    // Over the prices there is no pane to tune.
+    const QPoint onPrices = chart->axisRect()->rect().center();
+    sendMouse(chart.get(), QEvent::MouseButtonPress, onPrices, Qt::RightButton);
+    sendMouse(chart.get(), QEvent::MouseButtonRelease, onPrices, Qt::RightButton);
+    QTRY_VERIFY(menu->isVisible());
+    QVERIFY(!entry->isVisible());
+    menu->hide();
+}
+
+void TestChartIndicators::dialogShowsTheAllowedRange_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("refusal");
+    QTest::newRow("period 0") << "Moving Average"
+                              << "period" << QVariant(0) << "from 1 to 300";
+    QTest::newRow("period above the bars") << "Envelopes"
+                                           << "period" << QVariant(301) << "from 1 to 300";
+    QTest::newRow("%K above the bars") << "Stochastic Oscillator"
+                                       << "k" << QVariant(1000) << "from 1 to 300";
+    QTest::newRow("negative deviation") << "Bollinger"
+                                        << "deviation" << QVariant(-0.5) << "from 0 to 100";
+    QTest::newRow("level not a number") << "RSI"
+                                        << "levels" << QVariant("30 nan") << "finite";
+    QTest::newRow("level infinite") << "Money Flow Index"
+                                    << "levels" << QVariant("inf 80") << "finite";
+    QTest::newRow("level not numeric") << "DeMarker"
+                                       << "levels" << QVariant("0.3 high") << "finite";
+}
+
+// What is out of bounds stays in the dialog, which names the allowed range.
+void TestChartIndicators::dialogShowsTheAllowedRange()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, field);
+    QFETCH(QVariant, value);
+    QFETCH(QString, refusal);
+    auto chart = makeChart();
+    ChartIndicators *indicators = chart->indicators();
+    indicators->openAddInstance(kind);
+    IndicatorSettingsDialog *dialog = shownDialog(chart.get());
+    QVERIFY(dialog);
+    QWidget *widget = dialog->field(field);
+    if (auto *spin = qobject_cast<QSpinBox *>(widget))
+        spin->setValue(value.toInt());
+    else if (auto *real = qobject_cast<QDoubleSpinBox *>(widget))
+        real->setValue(value.toDouble());
+    else if (auto *edit = qobject_cast<QLineEdit *>(widget))
+        edit->setText(value.toString());
+    else
+        QFAIL("no such field");
+    dialog->buttons()->button(QDialogButtonBox::Ok)->click();
+    QVERIFY(dialog->isVisible());
+    QVERIFY(!dialog->errorLabel()->isHidden());
+    QVERIFY2(dialog->errorLabel()->text().contains(refusal), qPrintable(dialog->errorLabel()->text()));
+    QVERIFY(indicators->instanceIds().isEmpty());
+    dialog->reject();
 }
 
 QTEST_MAIN(TestChartIndicators)

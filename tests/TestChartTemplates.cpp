@@ -5,6 +5,7 @@
 
 #include "base/Logger.h"
 #include "chart/ChartContextMenu.h"
+#include "chart/ChartIndicatorInstances.h"
 #include "chart/ChartIndicators.h"
 #include "chart/ChartManager.h"
 #include "chart/ChartTemplate.h"
@@ -18,6 +19,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <QtTest>
+#include <qcustomplot.h>
 
 #include <memory>
 
@@ -117,7 +119,13 @@ void TestChartTemplates::templateCarriesTheLookAndNotTheChart()
     source->toggleIndicator("Moving Average");
     source->toggleIndicator("RSI");
     QVERIFY(source->indicators()->addInstance("Moving Average", {{"period", 50}, {"method", "ema"}}) > 0);
-    QVERIFY(source->indicators()->addInstance("RSI", {{"period", 9}}) > 0);
+    IndicatorPen dashed;
+    dashed.colour = 0x336699;
+    dashed.width = 2;
+    dashed.style = IndicatorPen::Dash;
+    QVERIFY(source->indicators()->addInstance("RSI", {{"period", 9}}, {dashed}) > 0);
+    // The fixed Moving Average, tuned: it travels in its tuned form.
+    QVERIFY(source->indicators()->instances()->add("Moving Average", {{"period", 30}}, {}, true) > 0);
     source->tradeLevels()->askLineAction()->setChecked(true);
     ChartWorkspaceMenu *menu = ChartWorkspaceMenu::of(source.get());
     QVERIFY(menu->saveTemplate("gold morning"));
@@ -140,7 +148,15 @@ void TestChartTemplates::templateCarriesTheLookAndNotTheChart()
     QVERIFY(shown.isChecked(IndicatorId::MovingAverage));
     QVERIFY(shown.isChecked(IndicatorId::Rsi));
     QCOMPARE(target->indicators()->instancesValue(), source->indicators()->instancesValue());
-    QCOMPARE(target->indicators()->instancesValue().toList().size(), 2);
+    QCOMPARE(target->indicators()->instancesValue().toList().size(), 3);
+    ChartIndicatorInstances *instances = target->indicators()->instances();
+    const QPen pen = instances->graphs(target->indicators()->instanceIds().at(1)).first()->pen();
+    QCOMPARE(pen.color(), QColor(0x33, 0x66, 0x99));
+    QCOMPARE(pen.widthF(), 2.0);
+    QCOMPARE(pen.style(), Qt::DashLine);
+    const int tuned = instances->tuningOf("Moving Average");
+    QVERIFY(tuned > 0 && instances->isShown(tuned));
+    QVERIFY(!target->indicators()->plottable(IndicatorId::MovingAverage, 0)->visible());
     QVERIFY(target->tradeLevels()->askLineShown());
     // Its own symbol and timeframe; no drawings travel.
     QCOMPARE(target->symbol(), QString("GBPUSD"));

@@ -122,6 +122,7 @@ private slots:
     void parameterChecks();
     void formingBarFollowsTicks();
     void savedFormRoundTrips();
+    void linePensInTheSavedForm();
 };
 
 void TestIndicatorInstances::movingAverageMethods_data()
@@ -555,6 +556,56 @@ void TestIndicatorInstances::savedFormRoundTrips()
     QCOMPARE(IndicatorParameters::label(QStringLiteral("Moving Average"),
                                         restored.find(restored.ids().first())->parameters),
              QStringLiteral("MA(50, EMA, close)"));
+}
+
+// Pens travel with the instance; a form from before them, or a pen that is
+// not one, leaves each line its default; only a fixed kind can stand for its
+// fixed indicator.
+void TestIndicatorInstances::linePensInTheSavedForm()
+{
+    const QString bands = QStringLiteral("Bollinger");
+    IndicatorInstances instances;
+    const int id = instances.add(bands, {});
+    const QVector<IndicatorPen> defaults = IndicatorParameters::defaultPens(bands);
+    QCOMPARE(defaults.size(), 3);
+    QCOMPARE(instances.find(id)->pens, defaults);
+    QCOMPARE(defaults.at(0).colour, IndicatorParameters::lineColour(bands, 0));
+    IndicatorPen wide;
+    wide.colour = 0x102030;
+    wide.width = 4;
+    wide.style = IndicatorPen::Dot;
+    QVERIFY(instances.setPens(id, {defaults.at(0), wide}));
+    QVERIFY(instances.setTunesFixed(id, true));
+    const QVariant saved = instances.toVariant();
+    const QVariantMap entry = saved.toList().first().toMap();
+    QCOMPARE(entry.value("lines").toList().at(1).toMap(),
+             QVariantMap({{"colour", "#102030"}, {"width", 4}, {"style", "dot"}}));
+    QVERIFY(entry.value("tunesFixed").toBool());
+
+    IndicatorInstances restored;
+    restored.fromVariant(saved);
+    const IndicatorInstances::Instance *back = restored.find(restored.ids().first());
+    QCOMPARE(back->pens, QVector<IndicatorPen>({defaults.at(0), wide, defaults.at(2)}));
+    QVERIFY(back->tunesFixed);
+
+    const QVariantList old = {
+        QVariantMap{{"kind", "RSI"}, {"parameters", params({{"period", 9}})}},
+        QVariantMap{{"kind", "Stochastic Oscillator"},
+                    {"lines", QVariantList{QVariantMap{{"colour", "#12"}, {"width", 9}, {"style", "wavy"}},
+                                           QVariantMap{{"colour", "#ABCDEF"}, {"width", 2.0}}}},
+                    {"tunesFixed", true}},
+    };
+    restored.fromVariant(old);
+    const QVector<int> ids = restored.ids();
+    QCOMPARE(ids.size(), 2);
+    QCOMPARE(restored.find(ids.at(0))->pens, IndicatorParameters::defaultPens("RSI"));
+    const IndicatorInstances::Instance *stochastic = restored.find(ids.at(1));
+    QCOMPARE(stochastic->pens.at(0), IndicatorParameters::defaultPens("Stochastic Oscillator").at(0));
+    QCOMPARE(stochastic->pens.at(1).colour, 0xabcdefu);
+    QCOMPARE(stochastic->pens.at(1).width, 2);
+    QCOMPARE(stochastic->pens.at(1).style, IndicatorPen::Solid);
+    // The Stochastic Oscillator has no fixed indicator to stand for.
+    QVERIFY(!stochastic->tunesFixed);
 }
 
 QTEST_GUILESS_MAIN(TestIndicatorInstances)

@@ -1,5 +1,6 @@
 #include "chart/indicators/IndicatorInstances.h"
 
+#include "chart/indicators/IndicatorCatalog.h"
 #include "chart/indicators/IndicatorParameters.h"
 
 namespace {
@@ -24,8 +25,28 @@ int IndicatorInstances::add(const QString &kind, const QVariantMap &parameters, 
     instance.id = m_nextId++;
     instance.kind = kind;
     instance.parameters = accepted;
+    instance.pens = IndicatorParameters::defaultPens(kind);
     m_instances.append(instance);
     return instance.id;
+}
+
+bool IndicatorInstances::setPens(int id, const QVector<IndicatorPen> &pens)
+{
+    Instance *instance = findMutable(id);
+    if (!instance)
+        return false;
+    for (int k = 0; k < instance->pens.size() && k < pens.size(); ++k)
+        instance->pens[k] = pens.at(k);
+    return true;
+}
+
+bool IndicatorInstances::setTunesFixed(int id, bool tunes)
+{
+    Instance *instance = findMutable(id);
+    if (!instance)
+        return false;
+    instance->tunesFixed = tunes;
+    return true;
 }
 
 bool IndicatorInstances::remove(int id)
@@ -147,6 +168,9 @@ QVariant IndicatorInstances::toVariant() const
         QVariantMap entry;
         entry[QStringLiteral("kind")] = instance.kind;
         entry[QStringLiteral("parameters")] = instance.parameters;
+        entry[QStringLiteral("lines")] = IndicatorParameters::pensValue(instance.pens);
+        if (instance.tunesFixed)
+            entry[QStringLiteral("tunesFixed")] = true;
         list.append(entry);
     }
     return list;
@@ -158,9 +182,17 @@ void IndicatorInstances::fromVariant(const QVariant &value, int *refused)
     int bad = 0;
     for (const QVariant &item : value.toList()) {
         const QVariantMap entry = item.toMap();
-        if (!add(entry.value(QStringLiteral("kind")).toString(),
-                 entry.value(QStringLiteral("parameters")).toMap()))
+        const QString kind = entry.value(QStringLiteral("kind")).toString();
+        const int id = add(kind, entry.value(QStringLiteral("parameters")).toMap());
+        if (id == 0) {
             ++bad;
+            continue;
+        }
+        setPens(id, IndicatorParameters::pensFrom(kind, entry.value(QStringLiteral("lines"))));
+        // Only the 21 fixed kinds have a menu entry to stand for.
+        IndicatorId fixed;
+        setTunesFixed(id, entry.value(QStringLiteral("tunesFixed")).toBool() &&
+                              IndicatorCatalog::fromMenuText(kind, &fixed));
     }
     if (refused)
         *refused = bad;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "chart/indicators/IndicatorBars.h"
+#include "chart/indicators/IndicatorParameters.h"
 #include "chart/indicators/InstanceFormulas.h"
 
 #include <QPointF>
@@ -20,6 +21,10 @@ public:
         int id = 0;
         QString kind;
         QVariantMap parameters;
+        QVector<IndicatorPen> pens; // one per line of the kind
+        // Stands for the fixed indicator of its kind, tuned: shown while that
+        // indicator's menu entry is checked, in its place.
+        bool tunesFixed = false;
         InstanceLines lines;   // over the completed bars
         InstanceLines forming; // what the forming bar adds to them
         InstanceState state;
@@ -30,6 +35,9 @@ public:
     // barCount > 0 caps the periods, as in IndicatorParameters::check.
     int add(const QString &kind, const QVariantMap &parameters, int barCount = 0, QString *error = nullptr);
     bool remove(int id);
+    // Pens for the instance's lines; lines not given keep theirs.
+    bool setPens(int id, const QVector<IndicatorPen> &pens);
+    bool setTunesFixed(int id, bool tunes);
     // New parameters for an instance; false (and the reason) when refused.
     bool modify(int id, const QVariantMap &parameters, int barCount = 0, QString *error = nullptr);
     void clear();
@@ -48,8 +56,9 @@ public:
     // The lines of an instance as points, the forming bar's included.
     QVector<QVector<QPointF>> values(int id) const;
 
-    // [{"kind": ..., "parameters": {...}}, ...] in the order added: what a
-    // chart's file or template keeps.
+    // [{"kind": ..., "parameters": {...}, "lines": [pens], "tunesFixed": true}, ...]
+    // in the order added ("tunesFixed" only when set): what a chart's file or
+    // template keeps. Entries without "lines" take the default pens.
     QVariant toVariant() const;
     // Replaces every instance; entries that do not check out are skipped and
     // counted in *refused.

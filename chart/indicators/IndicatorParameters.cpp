@@ -3,6 +3,7 @@
 #include "chart/indicators/IndicatorCatalog.h"
 
 #include <QCoreApplication>
+#include <QRegularExpression>
 
 #include <cmath>
 
@@ -271,6 +272,15 @@ QStringList IndicatorParameters::lineNames(const QString &kind)
     return names;
 }
 
+bool IndicatorParameters::lineDrawn(const QString &kind, int line)
+{
+    IndicatorId id;
+    if (!IndicatorCatalog::fromMenuText(kind, &id))
+        return true;
+    const QVector<IndicatorLineInfo> &lines = IndicatorCatalog::info(id).lines;
+    return line < 0 || line >= lines.size() || lines.at(line).style != IndicatorStyle::NotDrawn;
+}
+
 quint32 IndicatorParameters::lineColour(const QString &kind, int line)
 {
     // Bollinger and the Alligator used to share red, green and blue on the prices.
@@ -301,4 +311,66 @@ QList<double> IndicatorParameters::levels(const QVariantMap &parameters)
     for (const QVariant &v : parameters.value(key("levels")).toList())
         out.append(v.toDouble());
     return out;
+}
+
+QVector<IndicatorPen> IndicatorParameters::defaultPens(const QString &kind)
+{
+    QVector<IndicatorPen> pens;
+    const int count = lineNames(kind).size();
+    for (int k = 0; k < count; ++k) {
+        IndicatorPen pen;
+        pen.colour = lineColour(kind, k);
+        pens.append(pen);
+    }
+    return pens;
+}
+
+QString IndicatorParameters::styleName(IndicatorPen::Style style)
+{
+    switch (style) {
+    case IndicatorPen::Dash:
+        return key("dash");
+    case IndicatorPen::Dot:
+        return key("dot");
+    case IndicatorPen::Solid:
+        break;
+    }
+    return key("solid");
+}
+
+QVariant IndicatorParameters::pensValue(const QVector<IndicatorPen> &pens)
+{
+    QVariantList list;
+    for (const IndicatorPen &pen : pens) {
+        QVariantMap entry;
+        entry[key("colour")] = QStringLiteral("#%1").arg(pen.colour & 0xffffffu, 6, 16, QLatin1Char('0'));
+        entry[key("width")] = pen.width;
+        entry[key("style")] = styleName(pen.style);
+        list.append(entry);
+    }
+    return list;
+}
+
+QVector<IndicatorPen> IndicatorParameters::pensFrom(const QString &kind, const QVariant &value)
+{
+    QVector<IndicatorPen> pens = defaultPens(kind);
+    const QVariantList list = value.toList();
+    for (int k = 0; k < pens.size() && k < list.size(); ++k) {
+        const QVariantMap entry = list.at(k).toMap();
+        IndicatorPen &pen = pens[k];
+        const QString colour = entry.value(key("colour")).toString();
+        static const QRegularExpression rgb(QStringLiteral("^#[0-9a-fA-F]{6}$"));
+        if (rgb.match(colour).hasMatch())
+            pen.colour = colour.midRef(1).toUInt(nullptr, 16);
+        bool ok = false;
+        const double width = entry.value(key("width")).toDouble(&ok);
+        if (ok && width == std::floor(width) && width >= thinnestPen && width <= widestPen)
+            pen.width = int(width);
+        const QString style = entry.value(key("style")).toString();
+        for (IndicatorPen::Style s : {IndicatorPen::Solid, IndicatorPen::Dash, IndicatorPen::Dot}) {
+            if (style == styleName(s))
+                pen.style = s;
+        }
+    }
+    return pens;
 }

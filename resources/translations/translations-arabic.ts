@@ -543,6 +543,14 @@
         <source>Indicators on chart...</source>
         <translation>المؤشرات على الرسم البياني...</translation>
     </message>
+    <message>
+        <source>Settings…</source>
+        <translation>الإعدادات…</translation>
+    </message>
+    <message>
+        <source>%1 settings…</source>
+        <translation>إعدادات %1…</translation>
+    </message>
 </context>
 <context>
     <name>ChartObjectDialog</name>
@@ -1480,6 +1488,34 @@
     <message>
         <source>This indicator has no parameters.</source>
         <translation>لا توجد معاملات لهذا المؤشر.</translation>
+    </message>
+    <message>
+        <source>Colour</source>
+        <translation>اللون</translation>
+    </message>
+    <message>
+        <source>Width</source>
+        <translation>السماكة</translation>
+    </message>
+    <message>
+        <source>Solid</source>
+        <translation>متصل</translation>
+    </message>
+    <message>
+        <source>Dash</source>
+        <translation>متقطع</translation>
+    </message>
+    <message>
+        <source>Dot</source>
+        <translation>منقط</translation>
+    </message>
+    <message>
+        <source>Style</source>
+        <translation>النمط</translation>
+    </message>
+    <message>
+        <source>Lines</source>
+        <translation>الخطوط</translation>
     </message>
 </context>
 <context>

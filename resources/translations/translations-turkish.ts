@@ -543,6 +543,14 @@
         <source>Indicators on chart...</source>
         <translation>Grafikteki göstergeler...</translation>
     </message>
+    <message>
+        <source>Settings…</source>
+        <translation>Ayarlar…</translation>
+    </message>
+    <message>
+        <source>%1 settings…</source>
+        <translation>%1 ayarları…</translation>
+    </message>
 </context>
 <context>
     <name>ChartObjectDialog</name>
@@ -1480,6 +1488,34 @@
     <message>
         <source>This indicator has no parameters.</source>
         <translation>Bu göstergenin parametresi yok.</translation>
+    </message>
+    <message>
+        <source>Colour</source>
+        <translation>Renk</translation>
+    </message>
+    <message>
+        <source>Width</source>
+        <translation>Kalınlık</translation>
+    </message>
+    <message>
+        <source>Solid</source>
+        <translation>Düz</translation>
+    </message>
+    <message>
+        <source>Dash</source>
+        <translation>Kesikli</translation>
+    </message>
+    <message>
+        <source>Dot</source>
+        <translation>Noktalı</translation>
+    </message>
+    <message>
+        <source>Style</source>
+        <translation>Stil</translation>
+    </message>
+    <message>
+        <source>Lines</source>
+        <translation>Çizgiler</translation>
     </message>
 </context>
 <context>
