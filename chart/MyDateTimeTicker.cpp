@@ -25,8 +25,9 @@ void MyDateTimeTicker::appendTime(double time)
 double MyDateTimeTicker::getTickStep(const QCPRange &range)
 {
     const double ideal = (range.upper - range.lower) / (mTickCount + 1e-10);
-    if (ideal < 1)
-        return cleanMantissa(ideal);
+    // A step within a bar would label the same bar twice, side by side.
+    if (ideal <= 1)
+        return 1;
     if (ideal < kYearSteps) {
         static const QVector<double> candidates = {1,   2,   5,   10,   15,   30,   60,    120,
                                                    180, 360, 720, 1440, 2880, 5760, 10080, 43830};
@@ -34,7 +35,14 @@ double MyDateTimeTicker::getTickStep(const QCPRange &range)
         const auto step = std::lower_bound(candidates.cbegin(), candidates.cend(), ideal);
         return step == candidates.cend() ? candidates.last() : *step;
     }
-    return kMinutesPerYear * cleanMantissa(ideal / kMinutesPerYear);
+    // 1, 2, 2.5 or 5 times a power of ten, never below the ideal step.
+    const double years = ideal / kMinutesPerYear;
+    const double magnitude = std::pow(10.0, std::floor(std::log10(years)));
+    for (double nice : {1.0, 2.0, 2.5, 5.0, 10.0}) {
+        if (nice * magnitude >= years)
+            return kMinutesPerYear * nice * magnitude;
+    }
+    return kMinutesPerYear * 10.0 * magnitude;
 }
 
 QVector<double> MyDateTimeTicker::createTickVector(double tickStep, const QCPRange &range)

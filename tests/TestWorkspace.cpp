@@ -75,6 +75,9 @@ private slots:
     void readableColourReachesTheRatio();
     void dataWindowReadsTheBarUnderThePointer();
     void newChartsTakeTheDefaultTemplate();
+    void newChartsTakeTheThemesColours_data();
+    void newChartsTakeTheThemesColours();
+    void systemThemeFollowsTheDesktop();
     void profilesKeepAndSwitchTheChartWindows();
 
 private:
@@ -346,6 +349,67 @@ void TestWorkspace::newChartsTakeTheDefaultTemplate()
     QCOMPARE(m_window->form()->graphArea->activeSubWindow(), subOf(third));
     for (QMdiSubWindow *sub : m_window->form()->graphArea->subWindowList())
         delete sub;
+}
+
+void TestWorkspace::newChartsTakeTheThemesColours_data()
+{
+    QTest::addColumn<QString>("theme");
+    QTest::addColumn<QString>("symbol");
+    QTest::addColumn<QList<QColor>>("preset");
+    QTest::newRow("light") << "light" << "AUDUSD" << ChartColour::lightPreset();
+    QTest::newRow("dark") << "dark" << "USDCHF" << ChartColour::darkPreset();
+    // The offscreen desktop is light: today's defaults, as saved settings expect them.
+    QTest::newRow("system") << "system" << "NZDUSD" << ChartManager::defaultChartColours();
+}
+
+void TestWorkspace::newChartsTakeTheThemesColours()
+{
+    QFETCH(QString, theme);
+    QFETCH(QString, symbol);
+    QFETCH(QList<QColor>, preset);
+    ChartWindows *windows = m_window->chartWindows();
+    windows->showChartGraph("EURCHF");
+    SymbolChartWidget *before = windows->findChart("EURCHF");
+    QVERIFY(before);
+    before->setChartColour(ChartColour::Grid, QColor(1, 2, 3));
+    const QList<QColor> kept = before->chartColours();
+
+    QVERIFY(m_window->setTheme(theme), qPrintable(theme));
+    QCOMPARE(m_window->charts()->presetColours(), preset);
+    windows->showChartGraph(symbol);
+    SymbolChartWidget *chart = windows->findChart(symbol);
+    QVERIFY(chart);
+    QCOMPARE(chart->chartColours(), preset);
+    const QColor background = preset.at(ChartColour::Background);
+    QVERIFY(ChartColour::contrastRatio(preset.at(ChartColour::Axis), background) >= 4.5);
+    QVERIFY(ChartColour::contrastRatio(preset.at(ChartColour::TrendLine), background) >= 4.5);
+    QVERIFY(ChartColour::contrastRatio(preset.at(ChartColour::BullOutline), background) >= 3.0);
+    QVERIFY(ChartColour::contrastRatio(preset.at(ChartColour::BearOutline), background) >= 3.0);
+    // The chart open before the switch keeps what it had.
+    QCOMPARE(before->chartColours(), kept);
+
+    // "Default Colors" brings back the current theme's preset.
+    chart->setChartColour(ChartColour::Background, QColor(200, 0, 200));
+    m_window->form()->defaultColorsButton->click();
+    QCOMPARE(chart->chartColours(), preset);
+    QCOMPARE(before->chartColours(), preset);
+
+    for (QMdiSubWindow *sub : m_window->form()->graphArea->subWindowList())
+        delete sub;
+    // Reset by the button, the pairs' held colours now are the preset.
+    m_window->charts()->setChartColours("EURCHF", 60, {}, false);
+    m_window->charts()->setChartColours(symbol, 60, {}, false);
+}
+
+void TestWorkspace::systemThemeFollowsTheDesktop()
+{
+    const QPalette desktop = QApplication::palette();
+    QCOMPARE(Workspace::chartPreset("system"), ChartManager::defaultChartColours());
+    QApplication::setPalette(WindowTheme::darkPalette());
+    QCOMPARE(Workspace::chartPreset("system"), ChartColour::darkPreset());
+    QApplication::setPalette(desktop);
+    QCOMPARE(Workspace::chartPreset("light"), ChartColour::lightPreset());
+    QCOMPARE(Workspace::chartPreset("dark"), ChartColour::darkPreset());
 }
 
 void TestWorkspace::profilesKeepAndSwitchTheChartWindows()
