@@ -380,15 +380,16 @@ void ChartIndicatorInstances::applyColours(const QList<QColor> &colours)
     if (colours.size() < ChartColour::Count)
         return;
     const QColor axis = colours.at(ChartColour::Axis);
+    const QColor text = ChartColour::readableOn(axis, colours.at(ChartColour::Background));
     for (const Drawing &d : qAsConst(m_drawings)) {
         if (!d.pane)
             continue;
         QCPAxis *right = d.pane->axis(QCPAxis::atRight);
         right->setTickPen(QPen(axis));
-        right->setTickLabelColor(axis);
+        right->setTickLabelColor(text);
         right->setBasePen(QPen(axis));
         if (d.title)
-            d.title->setColor(axis);
+            d.title->setColor(text);
     }
 }
 

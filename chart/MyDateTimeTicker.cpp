@@ -7,8 +7,6 @@
 #include <cmath>
 
 namespace {
-// Above this (seven years of minutes) steps go by whole years of minutes.
-constexpr double kYearSteps = 3681720.0;
 constexpr double kMinutesPerYear = 525960.0;
 } // namespace
 
@@ -28,14 +26,12 @@ double MyDateTimeTicker::getTickStep(const QCPRange &range)
     // A step within a bar would label the same bar twice, side by side.
     if (ideal <= 1)
         return 1;
-    if (ideal < kYearSteps) {
-        static const QVector<double> candidates = {1,   2,   5,   10,   15,   30,   60,    120,
-                                                   180, 360, 720, 1440, 2880, 5760, 10080, 43830};
-        // Never below the ideal step: the tick count is what the labels have room for.
-        const auto step = std::lower_bound(candidates.cbegin(), candidates.cend(), ideal);
-        return step == candidates.cend() ? candidates.last() : *step;
-    }
-    // 1, 2, 2.5 or 5 times a power of ten, never below the ideal step.
+    // Never below the ideal step: the tick count is what the labels have room for.
+    static const QVector<double> candidates = {1,   2,   5,   10,   15,   30,   60,    120,
+                                               180, 360, 720, 1440, 2880, 5760, 10080, 43830};
+    if (ideal <= candidates.last())
+        return *std::lower_bound(candidates.cbegin(), candidates.cend(), ideal);
+    // Beyond the list: 1, 2, 2.5 or 5 times a power of ten years of minutes.
     const double years = ideal / kMinutesPerYear;
     const double magnitude = std::pow(10.0, std::floor(std::log10(years)));
     for (double nice : {1.0, 2.0, 2.5, 5.0, 10.0}) {

@@ -34,6 +34,7 @@
 #include <QMouseEvent>
 #include <QStyle>
 #include <QTableWidget>
+#include <QToolBar>
 #include <QtTest>
 
 #include <memory>
@@ -78,6 +79,7 @@ private slots:
     void newChartsTakeTheThemesColours_data();
     void newChartsTakeTheThemesColours();
     void systemThemeFollowsTheDesktop();
+    void toolbarsKeepConnectionAndTimeframesInSight();
     void profilesKeepAndSwitchTheChartWindows();
 
 private:
@@ -410,6 +412,24 @@ void TestWorkspace::systemThemeFollowsTheDesktop()
     QApplication::setPalette(desktop);
     QCOMPARE(Workspace::chartPreset("light"), ChartColour::lightPreset());
     QCOMPARE(Workspace::chartPreset("dark"), ChartColour::darkPreset());
+}
+
+// At 1280 pixels nothing a trader needs at once hides behind a toolbar's overflow arrow.
+void TestWorkspace::toolbarsKeepConnectionAndTimeframesInSight()
+{
+    QCOMPARE(m_window->width(), 1280);
+    MainWindowForm *form = m_window->form();
+    QList<QPair<QToolBar *, QAction *>> wanted{{form->connectionToolBar, form->actionConnect},
+                                               {form->connectionToolBar, form->actionDisconnect}};
+    for (QAction *timeframe : form->timeframeActions())
+        wanted.append({form->timeframeToolBar, timeframe});
+    for (const auto &entry : wanted) {
+        QWidget *button = entry.first->widgetForAction(entry.second);
+        QVERIFY2(button, qPrintable(entry.second->objectName()));
+        QTRY_VERIFY2(button->isVisible(), qPrintable(entry.second->objectName()));
+        QVERIFY2(entry.first->rect().contains(button->geometry()), qPrintable(entry.second->objectName()));
+        QVERIFY(m_window->rect().contains(QRect(button->mapTo(m_window, QPoint(0, 0)), button->size())));
+    }
 }
 
 void TestWorkspace::profilesKeepAndSwitchTheChartWindows()
