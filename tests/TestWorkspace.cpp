@@ -376,7 +376,8 @@ void TestWorkspace::newChartsTakeTheThemesColours()
     before->setChartColour(ChartColour::Grid, QColor(1, 2, 3));
     const QList<QColor> kept = before->chartColours();
 
-    QVERIFY(m_window->setTheme(theme), qPrintable(theme));
+    m_window->setTheme(theme);
+    QCOMPARE(m_window->workspace()->theme()->current(), theme);
     QCOMPARE(m_window->charts()->presetColours(), preset);
     windows->showChartGraph(symbol);
     SymbolChartWidget *chart = windows->findChart(symbol);
