@@ -32,6 +32,7 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <ctime>
 #include <memory>
 
 namespace {
@@ -112,6 +113,13 @@ void BM_SavePicture1920x1080(benchmark::State &state)
 }
 BENCHMARK(BM_SavePicture1920x1080)->Unit(benchmark::kMillisecond);
 
+double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
 void BM_SwitchToProfileOfEightCharts(benchmark::State &state)
 {
     const QStringList symbols{"EURUSD", "GBPUSD", "USDJPY", "XAUUSD", "AUDUSD", "USDCAD", "USDCHF", "NZDUSD"};
@@ -166,13 +174,16 @@ void BM_SwitchToProfileOfEightCharts(benchmark::State &state)
 
     double framesMs = 0;
     double worstFramesMs = 0;
+    double framesCpuMs = 0;
     for (auto _ : state) {
         QElapsedTimer clock;
         clock.start();
+        const double cpuBefore = threadCpuMs();
         profiles.switchTo(QStringLiteral("eight"));
         // One round of the event loop lays out and paints the new frames.
         QCoreApplication::processEvents();
         const double frames = clock.nsecsElapsed() / 1e6;
+        framesCpuMs += threadCpuMs() - cpuBefore;
         bool plotted = false;
         while (!plotted && clock.elapsed() < 5000) {
             plotted = windows->charts().size() == symbols.size();
@@ -194,6 +205,8 @@ void BM_SwitchToProfileOfEightCharts(benchmark::State &state)
     }
     state.counters["frames_ms"] = framesMs / qMax<double>(1, state.iterations());
     state.counters["worst_frames_ms"] = worstFramesMs;
+    // The program's own share, apart from what other processes take of a busy machine.
+    state.counters["frames_cpu_ms"] = framesCpuMs / qMax<double>(1, state.iterations());
     for (QMdiSubWindow *sub : area->subWindowList())
         delete sub;
 }
