@@ -54,7 +54,8 @@ ConnectionStatusWidget::ConnectionStatusWidget(QWidget *parent)
     m_statusText->setFont(QFont(QStringLiteral("Segoe UI"), 7));
     m_statusText->setStyleSheet(QStringLiteral("QLabel { color: #D32F2F; }"));
     m_latencyLabel->setFont(QFont(QStringLiteral("Segoe UI"), 7));
-    m_latencyLabel->setStyleSheet(QStringLiteral("QLabel { color: %1; }").arg(shown(QColor(0x33, 0x33, 0x33))));
+    m_latencyLabel->setStyleSheet(
+        QStringLiteral("QLabel { color: %1; }").arg(shown(QColor(0x33, 0x33, 0x33))));
     layout->addWidget(m_statusIcon);
     layout->addWidget(m_statusText);
     layout->addWidget(m_latencyLabel);
@@ -167,7 +168,8 @@ void ConnectionStatusWidget::restyle()
     if (m_latencyShown)
         showLatency();
     else
-        m_latencyLabel->setStyleSheet(QString::fromLatin1(kIdleLatencyStyle).arg(shown(QColor(0x88, 0x88, 0x88))));
+        m_latencyLabel->setStyleSheet(
+            QString::fromLatin1(kIdleLatencyStyle).arg(shown(QColor(0x88, 0x88, 0x88))));
 }
 
 QString ConnectionStatusWidget::statusText() const
@@ -202,7 +204,8 @@ void ConnectionStatusWidget::setLatencyIdle(const QString &text)
 {
     m_latencyShown = false;
     m_latencyLabel->setText(text);
-    m_latencyLabel->setStyleSheet(QString::fromLatin1(kIdleLatencyStyle).arg(shown(QColor(0x88, 0x88, 0x88))));
+    m_latencyLabel->setStyleSheet(
+        QString::fromLatin1(kIdleLatencyStyle).arg(shown(QColor(0x88, 0x88, 0x88))));
 }
 
 QString ConnectionStatusWidget::latencyColour(int milliseconds)

@@ -15,12 +15,12 @@
 #include "app/MainWindowForm.h"
 #include "app/SessionAccount.h"
 #include "chart/ChartManager.h"
-#include "data/SymbolDataStorage.h"
-#include "net/TradeClient.h"
 #include "chart/ChartPicture.h"
 #include "chart/ChartTemplate.h"
 #include "chart/SymbolChartWidget.h"
 #include "chart/indicators/IndicatorCatalog.h"
+#include "data/SymbolDataStorage.h"
+#include "net/TradeClient.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -139,8 +139,11 @@ void BM_SwitchToProfileOfEightCharts(benchmark::State &state)
     for (const QString &symbol : symbols) {
         QJsonArray array;
         for (const CandleStick &c : bars)
-            array.append(QJsonObject{
-                {"datetime", c.timestamp}, {"open", c.open}, {"high", c.high}, {"low", c.low}, {"close", c.close}});
+            array.append(QJsonObject{{"datetime", c.timestamp},
+                                     {"open", c.open},
+                                     {"high", c.high},
+                                     {"low", c.low},
+                                     {"close", c.close}});
         window.charts()->updateChartHistoryFromServer(
             QJsonObject{{"symbol", symbol}, {"interval", 60}, {"array", array}});
     }

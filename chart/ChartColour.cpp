@@ -28,14 +28,14 @@ QList<QColor> startValues()
 QList<QColor> lightPreset()
 {
     // Filled candles with darker edges, so a doji's thin body still shows on white.
-    return {QColor(255, 255, 255), QColor(33, 37, 41),  QColor(25, 80, 170),  QColor(38, 166, 120),
+    return {QColor(255, 255, 255), QColor(33, 37, 41),    QColor(25, 80, 170), QColor(38, 166, 120),
             QColor(224, 62, 62),   QColor(226, 230, 236), QColor(18, 110, 76), QColor(165, 30, 30)};
 }
 
 QList<QColor> darkPreset()
 {
-    return {QColor(22, 26, 34),   QColor(208, 213, 222), QColor(235, 235, 235), QColor(0, 190, 160),
-            QColor(236, 80, 80),  QColor(48, 54, 66),    QColor(0, 190, 160),   QColor(236, 80, 80)};
+    return {QColor(22, 26, 34),  QColor(208, 213, 222), QColor(235, 235, 235), QColor(0, 190, 160),
+            QColor(236, 80, 80), QColor(48, 54, 66),    QColor(0, 190, 160),   QColor(236, 80, 80)};
 }
 
 QString styleName(const QColor &colour)

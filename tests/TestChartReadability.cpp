@@ -124,8 +124,9 @@ void TestChartReadability::timeLabelsKeepApart()
             continue;
         const double centre = chart->xAxis->coordToPixel(ticks.at(i));
         const double half = metrics.horizontalAdvance(labels.at(i)) / 2.0;
-        QVERIFY2(centre - half >= previousRight + 2,
-                 qPrintable(QString("'%1' at %2 runs into the label before it").arg(labels.at(i)).arg(centre)));
+        QVERIFY2(
+            centre - half >= previousRight + 2,
+            qPrintable(QString("'%1' at %2 runs into the label before it").arg(labels.at(i)).arg(centre)));
         QVERIFY2(!seen.contains(labels.at(i)), qPrintable(labels.at(i) + " written twice"));
         seen << labels.at(i);
         previousRight = centre + half;
@@ -189,8 +190,8 @@ void TestChartReadability::pricesKeepHalfTheHeight()
         QVERIFY(pane && pane->visible());
         panesTotal += pane->outerRect().height();
         // Every pane keeps some room, and the stack shares it evenly.
-        QVERIFY(qAbs(pane->outerRect().height() - chart->indicators()->pane(ids.first())->outerRect().height()) <=
-                2);
+        QVERIFY(qAbs(pane->outerRect().height() -
+                     chart->indicators()->pane(ids.first())->outerRect().height()) <= 2);
     }
     QVERIFY(panesTotal <= height - height / 2);
     // A tall chart does not squeeze its panes below their own height.

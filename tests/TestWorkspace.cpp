@@ -358,10 +358,10 @@ void TestWorkspace::newChartsTakeTheThemesColours_data()
     QTest::addColumn<QString>("theme");
     QTest::addColumn<QString>("symbol");
     QTest::addColumn<QList<QColor>>("preset");
-    QTest::newRow("light") << "light" << "AUDUSD" << ChartColour::lightPreset();
-    QTest::newRow("dark") << "dark" << "USDCHF" << ChartColour::darkPreset();
+    QTest::newRow("light") << QString("light") << QString("AUDUSD") << ChartColour::lightPreset();
+    QTest::newRow("dark") << QString("dark") << QString("USDCHF") << ChartColour::darkPreset();
     // The offscreen desktop is light: today's defaults, as saved settings expect them.
-    QTest::newRow("system") << "system" << "NZDUSD" << ChartManager::defaultChartColours();
+    QTest::newRow("system") << QString("system") << QString("NZDUSD") << ChartManager::defaultChartColours();
 }
 
 void TestWorkspace::newChartsTakeTheThemesColours()
