@@ -7,6 +7,7 @@
 #include "app/ChartProfiles.h"
 #include "app/ChartWindows.h"
 #include "app/Client_Terminal.h"
+#include "app/ConnectionStatusWidget.h"
 #include "app/DataWindow.h"
 #include "app/MainWindowForm.h"
 #include "app/MarketWatchPanel.h"
@@ -28,10 +29,12 @@
 #include <QApplication>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QRegularExpression>
 #include <QStyle>
 #include <QTableWidget>
 #include <QToolBar>
@@ -80,6 +83,7 @@ private slots:
     void newChartsTakeTheThemesColours();
     void systemThemeFollowsTheDesktop();
     void toolbarsKeepConnectionAndTimeframesInSight();
+    void statusBarTextsFollowTheTheme();
     void profilesKeepAndSwitchTheChartWindows();
 
 private:
@@ -431,6 +435,31 @@ void TestWorkspace::toolbarsKeepConnectionAndTimeframesInSight()
         QVERIFY2(entry.first->rect().contains(button->geometry()), qPrintable(entry.second->objectName()));
         QVERIFY(m_window->rect().contains(QRect(button->mapTo(m_window, QPoint(0, 0)), button->size())));
     }
+}
+
+// The connection state and the latency keep their hue, light enough to read on a dark bar.
+void TestWorkspace::statusBarTextsFollowTheTheme()
+{
+    ConnectionStatusWidget *status = m_window->statusWidget();
+    status->setState(ConnectionStatusWidget::State::Connected);
+    status->setLatency(12);
+    auto colourOf = [](QLabel *label) {
+        const QRegularExpressionMatch match =
+            QRegularExpression("color: (#[0-9a-fA-F]{6})").match(label->styleSheet());
+        return match.hasMatch() ? QColor(match.captured(1)) : QColor();
+    };
+    QCOMPARE(colourOf(status->textLabel()), ConnectionStatusWidget::darkGreen);
+
+    // Switched after the texts were set: they follow without a new state.
+    m_window->setTheme("dark");
+    const QColor bar = QApplication::palette().color(QPalette::Window);
+    for (QLabel *label : {status->textLabel(), status->latencyLabel()}) {
+        QVERIFY2(ReadableColour::contrastRatio(colourOf(label), bar) >= 4.5, qPrintable(label->styleSheet()));
+        QVERIFY(colourOf(label).green() > colourOf(label).red()); // still green
+    }
+    m_window->setTheme("system");
+    QCOMPARE(colourOf(status->textLabel()), ConnectionStatusWidget::darkGreen);
+    QCOMPARE(colourOf(status->latencyLabel()), QColor(ConnectionStatusWidget::latencyColour(12)));
 }
 
 void TestWorkspace::profilesKeepAndSwitchTheChartWindows()
