@@ -176,8 +176,8 @@ QPen ChartDrawingTools::trendPen() const
 QColor ChartDrawingTools::fibonacciColour() const
 {
     // Yellow is lost on a light background; a dark gold reads there.
-    return isLight(m_background) ? ChartColour::readableOn(QColor(160, 110, 0), m_background)
-                                 : QColor(Qt::yellow);
+    return ChartColour::readableOn(isLight(m_background) ? QColor(160, 110, 0) : QColor(Qt::yellow),
+                                   m_background);
 }
 
 QString ChartDrawingTools::priceText(double price) const
