@@ -337,7 +337,8 @@ void ChartWindows::resetChartColors()
 {
     if (!m_parts.chartManager)
         return;
-    const QList<QColor> defaults = ChartManager::defaultChartColours();
+    // The current theme's preset, the one a new chart would take.
+    const QList<QColor> defaults = m_parts.chartManager->presetColours();
     for (SymbolChartWidget *chart : charts()) {
         for (int i = 0; i < ChartColour::Count && i < defaults.size(); ++i)
             chart->setChartColour(ChartColour::Index(i), defaults.at(i));

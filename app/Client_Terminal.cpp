@@ -205,6 +205,11 @@ Client_Terminal::Client_Terminal(TradeClient *tradeClient, QWidget *parent)
 
     // The market watch needs room for its seven columns of prices.
     resizeDocks({ui->marketDockWidget}, {460}, Qt::Horizontal);
+    // The toolbox takes about a quarter of the screen's height, so tiled charts
+    // on a laptop screen keep room for their prices and panes.
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+        resizeDocks({ui->toolboxDockWidget}, {qBound(180, screen->availableGeometry().height() / 4, 320)},
+                    Qt::Vertical);
 
     // 9. Title.
     setTitleAccount(SessionAccount());

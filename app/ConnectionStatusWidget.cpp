@@ -1,7 +1,9 @@
 #include "app/ConnectionStatusWidget.h"
 
 #include "net/SessionFlags.h"
+#include "support/ReadableColour.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -26,7 +28,14 @@ QString statusStyle(const QString &text, const QString &colour)
         style.replace(QLatin1String("font-style: italic;"), QLatin1String("font-style: normal;"));
     return style;
 }
-const char *kIdleLatencyStyle = "QLabel { color: #888888; font-size: 8pt; padding-left: 8px; }";
+const char *kIdleLatencyStyle = "QLabel { color: %1; font-size: 8pt; padding-left: 8px; }";
+
+// On a dark status bar the fixed colours are lifted until they read at 4.5:1.
+QString shown(const QColor &colour)
+{
+    const QColor bar = QApplication::palette().color(QPalette::Window);
+    return (ReadableColour::isDark(bar) ? ReadableColour::on(colour, bar) : colour).name();
+}
 } // namespace
 
 ConnectionStatusWidget::ConnectionStatusWidget(QWidget *parent)
@@ -45,7 +54,8 @@ ConnectionStatusWidget::ConnectionStatusWidget(QWidget *parent)
     m_statusText->setFont(QFont(QStringLiteral("Segoe UI"), 7));
     m_statusText->setStyleSheet(QStringLiteral("QLabel { color: #D32F2F; }"));
     m_latencyLabel->setFont(QFont(QStringLiteral("Segoe UI"), 7));
-    m_latencyLabel->setStyleSheet(QStringLiteral("QLabel { color: #333333; }"));
+    m_latencyLabel->setStyleSheet(
+        QStringLiteral("QLabel { color: %1; }").arg(shown(QColor(0x33, 0x33, 0x33))));
     layout->addWidget(m_statusIcon);
     layout->addWidget(m_statusText);
     layout->addWidget(m_latencyLabel);
@@ -115,7 +125,7 @@ void ConnectionStatusWidget::showState()
 {
     if (m_disabledShown) {
         m_statusText->setText(tr("Disabled"));
-        m_statusText->setStyleSheet(statusStyle(m_statusText->text(), QStringLiteral("#808080")));
+        m_statusText->setStyleSheet(statusStyle(m_statusText->text(), shown(QColor(0x80, 0x80, 0x80))));
         m_statusIcon->clear();
         m_statusIcon->hide();
         return;
@@ -129,7 +139,7 @@ void ConnectionStatusWidget::showState()
         m_statusIcon->setPixmap(QPixmap(icon).scaled(12, 12, Qt::KeepAspectRatio, Qt::SmoothTransformation));
         m_statusIcon->show();
     }
-    m_statusText->setStyleSheet(statusStyle(m_statusText->text(), colourFor(m_state).name()));
+    m_statusText->setStyleSheet(statusStyle(m_statusText->text(), shown(colourFor(m_state))));
 }
 
 void ConnectionStatusWidget::retranslate()
@@ -146,7 +156,20 @@ void ConnectionStatusWidget::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::LanguageChange)
         retranslate();
+    else if (event->type() == QEvent::PaletteChange)
+        restyle();
     QWidget::changeEvent(event);
+}
+
+void ConnectionStatusWidget::restyle()
+{
+    if (m_stateSet)
+        showState();
+    if (m_latencyShown)
+        showLatency();
+    else
+        m_latencyLabel->setStyleSheet(
+            QString::fromLatin1(kIdleLatencyStyle).arg(shown(QColor(0x88, 0x88, 0x88))));
 }
 
 QString ConnectionStatusWidget::statusText() const
@@ -181,7 +204,8 @@ void ConnectionStatusWidget::setLatencyIdle(const QString &text)
 {
     m_latencyShown = false;
     m_latencyLabel->setText(text);
-    m_latencyLabel->setStyleSheet(QLatin1String(kIdleLatencyStyle));
+    m_latencyLabel->setStyleSheet(
+        QString::fromLatin1(kIdleLatencyStyle).arg(shown(QColor(0x88, 0x88, 0x88))));
 }
 
 QString ConnectionStatusWidget::latencyColour(int milliseconds)
@@ -205,7 +229,7 @@ void ConnectionStatusWidget::showLatency()
     m_latencyLabel->setText(tr("%1 ms").arg(m_latencyMs));
     m_latencyLabel->setStyleSheet(
         QStringLiteral("QLabel { color: %1; font-weight: bold; font-size: 8pt; padding-left: 8px; } ")
-            .arg(latencyColour(m_latencyMs)));
+            .arg(shown(QColor(latencyColour(m_latencyMs)))));
 }
 
 void ConnectionStatusWidget::setLoggedIn(bool loggedIn)

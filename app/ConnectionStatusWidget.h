@@ -69,6 +69,8 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    // The colours again for the palette in use (a theme change).
+    void restyle();
     void showState();
     void showLatency();
 

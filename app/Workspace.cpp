@@ -5,6 +5,7 @@
 #include "app/ChartWindows.h"
 #include "app/DataWindow.h"
 #include "app/MainWindowForm.h"
+#include "chart/ChartColour.h"
 #include "chart/ChartManager.h"
 #include "chart/ChartTemplate.h"
 #include "chart/ChartWorkspaceMenu.h"
@@ -107,8 +108,23 @@ bool Workspace::setTheme(const QString &name)
     return m_theme->apply(name);
 }
 
+QList<QColor> Workspace::chartPreset(const QString &theme)
+{
+    if (theme == WindowTheme::lightName())
+        return ChartColour::lightPreset();
+    if (theme == WindowTheme::darkName())
+        return ChartColour::darkPreset();
+    // Under "system" the application's palette is the desktop's.
+    if (ReadableColour::isDark(QApplication::palette().color(QPalette::Window)))
+        return ChartColour::darkPreset();
+    return ChartManager::defaultChartColours();
+}
+
 void Workspace::followTheme()
 {
+    // Charts open now keep their colours; the next ones take the theme's.
+    if (m_parts.chartManager)
+        m_parts.chartManager->setPresetColours(chartPreset(m_theme->current()));
     const bool dark = ReadableColour::isDark(QApplication::palette().color(QPalette::Base));
     // The area keeps the brush it was built with.
     m_parts.form->graphArea->setBackground(QApplication::palette().brush(QPalette::Dark));

@@ -2,6 +2,8 @@
 
 #include "app/SessionAccount.h"
 
+#include <QColor>
+#include <QList>
 #include <QObject>
 
 #include <functional>
@@ -45,6 +47,9 @@ public:
     void fillNewChartMenu();
 
     bool setTheme(const QString &name);
+    // The colours a new chart takes under a theme: light and dark have their
+    // presets; "system" the dark one on a dark desktop, else the plain defaults.
+    static QList<QColor> chartPreset(const QString &theme);
     // The "default" template, when there is one, on a chart the trader opened.
     void applyDefaultTemplate(SymbolChartWidget *chart);
 

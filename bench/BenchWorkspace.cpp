@@ -3,19 +3,36 @@
 //                   none (the six computed over every bar), then taken off again
 //                   outside the timing.
 //   save_picture:   the chart at 1920 x 1080 grabbed, captioned and written as PNG.
+//   switch_profile: the real main window at 1920 x 1080 switching from a profile
+//                   of one chart to one of eight H1 charts whose 5,000 bars each
+//                   the chart manager holds (as after the cache loaded):
+//                   frames_ms until the eight frames are laid out and painted,
+//                   the timed figure until each chart plotted its bars.
+#include "accounts/LoginDialog.h"
+#include "app/ChartProfiles.h"
+#include "app/ChartWindows.h"
+#include "app/Client_Terminal.h"
+#include "app/MainWindowForm.h"
+#include "app/SessionAccount.h"
 #include "chart/ChartManager.h"
 #include "chart/ChartPicture.h"
 #include "chart/ChartTemplate.h"
 #include "chart/SymbolChartWidget.h"
 #include "chart/indicators/IndicatorCatalog.h"
+#include "data/SymbolDataStorage.h"
+#include "net/TradeClient.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QJsonArray>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <ctime>
 #include <memory>
 
 namespace {
@@ -96,12 +113,119 @@ void BM_SavePicture1920x1080(benchmark::State &state)
 }
 BENCHMARK(BM_SavePicture1920x1080)->Unit(benchmark::kMillisecond);
 
+double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
+void BM_SwitchToProfileOfEightCharts(benchmark::State &state)
+{
+    const QStringList symbols{"EURUSD", "GBPUSD", "USDJPY", "XAUUSD", "AUDUSD", "USDCAD", "USDCHF", "NZDUSD"};
+    constexpr int cachedBars = 5000;
+    TradeClient client;
+    Client_Terminal window(&client);
+    window.resize(1920, 1080);
+    window.show();
+    QCoreApplication::processEvents();
+    window.loginBox()->hide();
+
+    QJsonArray list;
+    for (const QString &symbol : symbols)
+        list.append(QJsonObject{{"symbol", symbol}, {"digits", 5}});
+    window.symbolStore()->onSymbolList(QJsonObject{{"res_code", 8}, {"array", list}});
+    const QVector<CandleStick> bars = history().mid(barCount - cachedBars);
+    for (const QString &symbol : symbols) {
+        QJsonArray array;
+        for (const CandleStick &c : bars)
+            array.append(QJsonObject{{"datetime", c.timestamp},
+                                     {"open", c.open},
+                                     {"high", c.high},
+                                     {"low", c.low},
+                                     {"close", c.close}});
+        window.charts()->updateChartHistoryFromServer(
+            QJsonObject{{"symbol", symbol}, {"interval", 60}, {"array", array}});
+    }
+
+    QMdiArea *area = window.form()->graphArea;
+    ChartWindows *windows = window.chartWindows();
+    ChartProfiles::Parts parts;
+    parts.window = &window;
+    parts.area = area;
+    parts.chartWindows = windows;
+    parts.symbols = window.symbolStore();
+    parts.account = [] {
+        SessionAccount account;
+        account.login = 7001;
+        account.server = QStringLiteral("127.0.0.1:9001");
+        return account;
+    };
+    ChartProfiles profiles(parts);
+    for (const QString &symbol : symbols)
+        windows->createNewChart(symbol, 60);
+    windows->tile();
+    if (!profiles.saveAs(QStringLiteral("eight"))) {
+        state.SkipWithError("cannot save the profile");
+        return;
+    }
+    for (QMdiSubWindow *sub : area->subWindowList())
+        delete sub;
+    windows->createNewChart(QStringLiteral("EURUSD"), 60);
+    profiles.saveAs(QStringLiteral("one"));
+    QCoreApplication::processEvents();
+
+    double framesMs = 0;
+    double worstFramesMs = 0;
+    double framesCpuMs = 0;
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        const double cpuBefore = threadCpuMs();
+        profiles.switchTo(QStringLiteral("eight"));
+        // One round of the event loop lays out and paints the new frames.
+        QCoreApplication::processEvents();
+        const double frames = clock.nsecsElapsed() / 1e6;
+        framesCpuMs += threadCpuMs() - cpuBefore;
+        bool plotted = false;
+        while (!plotted && clock.elapsed() < 5000) {
+            plotted = windows->charts().size() == symbols.size();
+            for (SymbolChartWidget *chart : windows->charts())
+                plotted = plotted && chart->barSeries().size() == cachedBars && chart->isVisible();
+            if (!plotted)
+                QCoreApplication::processEvents();
+        }
+        state.SetIterationTime(clock.nsecsElapsed() / 1e9);
+        framesMs += frames;
+        worstFramesMs = qMax(worstFramesMs, frames);
+        if (!plotted)
+            state.SkipWithError("the charts did not plot their bars");
+
+        state.PauseTiming();
+        profiles.switchTo(QStringLiteral("one"));
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+    state.counters["frames_ms"] = framesMs / qMax<double>(1, state.iterations());
+    state.counters["worst_frames_ms"] = worstFramesMs;
+    // The program's own share, apart from what other processes take of a busy machine.
+    state.counters["frames_cpu_ms"] = framesCpuMs / qMax<double>(1, state.iterations());
+    for (QMdiSubWindow *sub : area->subWindowList())
+        delete sub;
+}
+BENCHMARK(BM_SwitchToProfileOfEightCharts)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Profiles and settings go to a folder of the run's own, never the user's.
+    QTemporaryDir home;
+    qputenv("HOME", home.path().toLocal8Bit());
+    qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toLocal8Bit());
     QApplication app(argc, argv);
     QStandardPaths::setTestModeEnabled(true);
     build();

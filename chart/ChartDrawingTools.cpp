@@ -24,10 +24,12 @@ QSettings counterStore()
     return QSettings(AccountPaths::organisationName(), AccountPaths::applicationName());
 }
 
-// Dark text on light fills, light text on dark ones.
+// Black or white, whichever reads better on the fill.
 QColor textOn(const QColor &fill)
 {
-    return fill.lightnessF() > 0.55 ? QColor(Qt::black) : QColor(Qt::white);
+    return ChartColour::contrastRatio(Qt::black, fill) > ChartColour::contrastRatio(Qt::white, fill)
+               ? QColor(Qt::black)
+               : QColor(Qt::white);
 }
 
 bool isLight(const QColor &colour)
@@ -174,7 +176,8 @@ QPen ChartDrawingTools::trendPen() const
 QColor ChartDrawingTools::fibonacciColour() const
 {
     // Yellow is lost on a light background; a dark gold reads there.
-    return isLight(m_background) ? QColor(160, 110, 0) : QColor(Qt::yellow);
+    return ChartColour::readableOn(isLight(m_background) ? QColor(160, 110, 0) : QColor(Qt::yellow),
+                                   m_background);
 }
 
 QString ChartDrawingTools::priceText(double price) const

@@ -446,15 +446,16 @@ void ChartIndicatorInstances::colourAxes(Drawing &d)
     if (!d.pane)
         return;
     QCPAxis *right = d.pane->axis(QCPAxis::atRight);
+    const QColor text = ChartColour::readableOn(m_axis, m_background);
     right->setTickPen(QPen(m_axis));
-    right->setTickLabelColor(m_axis);
+    right->setTickLabelColor(text);
     right->setBasePen(QPen(m_axis));
     QPen gridPen = right->grid()->pen();
     gridPen.setColor(m_grid);
     right->grid()->setPen(gridPen);
     d.pane->axis(QCPAxis::atTop)->setBasePen(QPen(m_grid));
     if (d.title)
-        d.title->setColor(m_axis);
+        d.title->setColor(text);
 }
 
 void ChartIndicatorInstances::retranslate()

@@ -559,14 +559,14 @@ void ChartIndicators::applyColours(const QList<QColor> &colours)
             continue;
         QCPAxis *right = entry.pane->axis(QCPAxis::atRight);
         right->setTickPen(QPen(axis));
-        right->setTickLabelColor(axis);
+        right->setTickLabelColor(ChartColour::readableOn(axis, background));
         right->setBasePen(QPen(axis));
         QPen gridPen = right->grid()->pen();
         gridPen.setColor(grid);
         right->grid()->setPen(gridPen);
         entry.pane->axis(QCPAxis::atTop)->setBasePen(QPen(grid));
         if (entry.title)
-            entry.title->setColor(axis);
+            entry.title->setColor(ChartColour::readableOn(axis, background));
     }
     if (m_instances)
         m_instances->applyColours(colours);

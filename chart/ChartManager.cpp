@@ -234,6 +234,14 @@ QList<QColor> ChartManager::defaultChartColours()
             QColor(220, 38, 38), QColor(70, 70, 70), QColor(0, 200, 200), QColor(220, 38, 38)};
 }
 
+void ChartManager::setPresetColours(const QList<QColor> &colours)
+{
+    if (colours.size() != defaultChartColours().size() ||
+        std::any_of(colours.cbegin(), colours.cend(), [](const QColor &c) { return !c.isValid(); }))
+        return;
+    m_presetColours = colours;
+}
+
 QString ChartManager::settingsFolder(const QString &symbol) const
 {
     if (!AccountPaths::checkSegment(symbol, "symbol"))
@@ -246,7 +254,7 @@ QList<QColor> ChartManager::chartColours(const QString &symbol, int period)
     QList<QColor> colours = m_colours.value(symbol);
     if (colours.isEmpty() && loadChartSettings(symbol, period))
         colours = m_colours.value(symbol);
-    const QList<QColor> defaults = defaultChartColours();
+    const QList<QColor> &defaults = m_presetColours;
     while (colours.size() < defaults.size())
         colours.append(defaults.at(colours.size()));
     for (int j = 0; j < defaults.size(); ++j) {

@@ -78,6 +78,11 @@ public:
     // that cannot be a file name).
     QString chartSettingsFolder(const QString &symbol) const { return settingsFolder(symbol); }
     static QList<QColor> defaultChartColours();
+    // What a symbol without saved colours shows: the window theme's preset,
+    // the defaults until the window sets one. A list of the wrong size or with
+    // an invalid colour is refused.
+    void setPresetColours(const QList<QColor> &colours);
+    QList<QColor> presetColours() const { return m_presetColours; }
 
     // Blocks until every cache file job queued so far has finished; what the
     // loader read is then waiting in the event queue. For tests and benchmarks.
@@ -118,6 +123,7 @@ private:
     QString settingsFolder(const QString &symbol) const;
 
     quint64 m_login = 0;
+    QList<QColor> m_presetColours = defaultChartColours();
     QString m_server;
     TradeClient *m_connection = nullptr;
     QMap<QString, QMap<int, CandleSeries>> m_history;

@@ -7,8 +7,6 @@
 #include <cmath>
 
 namespace {
-// Above this (seven years of minutes) steps go by whole years of minutes.
-constexpr double kYearSteps = 3681720.0;
 constexpr double kMinutesPerYear = 525960.0;
 } // namespace
 
@@ -25,16 +23,22 @@ void MyDateTimeTicker::appendTime(double time)
 double MyDateTimeTicker::getTickStep(const QCPRange &range)
 {
     const double ideal = (range.upper - range.lower) / (mTickCount + 1e-10);
-    if (ideal < 1)
-        return cleanMantissa(ideal);
-    if (ideal < kYearSteps) {
-        static const QVector<double> candidates = {1,   2,   5,   10,   15,   30,   60,    120,
-                                                   180, 360, 720, 1440, 2880, 5760, 10080, 43830};
-        // Never below the ideal step: the tick count is what the labels have room for.
-        const auto step = std::lower_bound(candidates.cbegin(), candidates.cend(), ideal);
-        return step == candidates.cend() ? candidates.last() : *step;
+    // A step within a bar would label the same bar twice, side by side.
+    if (ideal <= 1)
+        return 1;
+    // Never below the ideal step: the tick count is what the labels have room for.
+    static const QVector<double> candidates = {1,   2,   5,   10,   15,   30,   60,    120,
+                                               180, 360, 720, 1440, 2880, 5760, 10080, 43830};
+    if (ideal <= candidates.last())
+        return *std::lower_bound(candidates.cbegin(), candidates.cend(), ideal);
+    // Beyond the list: 1, 2, 2.5 or 5 times a power of ten years of minutes.
+    const double years = ideal / kMinutesPerYear;
+    const double magnitude = std::pow(10.0, std::floor(std::log10(years)));
+    for (double nice : {1.0, 2.0, 2.5, 5.0, 10.0}) {
+        if (nice * magnitude >= years)
+            return kMinutesPerYear * nice * magnitude;
     }
-    return kMinutesPerYear * cleanMantissa(ideal / kMinutesPerYear);
+    return kMinutesPerYear * 10.0 * magnitude;
 }
 
 QVector<double> MyDateTimeTicker::createTickVector(double tickStep, const QCPRange &range)

@@ -13,6 +13,7 @@
 #include "chart/HeikinAshi.h"
 #include "chart/MyDateTimeTicker.h"
 #include "chart/OneClickTradingButtons.h"
+#include "chart/PaneHeights.h"
 #include "chart/Timeframe.h"
 #include "chart/TradeLevels.h"
 #include "data/AccountPaths.h"
@@ -188,6 +189,8 @@ void SymbolChartWidget::setupPlot()
 
     connect(xAxis, qOverload<const QCPRange &>(&QCPAxis::rangeChanged), this,
             &SymbolChartWidget::rescaleYAxis);
+    // Margins and the pane stack settle in a layout pass: each replot checks the panes' caps.
+    connect(this, &QCustomPlot::beforeReplot, this, &SymbolChartWidget::fitPaneHeights);
 }
 
 void SymbolChartWidget::setupLabels()
@@ -199,7 +202,7 @@ void SymbolChartWidget::setupLabels()
     m_actionLabel->setGeometry(10, 50, 110, 15);
     for (QLabel *label : {m_infoLabel, m_actionLabel}) {
         label->setTextFormat(Qt::PlainText); // the symbol is the server's text
-        label->setStyleSheet(labelStyle(m_colours.at(ChartColour::Axis)));
+        label->setStyleSheet(labelStyle(readable(m_colours.at(ChartColour::Axis))));
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
     showInfo(timeframe);
@@ -492,7 +495,7 @@ void SymbolChartWidget::onTick(const TickData &tick)
     }
     syncLiveCandle();
 
-    m_priceTag->setTagPen(QPen(m_forming.tagFalling(outcome) ? Qt::red : Qt::green));
+    m_priceTag->setTagPen(QPen(readable(m_forming.tagFalling(outcome) ? Qt::red : Qt::green)));
     m_priceTag->moveTo(bid);
     m_priceTag->setTagText(QString::number(bid, 'f', m_digits));
     m_priceTag->label()->setVisible(true);
@@ -781,6 +784,8 @@ void SymbolChartWidget::registerPane(QCPAxisRect *pane, const QList<QCPAbstractP
         return;
     Pane entry;
     entry.rect = pane;
+    entry.minimum = pane->minimumSize().height();
+    entry.maximum = pane->maximumSize().height();
     for (QCPAbstractPlottable *p : fitTo)
         entry.fitTo.append(p);
     m_panes.append(entry);
@@ -788,7 +793,7 @@ void SymbolChartWidget::registerPane(QCPAxisRect *pane, const QList<QCPAbstractP
             &SymbolChartWidget::rescaleYAxis);
     QCPAxis *right = pane->axis(QCPAxis::atRight);
     if (right) {
-        right->setTickLabelColor(m_colours.at(ChartColour::Axis));
+        right->setTickLabelColor(readable(m_colours.at(ChartColour::Axis)));
         right->setBasePen(QPen(m_colours.at(ChartColour::Axis)));
     }
 }
@@ -819,6 +824,31 @@ void SymbolChartWidget::setPaneShown(QCPAxisRect *pane, bool shown)
     layout->setRowStretchFactor(0, qMax(3.0, 2.0 * paneCount));
     for (int row = 1; row < layout->rowCount(); ++row)
         layout->setRowStretchFactor(row, 1.0);
+}
+
+void SymbolChartWidget::fitPaneHeights()
+{
+    QCPLayoutGrid *layout = plotLayout();
+    QList<const Pane *> shown;
+    for (const Pane &pane : qAsConst(m_panes)) {
+        if (pane.rect && pane.rect->visible() && pane.rect->layout() == layout)
+            shown.append(&pane);
+    }
+    if (shown.isEmpty())
+        return;
+    const QMargins margins = axisRect()->margins();
+    const int limit = PaneHeights::limit(height(), margins.top() + margins.bottom(), shown.size());
+    for (const Pane *pane : qAsConst(shown)) {
+        // The sizes bound the inner rect; the limit is for the whole pane.
+        const QMargins own = pane->rect->margins();
+        const int room = qMax(0, limit - own.top() - own.bottom());
+        const int minimum = qMin(pane->minimum, room);
+        const int maximum = qMin(pane->maximum, room);
+        if (pane->rect->minimumSize().height() != minimum)
+            pane->rect->setMinimumSize(pane->rect->minimumSize().width(), minimum);
+        if (pane->rect->maximumSize().height() != maximum)
+            pane->rect->setMaximumSize(pane->rect->maximumSize().width(), maximum);
+    }
 }
 
 QList<QCPAxisRect *> SymbolChartWidget::panes() const
@@ -1306,26 +1336,34 @@ void SymbolChartWidget::applyColour(ChartColour::Index index)
         setBackground(QBrush(colour));
         if (m_drawing)
             m_drawing->applyBackground(colour);
-        break;
-    case ChartColour::Axis:
+        m_tradeLines.setBackground(colour);
+        // Texts keep their contrast on the new background.
+        applyColour(ChartColour::Axis);
+        if (m_priceTag)
+            m_priceTag->setTagPen(QPen(readable(m_priceTag->arrow()->pen().color())));
+        return;
+    case ChartColour::Axis: {
+        // The chosen colour, made readable on the background where it is too faint there.
+        const QColor text = readable(colour);
         if (m_infoLabel)
-            m_infoLabel->setStyleSheet(labelStyle(colour));
+            m_infoLabel->setStyleSheet(labelStyle(text));
         if (m_actionLabel)
-            m_actionLabel->setStyleSheet(labelStyle(colour));
+            m_actionLabel->setStyleSheet(labelStyle(text));
         for (QCPAxis *axis : {xAxis, yAxis2}) {
             axis->setBasePen(QPen(colour));
             axis->setTickPen(QPen(colour));
-            axis->setTickLabelColor(colour);
+            axis->setTickLabelColor(text);
         }
         for (const Pane &pane : qAsConst(m_panes)) {
             if (QCPAxis *right = pane.rect ? pane.rect->axis(QCPAxis::atRight) : nullptr) {
-                right->setTickLabelColor(colour);
+                right->setTickLabelColor(text);
                 right->setBasePen(QPen(colour));
             }
         }
-        m_loadingText->setColor(colour);
-        m_olderText->setColor(colour);
+        m_loadingText->setColor(text);
+        m_olderText->setColor(text);
         break;
+    }
     case ChartColour::TrendLine:
         if (m_drawing)
             m_drawing->applyTrendLineColour(colour);
@@ -1358,6 +1396,11 @@ void SymbolChartWidget::applyColour(ChartColour::Index index)
     }
     if (m_indicators)
         m_indicators->applyColours(m_colours);
+}
+
+QColor SymbolChartWidget::readable(const QColor &wanted) const
+{
+    return ChartColour::readableOn(wanted, m_colours.at(ChartColour::Background));
 }
 
 void SymbolChartWidget::setBackgroundColour(const QColor &colour)

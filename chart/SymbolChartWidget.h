@@ -201,6 +201,9 @@ private:
     {
         QPointer<QCPAxisRect> rect;
         QList<QPointer<QCPAbstractPlottable>> fitTo;
+        // The heights the pane asked for; a short chart lowers them.
+        int minimum = 0;
+        int maximum = QWIDGETSIZE_MAX;
     };
 
     void setupPlot();
@@ -211,6 +214,8 @@ private:
     // The last timeframe or indicator chosen from the menu, by its key.
     void showActionText();
     void applyColour(ChartColour::Index index);
+    // A text colour at 4.5:1 or more on the chart's background.
+    QColor readable(const QColor &wanted) const;
     void setViewRange(const QCPRange &range);
     double rightMargin(double width) const;
     void setupTicker();
@@ -228,6 +233,8 @@ private:
     void plotBars();
     // As many time labels as the width has room for, five at most.
     void fitTimeLabels();
+    // Caps the shown panes so the prices keep half of the chart's height.
+    void fitPaneHeights();
     // Something waits to be drawn: the whole plot, or only the live layer.
     void markDirty(bool everything);
     // Ends a press whose release never reached the chart.

@@ -26,6 +26,12 @@ const QColor kStop(0xe0, 0x30, 0x30);
 const QColor kTarget(0x20, 0xa8, 0x40);
 const QColor kAsk(0xc0, 0x40, 0xc0);
 
+// A label's fill: the level's colour darkened until its white text reads at 4.5:1.
+QColor labelFill(const QColor &colour)
+{
+    return ChartColour::readableOn(colour, QColor(Qt::white));
+}
+
 double rounded(double value, int digits)
 {
     const double scale = std::pow(10.0, qBound(0, digits, 12));
@@ -375,7 +381,7 @@ void TradeLevels::addEntry(const Item &from)
     entry.label->setClipToAxisRect(false);
     // White text on the level's own colour reads on black and on white backgrounds.
     entry.label->setColor(Qt::white);
-    entry.label->setBrush(QBrush(colour));
+    entry.label->setBrush(QBrush(labelFill(colour)));
     entry.label->setPadding(QMargins(3, 1, 3, 1));
     entry.label->setAntialiased(false);
     QFont font = m_chart->font();
@@ -683,7 +689,7 @@ void TradeLevels::updateGhost()
     m_ghost->setPen(QPen(colour, 1, Qt::SolidLine));
     m_ghost->point1->setCoords(0, price);
     m_ghost->point2->setCoords(1, price);
-    m_ghostLabel->setBrush(QBrush(colour));
+    m_ghostLabel->setBrush(QBrush(labelFill(colour)));
     m_ghostLabel->position->setCoords(0.85, price);
     m_ghostLabel->setText(isDragging() ? dragText() : m_pending.text);
     m_ghost->setVisible(true);
@@ -896,6 +902,8 @@ void TradeLevels::drawClosedTrades()
         ClosedItem item;
         item.trade = trade;
         const QColor colour = trade.sell ? kSell : kBuy;
+        const QColor arrowColour =
+            ChartColour::readableOn(colour, m_chart->chartColours().value(ChartColour::Background));
         item.line = new QCPItemLine(m_chart);
         item.line->setLayer(levels);
         item.line->setSelectable(false);
@@ -907,7 +915,7 @@ void TradeLevels::drawClosedTrades()
             text->setLayer(levels);
             text->setSelectable(false);
             text->setFont(font);
-            text->setColor(colour);
+            text->setColor(arrowColour);
             text->position->setAxes(m_chart->xAxis, m_chart->yAxis2);
             *arrow = text;
         }

@@ -1,5 +1,7 @@
 #include "chart/TradeLines.h"
 
+#include "chart/ChartColour.h"
+
 #include <QCoreApplication>
 
 TradeLines::TradeLines(QCPAxis *keyAxis, QCPAxis *valueAxis) : m_keyAxis(keyAxis), m_valueAxis(valueAxis) {}
@@ -20,14 +22,11 @@ void TradeLines::add(bool isBuy, double price, int digits, const QColor &backgro
     if (!m_keyAxis || !m_valueAxis)
         return;
     QCustomPlot *plot = m_keyAxis->parentPlot();
-    const QColor colour = isBuy ? QColor(Qt::white) : QColor(Qt::lightGray);
-
     Entry entry;
     entry.price = price;
     entry.isBuy = isBuy;
     entry.digits = digits;
     entry.line = new QCPItemLine(plot);
-    entry.line->setPen(QPen(colour, 1, Qt::DashLine));
     for (QCPItemPosition *end : {entry.line->start, entry.line->end}) {
         end->setType(QCPItemPosition::ptPlotCoords);
         end->setAxes(m_keyAxis, m_valueAxis);
@@ -38,9 +37,7 @@ void TradeLines::add(bool isBuy, double price, int digits, const QColor &backgro
     entry.label->position->setAxes(m_keyAxis, m_valueAxis);
     entry.label->setPositionAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     entry.label->setText(labelText(entry));
-    entry.label->setColor(colour);
-    entry.label->setPen(QPen(colour));
-    entry.label->setBrush(QBrush(background));
+    paint(entry, background);
     entry.label->setPadding(QMargins(4, 2, 4, 2));
     QFont font = plot->font();
     font.setPointSize(6);
@@ -48,6 +45,25 @@ void TradeLines::add(bool isBuy, double price, int digits, const QColor &backgro
 
     respan(entry.line, entry.label, price, m_keyAxis->range());
     m_lines.append(entry);
+}
+
+void TradeLines::paint(const Entry &entry, const QColor &background)
+{
+    const QColor colour =
+        ChartColour::readableOn(entry.isBuy ? QColor(Qt::white) : QColor(Qt::lightGray), background);
+    if (entry.line)
+        entry.line->setPen(QPen(colour, 1, Qt::DashLine));
+    if (entry.label) {
+        entry.label->setColor(colour);
+        entry.label->setPen(QPen(colour));
+        entry.label->setBrush(QBrush(background));
+    }
+}
+
+void TradeLines::setBackground(const QColor &background)
+{
+    for (const Entry &entry : qAsConst(m_lines))
+        paint(entry, background);
 }
 
 QString TradeLines::labelText(const Entry &entry)

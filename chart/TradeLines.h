@@ -7,8 +7,8 @@
 #include <qcustomplot.h>
 
 // The position lines of a chart: one dashed line per open position at its open
-// price, white for buys and light gray for sells, with a small "Buy 1.08523"
-// label near the left edge of the view.
+// price, white for buys and light gray for sells (darkened on a light
+// background), with a small "Buy 1.08523" label near the left edge of the view.
 class TradeLines
 {
 public:
@@ -22,6 +22,8 @@ public:
     void respan(const QCPRange &range);
     // One line and its label; nothing when either is missing.
     static void respan(QCPItemLine *line, QCPItemText *label, double price, const QCPRange &range);
+    // Recolours every line and label for a new chart background.
+    void setBackground(const QColor &background);
     // Writes every label again, in the current language.
     void retranslate();
 
@@ -41,6 +43,7 @@ private:
     };
 
     static QString labelText(const Entry &entry);
+    static void paint(const Entry &entry, const QColor &background);
 
     QPointer<QCPAxis> m_keyAxis;
     QPointer<QCPAxis> m_valueAxis;

@@ -71,13 +71,18 @@ void TestDateTimeTicker::tickStep_data()
     QTest::addColumn<double>("step");
     QTest::newRow("125 bars step 30") << 175.0 << 300.0 << 30.0;
     QTest::newRow("5 bars step 1") << 0.0 << 5.0 << 1.0;
-    QTest::newRow("below one bar: cleaned mantissa") << 0.0 << 2.0 << 0.5;
+    // Within a bar every tick would write that bar's label again.
+    QTest::newRow("below one bar: one bar") << 0.0 << 2.0 << 1.0;
     // A smaller step than the ideal one would crowd labels sized for the tick count.
     QTest::newRow("between list entries, nearer the lower: still the upper") << 0.0 << 5000.0 << 1440.0;
     QTest::newRow("between list entries, nearer the upper") << 0.0 << 6000.0 << 1440.0;
     QTest::newRow("exactly a list entry") << 0.0 << 3600.0 << 720.0;
-    QTest::newRow("beyond the list") << 0.0 << 5e6 << 43830.0;
+    // Beyond the list: round years of minutes, never below the ideal step either.
+    QTest::newRow("beyond the list") << 0.0 << 5e6 << 2 * 525960.0;
+    QTest::newRow("just beyond the list") << 0.0 << 5 * 50000.0 << 0.1 * 525960.0;
     QTest::newRow("years of minutes") << 0.0 << 2e7 << 5259600.0;
+    // 2.2 years of minutes per tick: 2.5, not the nearer 2.
+    QTest::newRow("years of minutes, rounded up") << 0.0 << 5.0 * 2.2 * 525960.0 << 2.5 * 525960.0;
 }
 
 void TestDateTimeTicker::tickStep()

@@ -7,6 +7,7 @@
 #include "app/ChartProfiles.h"
 #include "app/ChartWindows.h"
 #include "app/Client_Terminal.h"
+#include "app/ConnectionStatusWidget.h"
 #include "app/DataWindow.h"
 #include "app/MainWindowForm.h"
 #include "app/MarketWatchPanel.h"
@@ -28,12 +29,15 @@
 #include <QApplication>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QRegularExpression>
 #include <QStyle>
 #include <QTableWidget>
+#include <QToolBar>
 #include <QtTest>
 
 #include <memory>
@@ -75,6 +79,11 @@ private slots:
     void readableColourReachesTheRatio();
     void dataWindowReadsTheBarUnderThePointer();
     void newChartsTakeTheDefaultTemplate();
+    void newChartsTakeTheThemesColours_data();
+    void newChartsTakeTheThemesColours();
+    void systemThemeFollowsTheDesktop();
+    void toolbarsKeepConnectionAndTimeframesInSight();
+    void statusBarTextsFollowTheTheme();
     void profilesKeepAndSwitchTheChartWindows();
 
 private:
@@ -346,6 +355,111 @@ void TestWorkspace::newChartsTakeTheDefaultTemplate()
     QCOMPARE(m_window->form()->graphArea->activeSubWindow(), subOf(third));
     for (QMdiSubWindow *sub : m_window->form()->graphArea->subWindowList())
         delete sub;
+}
+
+void TestWorkspace::newChartsTakeTheThemesColours_data()
+{
+    QTest::addColumn<QString>("theme");
+    QTest::addColumn<QString>("symbol");
+    QTest::addColumn<QList<QColor>>("preset");
+    QTest::newRow("light") << QString("light") << QString("AUDUSD") << ChartColour::lightPreset();
+    QTest::newRow("dark") << QString("dark") << QString("USDCHF") << ChartColour::darkPreset();
+    // The offscreen desktop is light: today's defaults, as saved settings expect them.
+    QTest::newRow("system") << QString("system") << QString("NZDUSD") << ChartManager::defaultChartColours();
+}
+
+void TestWorkspace::newChartsTakeTheThemesColours()
+{
+    QFETCH(QString, theme);
+    QFETCH(QString, symbol);
+    QFETCH(QList<QColor>, preset);
+    ChartWindows *windows = m_window->chartWindows();
+    windows->showChartGraph("EURCHF");
+    SymbolChartWidget *before = windows->findChart("EURCHF");
+    QVERIFY(before);
+    before->setChartColour(ChartColour::Grid, QColor(1, 2, 3));
+    const QList<QColor> kept = before->chartColours();
+
+    m_window->setTheme(theme);
+    QCOMPARE(m_window->workspace()->theme()->current(), theme);
+    QCOMPARE(m_window->charts()->presetColours(), preset);
+    windows->showChartGraph(symbol);
+    SymbolChartWidget *chart = windows->findChart(symbol);
+    QVERIFY(chart);
+    QCOMPARE(chart->chartColours(), preset);
+    const QColor background = preset.at(ChartColour::Background);
+    QVERIFY(ChartColour::contrastRatio(preset.at(ChartColour::Axis), background) >= 4.5);
+    QVERIFY(ChartColour::contrastRatio(preset.at(ChartColour::TrendLine), background) >= 4.5);
+    QVERIFY(ChartColour::contrastRatio(preset.at(ChartColour::BullOutline), background) >= 3.0);
+    QVERIFY(ChartColour::contrastRatio(preset.at(ChartColour::BearOutline), background) >= 3.0);
+    // The chart open before the switch keeps what it had.
+    QCOMPARE(before->chartColours(), kept);
+
+    // "Default Colors" brings back the current theme's preset.
+    chart->setChartColour(ChartColour::Background, QColor(200, 0, 200));
+    m_window->form()->defaultColorsButton->click();
+    QCOMPARE(chart->chartColours(), preset);
+    QCOMPARE(before->chartColours(), preset);
+
+    for (QMdiSubWindow *sub : m_window->form()->graphArea->subWindowList())
+        delete sub;
+    // Reset by the button, the pairs' held colours now are the preset.
+    m_window->charts()->setChartColours("EURCHF", 60, {}, false);
+    m_window->charts()->setChartColours(symbol, 60, {}, false);
+}
+
+void TestWorkspace::systemThemeFollowsTheDesktop()
+{
+    const QPalette desktop = QApplication::palette();
+    QCOMPARE(Workspace::chartPreset("system"), ChartManager::defaultChartColours());
+    QApplication::setPalette(WindowTheme::darkPalette());
+    QCOMPARE(Workspace::chartPreset("system"), ChartColour::darkPreset());
+    QApplication::setPalette(desktop);
+    QCOMPARE(Workspace::chartPreset("light"), ChartColour::lightPreset());
+    QCOMPARE(Workspace::chartPreset("dark"), ChartColour::darkPreset());
+}
+
+// At 1280 pixels nothing a trader needs at once hides behind a toolbar's overflow arrow.
+void TestWorkspace::toolbarsKeepConnectionAndTimeframesInSight()
+{
+    QCOMPARE(m_window->width(), 1280);
+    MainWindowForm *form = m_window->form();
+    QList<QPair<QToolBar *, QAction *>> wanted{{form->connectionToolBar, form->actionConnect},
+                                               {form->connectionToolBar, form->actionDisconnect}};
+    for (QAction *timeframe : form->timeframeActions())
+        wanted.append({form->timeframeToolBar, timeframe});
+    for (const auto &entry : wanted) {
+        QWidget *button = entry.first->widgetForAction(entry.second);
+        QVERIFY2(button, qPrintable(entry.second->objectName()));
+        QTRY_VERIFY2(button->isVisible(), qPrintable(entry.second->objectName()));
+        QVERIFY2(entry.first->rect().contains(button->geometry()), qPrintable(entry.second->objectName()));
+        QVERIFY(m_window->rect().contains(QRect(button->mapTo(m_window, QPoint(0, 0)), button->size())));
+    }
+}
+
+// The connection state and the latency keep their hue, light enough to read on a dark bar.
+void TestWorkspace::statusBarTextsFollowTheTheme()
+{
+    ConnectionStatusWidget *status = m_window->statusWidget();
+    status->setState(ConnectionStatusWidget::State::Connected);
+    status->setLatency(12);
+    auto colourOf = [](QLabel *label) {
+        const QRegularExpressionMatch match =
+            QRegularExpression("color: (#[0-9a-fA-F]{6})").match(label->styleSheet());
+        return match.hasMatch() ? QColor(match.captured(1)) : QColor();
+    };
+    QCOMPARE(colourOf(status->textLabel()), ConnectionStatusWidget::darkGreen);
+
+    // Switched after the texts were set: they follow without a new state.
+    m_window->setTheme("dark");
+    const QColor bar = QApplication::palette().color(QPalette::Window);
+    for (QLabel *label : {status->textLabel(), status->latencyLabel()}) {
+        QVERIFY2(ReadableColour::contrastRatio(colourOf(label), bar) >= 4.5, qPrintable(label->styleSheet()));
+        QVERIFY(colourOf(label).green() > colourOf(label).red()); // still green
+    }
+    m_window->setTheme("system");
+    QCOMPARE(colourOf(status->textLabel()), ConnectionStatusWidget::darkGreen);
+    QCOMPARE(colourOf(status->latencyLabel()), QColor(ConnectionStatusWidget::latencyColour(12)));
 }
 
 void TestWorkspace::profilesKeepAndSwitchTheChartWindows()

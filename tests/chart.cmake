@@ -14,6 +14,9 @@ terminal_test(TestChartRules SOURCES TestChartRules.cpp LIBS terminal_chart)
 terminal_test(TestSymbolChart SOURCES TestSymbolChart.cpp TemporaryProfile.cpp TemporaryProfile.h
   SanitizerSuppressions.cpp LIBS terminal_chart terminal_resources)
 terminal_test(TestOneClickPanel SOURCES TestOneClickPanel.cpp ModalAnswerer.cpp ModalAnswerer.h LIBS terminal_chart)
+# Readable at any size and colours: time labels apart, panes under half, texts in contrast.
+terminal_test(TestChartReadability SOURCES TestChartReadability.cpp TemporaryProfile.cpp TemporaryProfile.h
+  SanitizerSuppressions.cpp LIBS terminal_chart)
 # The drawing tools, their saved records and the object list, on real charts.
 terminal_test(TestChartDrawing SOURCES TestChartDrawing.cpp TemporaryProfile.cpp TemporaryProfile.h
   ModalAnswerer.cpp ModalAnswerer.h SanitizerSuppressions.cpp LIBS terminal_chart)
