@@ -57,6 +57,8 @@ void readExtras(QDataStream &in, QList<ChartObjectRecord> *objects)
 
 QString ChartSettingsFile::fileName(const QString &symbol, int period)
 {
+    if (period == 0)
+        return symbol + QStringLiteral("_all.csf");
     return symbol + QLatin1Char('_') + QString::number(period) + QStringLiteral(".csf");
 }
 
