@@ -387,8 +387,9 @@ void TestChartEditing::plainDrawingsAreSavedAsBefore()
         chart->setDrawMode(SymbolChartWidget::HorizontalLineMode);
         click(chart.get(), QPoint(400, 250));
     }
-    // Nothing was restyled: the file holds only what earlier readers know.
-    const QByteArray plain = fileBytes(60);
+    // Nothing was restyled: the file (of every timeframe, where new drawings go)
+    // holds only what earlier readers know.
+    const QByteArray plain = fileBytes(ChartManager::allTimeframes);
     QVERIFY(!plain.isEmpty());
     QVERIFY(!plain.contains("DRWX"));
     QList<QColor> colours;
@@ -409,7 +410,7 @@ void TestChartEditing::plainDrawingsAreSavedAsBefore()
         look.width = 2;
         QVERIFY(tools->setLook(trend, look));
     }
-    const QByteArray styled = fileBytes(60);
+    const QByteArray styled = fileBytes(ChartManager::allTimeframes);
     QVERIFY(styled.startsWith(plain));
     QVERIFY(styled.mid(plain.size()).startsWith("DRWX"));
 }
