@@ -486,14 +486,6 @@
 <context>
     <name>ChartDrawingTools</name>
     <message>
-        <source>Draw Fibonacci Retracement</source>
-        <translation>رسم تصحيح فيبوناتشي</translation>
-    </message>
-    <message>
-        <source>Now click on the lowest Candle.</source>
-        <translation>انقر الآن على أدنى شمعة.</translation>
-    </message>
-    <message>
         <source>Text</source>
         <translation>نص</translation>
     </message>
@@ -516,6 +508,14 @@
     <message>
         <source>Edit object</source>
         <translation>تحرير الكائن</translation>
+    </message>
+    <message>
+        <source>Fibonacci retracement: click where it ends.</source>
+        <translation>تصحيح فيبوناتشي: انقر حيث ينتهي.</translation>
+    </message>
+    <message>
+        <source>Fibonacci retracement: click where it starts.</source>
+        <translation>تصحيح فيبوناتشي: انقر حيث يبدأ.</translation>
     </message>
 </context>
 <context>
@@ -581,6 +581,18 @@
     <message>
         <source>Text:</source>
         <translation>النص:</translation>
+    </message>
+    <message>
+        <source>Timeframes:</source>
+        <translation>الأطر الزمنية:</translation>
+    </message>
+    <message>
+        <source>All timeframes</source>
+        <translation>كل الأطر الزمنية</translation>
+    </message>
+    <message>
+        <source>This timeframe only</source>
+        <translation>هذا الإطار الزمني فقط</translation>
     </message>
 </context>
 <context>
@@ -697,14 +709,6 @@
 </context>
 <context>
     <name>ChartWindows</name>
-    <message>
-        <source>Draw Fibonacci Retracement</source>
-        <translation>رسم تصحيح فيبوناتشي</translation>
-    </message>
-    <message>
-        <source>Click on the highest Candle in chart first.</source>
-        <translation>انقر أولًا على أعلى شمعة في الرسم البياني.</translation>
-    </message>
     <message>
         <source>No price for %1 yet: the order was not sent.</source>
         <translation>لا يوجد سعر لـ %1 بعد: لم يُرسل الأمر.</translation>
@@ -981,6 +985,10 @@
     <message>
         <source>Fibo Extension %1</source>
         <translation>امتداد فيبو %1</translation>
+    </message>
+    <message>
+        <source>Fibo Retracement %1</source>
+        <translation>تصحيح فيبو %1</translation>
     </message>
 </context>
 <context>

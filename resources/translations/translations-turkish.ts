@@ -486,14 +486,6 @@
 <context>
     <name>ChartDrawingTools</name>
     <message>
-        <source>Draw Fibonacci Retracement</source>
-        <translation>Fibonacci Düzeltmesi Çiz</translation>
-    </message>
-    <message>
-        <source>Now click on the lowest Candle.</source>
-        <translation>Şimdi en düşük muma tıklayın.</translation>
-    </message>
-    <message>
         <source>Text</source>
         <translation>Metin</translation>
     </message>
@@ -516,6 +508,14 @@
     <message>
         <source>Edit object</source>
         <translation>Nesneyi düzenle</translation>
+    </message>
+    <message>
+        <source>Fibonacci retracement: click where it ends.</source>
+        <translation>Fibonacci düzeltmesi: bitiş noktasına tıklayın.</translation>
+    </message>
+    <message>
+        <source>Fibonacci retracement: click where it starts.</source>
+        <translation>Fibonacci düzeltmesi: başlangıç noktasına tıklayın.</translation>
     </message>
 </context>
 <context>
@@ -581,6 +581,18 @@
     <message>
         <source>Text:</source>
         <translation>Metin:</translation>
+    </message>
+    <message>
+        <source>Timeframes:</source>
+        <translation>Zaman dilimleri:</translation>
+    </message>
+    <message>
+        <source>All timeframes</source>
+        <translation>Tüm zaman dilimleri</translation>
+    </message>
+    <message>
+        <source>This timeframe only</source>
+        <translation>Yalnızca bu zaman dilimi</translation>
     </message>
 </context>
 <context>
@@ -697,14 +709,6 @@
 </context>
 <context>
     <name>ChartWindows</name>
-    <message>
-        <source>Draw Fibonacci Retracement</source>
-        <translation>Fibonacci Düzeltmesi Çiz</translation>
-    </message>
-    <message>
-        <source>Click on the highest Candle in chart first.</source>
-        <translation>Önce grafikteki en yüksek muma tıklayın.</translation>
-    </message>
     <message>
         <source>No price for %1 yet: the order was not sent.</source>
         <translation>%1 için henüz fiyat yok: emir gönderilmedi.</translation>
@@ -981,6 +985,10 @@
     <message>
         <source>Fibo Extension %1</source>
         <translation>Fibo Genişleme %1</translation>
+    </message>
+    <message>
+        <source>Fibo Retracement %1</source>
+        <translation>Fibo Düzeltme %1</translation>
     </message>
 </context>
 <context>
