@@ -285,6 +285,7 @@ void TestChartDrawing::objectNamesParse_data()
     QTest::newRow("id beyond the counter")
         << "Trend Line 99999999999" << int(DrawingRules::Unknown) << 0 << "";
     QTest::newRow("unknown kind") << "Circle 4" << int(DrawingRules::Unknown) << 0 << "";
+    QTest::newRow("retracement") << "Fibo Retracement 9" << int(DrawingRules::Retracement) << 9 << "";
     QTest::newRow("fibonacci label") << "Fibonacci Label 13 (23.6%)" << int(DrawingRules::Unknown) << 0 << "";
     QTest::newRow("fibonacci without level") << "Fibonacci 12" << int(DrawingRules::Unknown) << 0 << "";
     QTest::newRow("fibonacci bad level") << "Fibonacci 12 (abc%)" << int(DrawingRules::Unknown) << 0 << "";
