@@ -201,7 +201,15 @@ void ChartDrawingTools::clearHint()
 
 QPen ChartDrawingTools::trendPen() const
 {
-    return QPen(m_chart->chartColours().value(ChartColour::TrendLine, QColor(Qt::white)), 1);
+    return QPen(visible(m_chart->chartColours().value(ChartColour::TrendLine, QColor(Qt::white))), 1);
+}
+
+QColor ChartDrawingTools::visible(const QColor &colour) const
+{
+    // A trend colour close to the background (white lines on a white chart) would hide every drawing.
+    if (std::abs(colour.lightnessF() - m_background.lightnessF()) < 0.25)
+        return isLight(m_background) ? QColor(Qt::black) : QColor(Qt::white);
+    return colour;
 }
 
 QColor ChartDrawingTools::fibonacciColour() const
@@ -1024,8 +1032,9 @@ QList<double> ChartDrawingTools::tagValues() const
     return values;
 }
 
-void ChartDrawingTools::applyTrendLineColour(const QColor &colour)
+void ChartDrawingTools::applyTrendLineColour(const QColor &chosen)
 {
+    const QColor colour = visible(chosen);
     QMap<int, Entry> byId = m_objects.value(allTimeframes);
     const QMap<int, Entry> own = m_objects.value(m_chart->period());
     for (auto it = own.cbegin(); it != own.cend(); ++it)
@@ -1035,6 +1044,8 @@ void ChartDrawingTools::applyTrendLineColour(const QColor &colour)
         if (it->look.chosen)
             continue; // the trader's own colour stays
         const int kind = kindOf(it->name);
+        if (kind == DrawingRules::Fibonacci || kind == DrawingRules::FibonacciLabel)
+            continue; // in the Fibonacci colour
         if (kind >= DrawingRules::Ray) {
             applyLook(it.key(), *it);
             continue;
@@ -1079,6 +1090,8 @@ void ChartDrawingTools::applyBackground(const QColor &colour)
             }
         }
     }
+    // The trend colour may have to change to stay visible on the new background.
+    applyTrendLineColour(trendPen().color());
 }
 
 void ChartDrawingTools::retranslate()

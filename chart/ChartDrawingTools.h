@@ -197,6 +197,7 @@ private:
     void placeCrosshairTime(double x);
     void setObjectVisible(int id, const Entry &entry, bool visible);
     QPen trendPen() const;
+    QColor visible(const QColor &colour) const;
     QString priceText(double price) const;
     void redraw();
 

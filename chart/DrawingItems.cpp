@@ -181,9 +181,13 @@ void RetracementShape::draw(QCPPainter *painter)
     for (int i = 0; i < levels.size() && i + 1 < lines.size(); ++i) {
         const QString text = DrawingRules::percentText(levels.at(i).percent) + QStringLiteral("%  ") +
                              QString::number(levels.at(i).price, 'f', m_digits);
-        const QPointF at = lines.at(i + 1).p1() + QPointF(2, -3);
-        QRectF box(at.x() - 1, at.y() - metrics.ascent() - 1, metrics.horizontalAdvance(text) + 2,
-                   metrics.ascent() + metrics.descent() + 1);
+        const QPointF start = lines.at(i + 1).p1();
+        // Above its line, or below it when the line runs along the top of the plot.
+        const bool below = start.y() - metrics.height() - 3 < clipRect().top();
+        const QPointF at = start + QPointF(2, below ? metrics.ascent() + 3 : -3);
+        // The box stops short of the line, which stays whole under the text.
+        const QRectF box(at.x() - 1, at.y() - metrics.ascent() - 1, metrics.horizontalAdvance(text) + 2,
+                         metrics.ascent() + 2);
         if (!clip.intersects(box))
             continue;
         painter->fillRect(box, m_background);

@@ -1322,6 +1322,14 @@ void TestChartDrawing::trendLineColourRecoloursTheCurrentTimeframe()
     // On a light background the retracement turns dark enough to read.
     chart->setBackgroundColour(Qt::white);
     QVERIFY(retracement->pen().color().lightnessF() < 0.5);
+    // White lines on a white chart would vanish: they are drawn black, tags too.
+    chart->setTrendLineColour(Qt::white);
+    QCOMPARE(h4Line->pen().color(), QColor(Qt::black));
+    QCOMPARE(tools->lineTag(2)->label()->brush().color(), QColor(Qt::black));
+    QCOMPARE(tools->lineTag(2)->label()->color(), QColor(Qt::white));
+    chart->setDrawMode(SymbolChartWidget::TrendLineMode);
+    click(chart.get(), QPoint(500, 300));
+    QCOMPARE(qobject_cast<QCPItemLine *>(tools->objects(240).value(4))->pen().color(), QColor(Qt::black));
 }
 
 void TestChartDrawing::deletingOrClosingMidGestureIsHarmless()
