@@ -967,6 +967,9 @@ void TestChartDrawing::everythingComesBackAfterARestart()
     QVERIFY(qAbs(retracement->p2->coords().x() - fibonacciLow.x()) < 1e-6);
     QVERIFY(tools->onAllTimeframes(retracement));
     QVERIFY(!tools->onAllTimeframes(items.value(2)));
+    // Never restyled: still in the chart's Fibonacci colour.
+    QCOMPARE(retracement->pen().color(), QColor(Qt::yellow));
+    QVERIFY(!tools->lookOf(retracement).chosen);
 
     // New drawings go on after the restored ids.
     chart->setDrawMode(SymbolChartWidget::VerticalLineMode);
