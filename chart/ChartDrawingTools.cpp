@@ -815,7 +815,8 @@ void ChartDrawingTools::restoreObjects(const QList<ChartObjectRecord> &records, 
         }
         if (record.extras && m_objects.value(period).contains(parsed.id)) {
             Entry &entry = m_objects[period][parsed.id];
-            entry.look.chosen = record.colour.isValid();
+            // Older kinds carry extras only for a look the trader chose, maybe without a colour of its own.
+            entry.look.chosen = record.colour.isValid() || parsed.kind < DrawingRules::Ray;
             entry.look.colour = record.colour;
             entry.look.width = qBound(1, int(record.width), 5);
             const int style = record.penStyle;
@@ -1041,7 +1042,7 @@ void ChartDrawingTools::applyTrendLineColour(const QColor &chosen)
         byId.insert(it.key(), *it);
     for (auto it = byId.cbegin(); it != byId.cend(); ++it) {
         QCPAbstractItem *item = it->item.data();
-        if (it->look.chosen)
+        if (it->look.chosen && it->look.colour.isValid())
             continue; // the trader's own colour stays
         const int kind = kindOf(it->name);
         if (kind == DrawingRules::Fibonacci || kind == DrawingRules::FibonacciLabel)
@@ -1074,7 +1075,7 @@ void ChartDrawingTools::applyBackground(const QColor &colour)
                 continue; // a trader's label keeps its colour and stays unbacked
             if (auto *retracement = dynamic_cast<RetracementShape *>(entry.item.data())) {
                 retracement->setBackground(colour);
-                if (!entry.look.chosen) {
+                if (!entry.look.chosen || !entry.look.colour.isValid()) {
                     retracement->setPen(QPen(after, 1));
                     retracement->setLabelColour(after);
                 }
@@ -1590,6 +1591,10 @@ void ChartDrawingTools::openProperties(QCPAbstractItem *item)
     const bool hasRay = kind == DrawingRules::Trend || kind == DrawingRules::Ray ||
                         kind == DrawingRules::Channel || kind == DrawingRules::Retracement;
     auto *dialog = new ChartObjectDialog(lookOf(item), hasRay, kind == DrawingRules::Text, m_chart);
+    int set = -1;
+    const int id = idOf(item, &set);
+    const ObjectLook held = m_objects.value(set).value(id).look;
+    dialog->setColourIsChartsOwn(!held.chosen || !held.colour.isValid());
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     const QPointer<QCPAbstractItem> target = item;
     QObject::connect(dialog, &QDialog::accepted, dialog, [this, target, dialog] {

@@ -15,7 +15,7 @@
 #include <QVBoxLayout>
 
 ChartObjectDialog::ChartObjectDialog(const ObjectLook &look, bool hasRay, bool hasText, QWidget *parent)
-    : QDialog(parent), m_look(look)
+    : QDialog(parent), m_look(look), m_initialColour(look.colour), m_chartsOwn(!look.chosen)
 {
     setObjectName(QStringLiteral("ChartObjectDialog"));
     auto *form = new QFormLayout;
@@ -116,6 +116,9 @@ ObjectLook ChartObjectDialog::look() const
 {
     ObjectLook look = m_look;
     look.chosen = true;
+    // An object in the chart's colours keeps following them unless another colour was picked.
+    if (m_chartsOwn && m_look.colour == m_initialColour)
+        look.colour = QColor();
     look.width = m_width->value();
     look.penStyle = m_style->currentData().toInt();
     look.ray = !m_ray->isHidden() ? m_ray->isChecked() : m_look.ray;

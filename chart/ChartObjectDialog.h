@@ -33,6 +33,9 @@ public:
     QComboBox *timeframesBox() const { return m_timeframes; }
     QDialogButtonBox *buttons() const { return m_buttons; }
     void setColour(const QColor &colour);
+    // The colour shown is the chart's (the object follows the chart's colours
+    // until another is picked); by default when the look was never chosen.
+    void setColourIsChartsOwn(bool own) { m_chartsOwn = own; }
 
 protected:
     void changeEvent(QEvent *event) override;
@@ -42,6 +45,9 @@ private:
     void chooseColour();
 
     ObjectLook m_look;
+    // The colour shown at first; kept as the chart's own unless another is picked.
+    QColor m_initialColour;
+    bool m_chartsOwn = false;
     QLabel *m_colourLabel;
     QLabel *m_widthLabel;
     QLabel *m_styleLabel;

@@ -822,6 +822,9 @@ void TestChartDrawing::keepingAnObjectToOneTimeframeMovesItBetweenFiles()
     timeframes->setCurrentIndex(1);
     dialog->buttons()->button(QDialogButtonBox::Ok)->click();
     QVERIFY(!tools->onAllTimeframes(vertical));
+    // Its colour was left alone: it still follows the chart's trend colour.
+    chart->setTrendLineColour(QColor(30, 60, 200));
+    QCOMPARE(qobject_cast<QCPItemStraightLine *>(vertical)->pen().color(), QColor(30, 60, 200));
     const double key = qobject_cast<QCPItemStraightLine *>(vertical)->point1->key();
     // One step back and forth.
     tools->undoStack()->undo();

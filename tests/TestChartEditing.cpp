@@ -452,10 +452,10 @@ void TestChartEditing::newToolsAreDrawnSavedAndRestored()
         auto *text = qobject_cast<QCPItemText *>(items.value(3));
         QVERIFY(text);
         QCOMPARE(text->text(), QString("Breakout"));
-        // A new background leaves the label's colour alone.
-        const QColor textColour = text->color();
+        // Its colour was never picked: it follows the chart, and stays readable on a new background.
+        QCOMPARE(text->color(), QColor(Qt::white));
         chart->setBackgroundColour(Qt::white);
-        QCOMPARE(text->color(), textColour);
+        QCOMPARE(text->color(), QColor(Qt::black));
         auto *rect = qobject_cast<QCPItemRect *>(items.value(2));
         QVERIFY(rect);
         QCOMPARE(rect->brush().color().alpha(), 51);
