@@ -1110,6 +1110,12 @@ void ChartDrawingTools::refreshTagTexts()
     }
     if (m_currentTag)
         m_currentTag->setTagText(priceText(m_currentTag->value()));
+    for (const auto &byId : qAsConst(m_objects)) {
+        for (const Entry &entry : byId) {
+            if (auto *retracement = dynamic_cast<RetracementShape *>(entry.item.data()))
+                retracement->setDigits(m_chart->digits());
+        }
+    }
 }
 
 // Editing ----------------------------------------------------------------------------

@@ -417,9 +417,10 @@ QString SymbolChartWidget::barTimeText(double key) const
 
 void SymbolChartWidget::placeDrawingsOn(const BarTimeline &next)
 {
+    // Drawings of every timeframe sit on the bars shown last, whichever timeframe's.
+    m_drawing->placeAllOn(m_timeline, next);
     // The bars the timeframe's drawings were placed on: the ones shown, or
     // those held when the chart last left the timeframe.
-    m_drawing->placeAllOn(m_timeline, next);
     const bool shownAreTheirs = m_timelinePeriod == m_period && !m_timeline.isEmpty();
     const BarTimeline placedOn = shownAreTheirs ? m_timeline : m_leftTimelines.value(m_period);
     if (next.isEmpty()) {
