@@ -308,9 +308,6 @@ void ChartWindows::zoom(bool in)
 
 void ChartWindows::setDrawMode(int mode)
 {
-    if (mode == SymbolChartWidget::FibonacciMode)
-        QMessageBox::information(m_parts.window, tr("Draw Fibonacci Retracement"),
-                                 tr("Click on the highest Candle in chart first."));
     for (SymbolChartWidget *chart : charts()) {
         chart->setDrawMode(mode);
         if (mode == SymbolChartWidget::CrosshairMode)

@@ -6,11 +6,11 @@
 #include "chart/ChartObjectDialog.h"
 #include "chart/DrawingItems.h"
 #include "chart/DrawingRules.h"
+#include "chart/OneClickTradingButtons.h"
 #include "chart/SymbolChartWidget.h"
 #include "data/AccountPaths.h"
 
 #include <QKeyEvent>
-#include <QMessageBox>
 #include <QSettings>
 #include <QToolTip>
 #include <QUndoStack>
@@ -112,9 +112,6 @@ ChartDrawingTools::ChartDrawingTools(SymbolChartWidget *chart)
 
 ChartDrawingTools::~ChartDrawingTools()
 {
-    // The hint box belongs to the chart; its answer has nothing left to reach.
-    if (m_fibonacciBox)
-        m_fibonacciBox->disconnect();
     if (m_dialog)
         m_dialog->disconnect();
     clearHandles();
@@ -160,17 +157,61 @@ bool ChartDrawingTools::idInUse(int id) const
     return false;
 }
 
-void ChartDrawingTools::add(int id, QCPAbstractItem *item, const QString &name)
+void ChartDrawingTools::add(int id, QCPAbstractItem *item, const QString &name, int set)
 {
-    m_objects[m_chart->period()].insert(id, Entry{item, name, ObjectLook()});
-    m_knownIds[m_chart->period()].insert(id);
+    ObjectLook look;
+    look.allTimeframes = set == allTimeframes;
+    m_objects[set].insert(id, Entry{item, name, look});
+    m_knownIds[set].insert(id);
+}
+
+int ChartDrawingTools::setOf(int id) const
+{
+    for (auto bySet = m_objects.cbegin(); bySet != m_objects.cend(); ++bySet) {
+        if (bySet->contains(id))
+            return bySet.key();
+    }
+    return -1;
+}
+
+const BarTimeline &ChartDrawingTools::allTimeline() const
+{
+    // Shown bars are the ones every timeframe's objects sit on; between two
+    // timeframes, with none shown, they stay on the last ones.
+    return m_chart->timeline().isEmpty() ? m_allOn : m_chart->timeline();
+}
+
+void ChartDrawingTools::showHint(const char *hint)
+{
+    m_hint = hint;
+    if (OneClickTradingButtons *panel = m_chart->oneClickPanel())
+        panel->showNotice(tr(hint));
+}
+
+void ChartDrawingTools::clearHint()
+{
+    if (!m_hint)
+        return;
+    OneClickTradingButtons *panel = m_chart->oneClickPanel();
+    // Only the hint goes; a trade's notice shown since stays.
+    if (panel && panel->noticeText() == tr(m_hint))
+        panel->showNotice(QString());
+    m_hint = nullptr;
 }
 
 // Items -------------------------------------------------------------------------
 
 QPen ChartDrawingTools::trendPen() const
 {
-    return QPen(m_chart->chartColours().value(ChartColour::TrendLine, QColor(Qt::white)), 1);
+    return QPen(visible(m_chart->chartColours().value(ChartColour::TrendLine, QColor(Qt::white))), 1);
+}
+
+QColor ChartDrawingTools::visible(const QColor &colour) const
+{
+    // A trend colour close to the background (white lines on a white chart) would hide every drawing.
+    if (std::abs(colour.lightnessF() - m_background.lightnessF()) < 0.25)
+        return isLight(m_background) ? QColor(Qt::black) : QColor(Qt::white);
+    return colour;
 }
 
 QColor ChartDrawingTools::fibonacciColour() const
@@ -339,7 +380,7 @@ bool ChartDrawingTools::mousePress(const QPoint &pos)
         const bool ray = mode == SymbolChartWidget::RayMode;
         add(id, segment, DrawingRules::objectName(ray ? DrawingRules::Ray : DrawingRules::Trend, id));
         if (ray) {
-            m_objects[m_chart->period()][id].look.ray = true;
+            m_objects[allTimeframes][id].look.ray = true;
             static_cast<RayLine *>(segment)->setRay(true);
         }
         m_currentItem = segment;
@@ -357,7 +398,7 @@ bool ChartDrawingTools::mousePress(const QPoint &pos)
         const QPointF at(DrawingRules::nearBar(x), y);
         setPoints(item, text ? QVector<QPointF>{at} : QVector<QPointF>{at, at});
         add(id, item, name);
-        Entry &entry = m_objects[m_chart->period()][id];
+        Entry &entry = m_objects[allTimeframes][id];
         if (text)
             entry.look.text = tr("Text");
         applyLook(id, entry);
@@ -385,63 +426,42 @@ bool ChartDrawingTools::mousePress(const QPoint &pos)
         QCPAbstractItem *item = makeItem(channel ? DrawingRules::Channel : DrawingRules::FiboExtension, name);
         setPoints(item, {at, at, at});
         add(id, item, name);
-        applyLook(id, m_objects[m_chart->period()][id]);
+        applyLook(id, m_objects[allTimeframes][id]);
         m_currentItem = item;
         m_gesture = mode;
         break;
     }
-    default:
-        fibonacciClick(value);
+    case SymbolChartWidget::FibonacciMode: {
+        const QPointF at(DrawingRules::nearBar(x), y);
+        if (auto *shape = dynamic_cast<RetracementShape *>(m_pending.data())) {
+            // The second click: where the retracement ends.
+            shape->p2->setCoords(at);
+            m_pending = nullptr;
+            m_fibonacciStarted = false;
+            m_currentItem = shape;
+            m_gesture = mode;
+            m_createdId = idOf(shape);
+            break;
+        }
+        const int id = takeIds(1);
+        const QString name = DrawingRules::objectName(DrawingRules::Retracement, id);
+        QCPAbstractItem *item = makeItem(DrawingRules::Retracement, name);
+        setPoints(item, {at, at});
+        add(id, item, name);
+        applyLook(id, m_objects[allTimeframes][id]);
+        m_pending = item;
+        m_pendingPress = pos;
+        m_fibonacciStarted = true;
+        // Its release would otherwise end the tool before the second click.
+        m_swallowRelease = true;
+        showHint(QT_TR_NOOP("Fibonacci retracement: click where it ends."));
         break;
+    }
+    default:
+        return false;
     }
     redraw();
     return true;
-}
-
-void ChartDrawingTools::fibonacciClick(const QPointF &value)
-{
-    if (!m_fibonacciStarted) {
-        m_fibonacciFirst = value;
-        m_fibonacciStarted = true;
-        m_swallowRelease = true;
-        if (m_fibonacciBox)
-            m_fibonacciBox->close();
-        // Not exec(): the chart may be closed while the box waits.
-        auto *box = new QMessageBox(QMessageBox::Information, QString(), QString(), QMessageBox::Ok, m_chart);
-        box->setAttribute(Qt::WA_DeleteOnClose);
-        box->setWindowModality(Qt::ApplicationModal);
-        // The box may swallow the click's release, which would have restarted the redraws.
-        QObject::connect(box, &QMessageBox::finished, m_chart, &SymbolChartWidget::startRedrawTimer);
-        m_fibonacciBox = box;
-        retranslate();
-        box->show();
-        return;
-    }
-    m_fibonacciStarted = false;
-    const double x1 = m_fibonacciFirst.x();
-    const double y1 = m_fibonacciFirst.y();
-    const double x2 = value.x();
-    // Two clicks in one pixel column would give each level line no direction.
-    const double lineX2 = x2 == x1 ? x1 + 1 : x2;
-    const QVector<DrawingRules::FibonacciLevel> levels = DrawingRules::fibonacciLevels(y1, value.y());
-    int id = takeIds(2 * levels.size());
-    const int first = id;
-    const QPen pen(fibonacciColour(), 1);
-    for (const DrawingRules::FibonacciLevel &level : levels) {
-        auto *line = newStraightLine(pen);
-        setPoint(line->point1, x1, level.price);
-        setPoint(line->point2, lineX2, level.price);
-        add(id, line, DrawingRules::objectName(DrawingRules::Fibonacci, id, level.percent));
-        ++id;
-        QCPItemText *label = newFibonacciLabel(x2, level.price, DrawingRules::percentText(level.percent));
-        add(id, label, DrawingRules::objectName(DrawingRules::FibonacciLabel, id, level.percent));
-        ++id;
-    }
-    // The whole retracement is one step to take back.
-    QVector<DrawingCommand::Change> changes;
-    for (int made = first; made < id; ++made)
-        changes.append({made, std::nullopt, shapeOf(m_chart->period(), made)});
-    m_undo->push(new DrawingCommand(this, m_chart->period(), changes, tr("Draw object")));
 }
 
 bool ChartDrawingTools::mouseMove(const QPoint &pos)
@@ -451,13 +471,17 @@ bool ChartDrawingTools::mouseMove(const QPoint &pos)
         return true;
     }
     if (!m_gesture) {
-        // Between the clicks of a three-point drawing its last point follows the pointer.
-        auto *shape = dynamic_cast<ThreePointShape *>(m_pending.data());
-        if (!shape)
+        // Between the clicks of a drawing its last point follows the pointer.
+        if (!m_pending)
             return false;
         const QPointF value = pointerValue(pos);
-        if (DrawingRules::usableKey(value.x()) && DrawingRules::usablePrice(value.y()))
-            shape->p3->setCoords(DrawingRules::nearBar(value.x()), value.y());
+        if (DrawingRules::usableKey(value.x()) && DrawingRules::usablePrice(value.y())) {
+            const QPointF at(DrawingRules::nearBar(value.x()), value.y());
+            if (auto *shape = dynamic_cast<ThreePointShape *>(m_pending.data()))
+                shape->p3->setCoords(at);
+            else if (auto *retracement = dynamic_cast<RetracementShape *>(m_pending.data()))
+                retracement->p2->setCoords(at);
+        }
         redraw();
         return true;
     }
@@ -531,7 +555,13 @@ bool ChartDrawingTools::mouseRelease()
 {
     if (m_swallowRelease) {
         m_swallowRelease = false;
-        return false;
+        // A press dragged out to its end is a whole retracement already.
+        auto *retracement = dynamic_cast<RetracementShape *>(m_pending.data());
+        if (!retracement || QLineF(retracement->p2->pixelPosition(), m_pendingPress).length() < 6)
+            return false;
+        m_pending = nullptr;
+        m_fibonacciStarted = false;
+        m_createdId = idOf(retracement);
     }
     if (m_gesture == editGesture) {
         const int id = idOf(m_selected.data());
@@ -551,6 +581,7 @@ bool ChartDrawingTools::mouseRelease()
         QToolTip::showText(QCursor::pos(), tr("Click where the third point goes."), m_chart);
         return false;
     }
+    clearHint();
     finishCreation();
     removeCrosshair();
     m_gesture = 0;
@@ -616,6 +647,12 @@ void ChartDrawingTools::modeChanged(int mode)
 {
     // Leaving the tool, or choosing it again, starts every retracement afresh.
     m_fibonacciStarted = false;
+    if (dynamic_cast<RetracementShape *>(m_pending.data()))
+        removeObject(m_pending.data());
+    m_swallowRelease = false;
+    clearHint();
+    if (mode == SymbolChartWidget::FibonacciMode)
+        showHint(QT_TR_NOOP("Fibonacci retracement: click where it starts."));
     if (mode != SymbolChartWidget::CursorMode)
         selectObject(nullptr);
     if (m_pending && mode != SymbolChartWidget::ChannelMode && mode != SymbolChartWidget::FiboExtensionMode) {
@@ -645,20 +682,30 @@ void ChartDrawingTools::setObjectVisible(int id, const Entry &entry, bool visibl
 void ChartDrawingTools::showPeriod(int period)
 {
     if (period != m_shownPeriod) {
-        m_fibonacciStarted = false; // its first point lies on the other timeframe's bars
+        // Its first point lies on the other timeframe's bars.
+        if (dynamic_cast<RetracementShape *>(m_pending.data()))
+            removeObject(m_pending.data());
+        m_fibonacciStarted = false;
+        m_swallowRelease = false;
         selectObject(nullptr);
     }
     m_shownPeriod = period;
-    for (auto byPeriod = m_objects.cbegin(); byPeriod != m_objects.cend(); ++byPeriod) {
-        for (auto it = byPeriod->cbegin(); it != byPeriod->cend(); ++it)
-            setObjectVisible(it.key(), it.value(), byPeriod.key() == period);
+    for (auto bySet = m_objects.cbegin(); bySet != m_objects.cend(); ++bySet) {
+        const bool shown = bySet.key() == period || bySet.key() == allTimeframes;
+        for (auto it = bySet->cbegin(); it != bySet->cend(); ++it)
+            setObjectVisible(it.key(), it.value(), shown);
     }
     redraw();
 }
 
 void ChartDrawingTools::restoreObjects(const QList<ChartObjectRecord> &records)
 {
-    const int period = m_chart->period();
+    restoreObjects(records, m_chart->period());
+}
+
+void ChartDrawingTools::restoreObjects(const QList<ChartObjectRecord> &records, int set)
+{
+    const int period = set;
     m_restored.insert(period);
     const int counterBefore = m_counter;
     const QColor trend = trendPen().color();
@@ -703,7 +750,7 @@ void ChartDrawingTools::restoreObjects(const QList<ChartObjectRecord> &records)
             auto *line = newStraightLine(fibonacci ? QPen(fibonacciColour(), 1) : QPen(trend, 1));
             setPoint(line->point1, x1, y1);
             setPoint(line->point2, x2, y2);
-            add(parsed.id, line, record.name);
+            add(parsed.id, line, record.name, set);
             raiseCounter(parsed.id);
             if (!fibonacci) {
                 m_lineTags.insert(parsed.id, newTag(QBrush(trend), y2));
@@ -715,7 +762,7 @@ void ChartDrawingTools::restoreObjects(const QList<ChartObjectRecord> &records)
                 labelId = takeIds(1);
             const double percent = parsed.percent.toDouble();
             add(labelId, newFibonacciLabel(x2, y2, parsed.percent),
-                DrawingRules::objectName(DrawingRules::FibonacciLabel, labelId, percent));
+                DrawingRules::objectName(DrawingRules::FibonacciLabel, labelId, percent), set);
             raiseCounter(labelId);
             break;
         }
@@ -725,7 +772,7 @@ void ChartDrawingTools::restoreObjects(const QList<ChartObjectRecord> &records)
             auto *line = newStraightLine(QPen(trend, 1));
             setPoint(line->point1, x1, y1);
             setPoint(line->point2, x2, y2);
-            add(parsed.id, line, record.name);
+            add(parsed.id, line, record.name, set);
             raiseCounter(parsed.id);
             break;
         }
@@ -733,7 +780,7 @@ void ChartDrawingTools::restoreObjects(const QList<ChartObjectRecord> &records)
             auto *segment = newSegment(QPen(trend, 1));
             setPoint(segment->start, x1, y1);
             setPoint(segment->end, x2, y2);
-            add(parsed.id, segment, record.name);
+            add(parsed.id, segment, record.name, set);
             raiseCounter(parsed.id);
             break;
         }
@@ -741,7 +788,8 @@ void ChartDrawingTools::restoreObjects(const QList<ChartObjectRecord> &records)
         case DrawingRules::Channel:
         case DrawingRules::Rectangle:
         case DrawingRules::Text:
-        case DrawingRules::FiboExtension: {
+        case DrawingRules::FiboExtension:
+        case DrawingRules::Retracement: {
             if (!record.extras) {
                 skip(QStringLiteral("its points and look were not saved"));
                 continue;
@@ -760,6 +808,7 @@ void ChartDrawingTools::restoreObjects(const QList<ChartObjectRecord> &records)
                 shape.points.append(QPointF(x2, y2));
             if (three)
                 shape.points.append(QPointF(x3, record.y3));
+            shape.look.allTimeframes = set == allTimeframes;
             applyShape(period, parsed.id, shape);
             raiseCounter(parsed.id);
             break;
@@ -769,13 +818,15 @@ void ChartDrawingTools::restoreObjects(const QList<ChartObjectRecord> &records)
         }
         if (record.extras && m_objects.value(period).contains(parsed.id)) {
             Entry &entry = m_objects[period][parsed.id];
-            entry.look.chosen = record.colour.isValid();
+            // Older kinds carry extras only for a look the trader chose, maybe without a colour of its own.
+            entry.look.chosen = record.colour.isValid() || parsed.kind < DrawingRules::Ray;
             entry.look.colour = record.colour;
             entry.look.width = qBound(1, int(record.width), 5);
             const int style = record.penStyle;
             entry.look.penStyle = style >= Qt::SolidLine && style <= Qt::DotLine ? style : int(Qt::SolidLine);
             entry.look.ray = record.ray || parsed.kind == DrawingRules::Ray;
             entry.look.text = DrawingRules::labelText(record.text);
+            entry.look.allTimeframes = set == allTimeframes;
             applyLook(parsed.id, entry);
         }
     }
@@ -798,8 +849,19 @@ void ChartDrawingTools::moveKeys(int period, const std::function<double(double)>
                 position->setCoords(map(position->key()), position->value());
         }
     }
-    if (period == m_shownPeriod && m_fibonacciStarted)
-        m_fibonacciFirst.setX(map(m_fibonacciFirst.x()));
+}
+
+void ChartDrawingTools::placeAllOn(const BarTimeline &shown, const BarTimeline &next)
+{
+    if (!shown.isEmpty())
+        m_allOn = shown;
+    if (next.isEmpty())
+        return;
+    const BarTimeline from = m_allOn;
+    m_allOn = next;
+    if (from.isEmpty() || from.times() == next.times())
+        return;
+    moveKeys(allTimeframes, [&from, &next](double key) { return next.keyAt(from.timeAt(key)); });
 }
 
 // The object list -----------------------------------------------------------------
@@ -808,14 +870,13 @@ QMap<QCPAbstractItem *, QString> ChartDrawingTools::objectsForCurrentPeriod() co
 {
     QMap<QCPAbstractItem *, QString> result;
     const int period = m_chart->period();
-    const auto byId = m_objects.constFind(period);
-    if (byId == m_objects.constEnd()) {
+    if (!m_objects.contains(period) && m_objects.value(allTimeframes).isEmpty())
         qWarning() << "m_objects for period" << period << "is empty.";
-        return result;
-    }
-    for (const Entry &entry : *byId) {
-        if (entry.item)
-            result.insert(entry.item.data(), entry.name);
+    for (const int set : {period, int(allTimeframes)}) {
+        for (const Entry &entry : m_objects.value(set)) {
+            if (entry.item)
+                result.insert(entry.item.data(), entry.name);
+        }
     }
     return result;
 }
@@ -827,7 +888,7 @@ bool ChartDrawingTools::deleteObject(QCPAbstractItem *item)
     const int period = m_chart->period();
     const int id = idOf(item);
     const std::optional<DrawingShape> before = id ? shapeOf(period, id) : std::nullopt;
-    if (!before || m_gesture)
+    if (!before || m_gesture || item == m_pending)
         return removeObject(item);
     if (item == m_selected)
         selectObject(nullptr);
@@ -839,19 +900,21 @@ bool ChartDrawingTools::removeObject(QCPAbstractItem *item)
 {
     if (item == m_selected)
         selectObject(nullptr);
-    const auto byId = m_objects.find(m_chart->period());
-    if (byId == m_objects.end())
-        return false;
-    for (auto it = byId->begin(); it != byId->end(); ++it) {
-        if (it->item != item)
+    for (const int set : {m_chart->period(), int(allTimeframes)}) {
+        const auto byId = m_objects.find(set);
+        if (byId == m_objects.end())
             continue;
-        const int id = it.key();
-        byId->erase(it);
-        if (m_chart->hasItem(item))
-            m_chart->removeItem(item);
-        // A line deleted while it is being drawn leaves the gesture nothing to move.
-        delete m_lineTags.take(id).data();
-        return true;
+        for (auto it = byId->begin(); it != byId->end(); ++it) {
+            if (it->item != item)
+                continue;
+            const int id = it.key();
+            byId->erase(it);
+            if (m_chart->hasItem(item))
+                m_chart->removeItem(item);
+            // A line deleted while it is being drawn leaves the gesture nothing to move.
+            delete m_lineTags.take(id).data();
+            return true;
+        }
     }
     return false;
 }
@@ -859,12 +922,20 @@ bool ChartDrawingTools::removeObject(QCPAbstractItem *item)
 QMap<int, QCPAbstractItem *> ChartDrawingTools::objects(int period) const
 {
     QMap<int, QCPAbstractItem *> result;
-    const QMap<int, Entry> byId = m_objects.value(period);
-    for (auto it = byId.cbegin(); it != byId.cend(); ++it) {
-        if (it->item)
-            result.insert(it.key(), it->item.data());
+    for (const int set : {period, int(allTimeframes)}) {
+        const QMap<int, Entry> byId = m_objects.value(set);
+        for (auto it = byId.cbegin(); it != byId.cend(); ++it) {
+            if (it->item)
+                result.insert(it.key(), it->item.data());
+        }
     }
     return result;
+}
+
+bool ChartDrawingTools::onAllTimeframes(QCPAbstractItem *item) const
+{
+    int set = -1;
+    return idOf(item, &set) && set == allTimeframes;
 }
 
 QString ChartDrawingTools::objectName(QCPAbstractItem *item) const
@@ -887,9 +958,19 @@ AxisTag *ChartDrawingTools::lineTag(int id) const
 
 QList<ChartObjectRecord> ChartDrawingTools::records() const
 {
+    return records(m_chart->period());
+}
+
+QList<ChartObjectRecord> ChartDrawingTools::records(int set) const
+{
     QList<ChartObjectRecord> result;
-    const QMap<int, Entry> byId = m_objects.value(m_chart->period());
-    for (const Entry &entry : byId) {
+    const QMap<int, Entry> byId = m_objects.value(set);
+    const BarTimeline &timeline = set == allTimeframes ? allTimeline() : m_chart->timeline();
+    for (auto it = byId.cbegin(); it != byId.cend(); ++it) {
+        const Entry &entry = *it;
+        // A retracement between its clicks is not drawn yet.
+        if (entry.item && entry.item == m_pending && dynamic_cast<RetracementShape *>(m_pending.data()))
+            continue;
         QPointF p1;
         QPointF p2;
         bool segment = false;
@@ -918,7 +999,6 @@ QList<ChartObjectRecord> ChartDrawingTools::records() const
         record.x2 = DrawingRules::savedKey(p2.x(), segment);
         record.y2 = p2.y();
         record.name = entry.name;
-        const BarTimeline &timeline = m_chart->timeline();
         if (!timeline.isEmpty()) {
             record.anchored = true;
             // The times of the bars x names, so both readings agree.
@@ -956,14 +1036,20 @@ QList<double> ChartDrawingTools::tagValues() const
     return values;
 }
 
-void ChartDrawingTools::applyTrendLineColour(const QColor &colour)
+void ChartDrawingTools::applyTrendLineColour(const QColor &chosen)
 {
-    const QMap<int, Entry> byId = m_objects.value(m_chart->period());
+    const QColor colour = visible(chosen);
+    QMap<int, Entry> byId = m_objects.value(allTimeframes);
+    const QMap<int, Entry> own = m_objects.value(m_chart->period());
+    for (auto it = own.cbegin(); it != own.cend(); ++it)
+        byId.insert(it.key(), *it);
     for (auto it = byId.cbegin(); it != byId.cend(); ++it) {
         QCPAbstractItem *item = it->item.data();
-        if (it->look.chosen)
+        if (it->look.chosen && it->look.colour.isValid())
             continue; // the trader's own colour stays
         const int kind = kindOf(it->name);
+        if (kind == DrawingRules::Fibonacci || kind == DrawingRules::FibonacciLabel)
+            continue; // in the Fibonacci colour
         if (kind >= DrawingRules::Ray) {
             applyLook(it.key(), *it);
             continue;
@@ -987,8 +1073,17 @@ void ChartDrawingTools::applyBackground(const QColor &colour)
     const QColor after = fibonacciColour();
     for (const auto &byId : qAsConst(m_objects)) {
         for (const Entry &entry : byId) {
-            if (kindOf(entry.name) == DrawingRules::Text)
+            const int kind = kindOf(entry.name);
+            if (kind == DrawingRules::Text)
                 continue; // a trader's label keeps its colour and stays unbacked
+            if (auto *retracement = dynamic_cast<RetracementShape *>(entry.item.data())) {
+                retracement->setBackground(colour);
+                if (!entry.look.chosen || !entry.look.colour.isValid()) {
+                    retracement->setPen(QPen(after, 1));
+                    retracement->setLabelColour(after);
+                }
+                continue;
+            }
             if (auto *label = qobject_cast<QCPItemText *>(entry.item.data())) {
                 label->setColor(after);
                 label->setBrush(QBrush(colour));
@@ -999,14 +1094,15 @@ void ChartDrawingTools::applyBackground(const QColor &colour)
             }
         }
     }
+    // The trend colour may have to change to stay visible on the new background.
+    applyTrendLineColour(trendPen().color());
 }
 
 void ChartDrawingTools::retranslate()
 {
-    if (!m_fibonacciBox)
-        return;
-    m_fibonacciBox->setWindowTitle(tr("Draw Fibonacci Retracement"));
-    m_fibonacciBox->setText(tr("Now click on the lowest Candle."));
+    OneClickTradingButtons *panel = m_chart->oneClickPanel();
+    if (m_hint && panel && !panel->noticeText().isEmpty())
+        panel->showNotice(tr(m_hint));
 }
 
 void ChartDrawingTools::refreshTagTexts()
@@ -1017,6 +1113,12 @@ void ChartDrawingTools::refreshTagTexts()
     }
     if (m_currentTag)
         m_currentTag->setTagText(priceText(m_currentTag->value()));
+    for (const auto &byId : qAsConst(m_objects)) {
+        for (const Entry &entry : byId) {
+            if (auto *retracement = dynamic_cast<RetracementShape *>(entry.item.data()))
+                retracement->setDigits(m_chart->digits());
+        }
+    }
 }
 
 // Editing ----------------------------------------------------------------------------
@@ -1087,6 +1189,12 @@ QCPAbstractItem *ChartDrawingTools::makeItem(int kind, const QString &name)
         return onPlot(new ThreePointShape(m_chart, ThreePointShape::Channel));
     case DrawingRules::FiboExtension:
         return onPlot(new ThreePointShape(m_chart, ThreePointShape::Extension));
+    case DrawingRules::Retracement: {
+        auto *retracement = new RetracementShape(m_chart);
+        retracement->setBackground(m_background);
+        retracement->setDigits(m_chart->digits());
+        return onPlot(retracement);
+    }
     default:
         return nullptr;
     }
@@ -1106,7 +1214,8 @@ void ChartDrawingTools::applyLook(int id, const Entry &entry)
         return;
     const int kind = kindOf(entry.name);
     const ObjectLook &look = entry.look;
-    const bool fibonacci = kind == DrawingRules::Fibonacci || kind == DrawingRules::FibonacciLabel;
+    const bool fibonacci = kind == DrawingRules::Fibonacci || kind == DrawingRules::FibonacciLabel ||
+                           kind == DrawingRules::Retracement;
     const QColor colour = look.chosen && look.colour.isValid() ? look.colour
                           : fibonacci                          ? fibonacciColour()
                                                                : trendPen().color();
@@ -1131,6 +1240,11 @@ void ChartDrawingTools::applyLook(int id, const Entry &entry)
         shape->setPen(pen);
         shape->setRay(look.ray);
         shape->setLabelColour(colour);
+    } else if (auto *retracement = dynamic_cast<RetracementShape *>(item)) {
+        retracement->setPen(pen);
+        retracement->setRay(look.ray);
+        retracement->setLabelColour(colour);
+        retracement->setDigits(m_chart->digits());
     }
     if (AxisTag *tag = m_lineTags.value(id).data()) {
         tag->setTagBrush(QBrush(colour));
@@ -1160,36 +1274,66 @@ int ChartDrawingTools::idOf(QCPAbstractItem *item, int *period) const
 
 std::optional<DrawingShape> ChartDrawingTools::shapeOf(int period, int id) const
 {
-    const Entry entry = m_objects.value(period).value(id);
+    const bool all = !m_objects.value(period).contains(id);
+    const Entry entry = m_objects.value(all ? int(allTimeframes) : period).value(id);
     if (!entry.item)
         return std::nullopt;
-    return DrawingShape{entry.name, pointsOf(entry.item.data()), entry.look};
+    DrawingShape shape{entry.name, pointsOf(entry.item.data()), entry.look};
+    shape.look.allTimeframes = all;
+    return shape;
+}
+
+std::optional<DrawingShape> ChartDrawingTools::toTimes(const std::optional<DrawingShape> &shape) const
+{
+    if (!shape || !shape->look.allTimeframes)
+        return shape;
+    DrawingShape timed = *shape;
+    for (QPointF &point : timed.points)
+        point.setX(allTimeline().timeAt(point.x()));
+    return timed;
+}
+
+std::optional<DrawingShape> ChartDrawingTools::toKeys(const std::optional<DrawingShape> &shape) const
+{
+    if (!shape || !shape->look.allTimeframes)
+        return shape;
+    DrawingShape keyed = *shape;
+    for (QPointF &point : keyed.points)
+        point.setX(allTimeline().keyAt(point.x()));
+    return keyed;
 }
 
 void ChartDrawingTools::applyShape(int period, int id, const std::optional<DrawingShape> &shape)
 {
-    QMap<int, Entry> &byId = m_objects[period];
-    auto it = byId.find(id);
     if (!shape) {
-        if (it != byId.end()) {
-            QCPAbstractItem *item = it->item.data();
+        for (const int set : {period, int(allTimeframes)}) {
+            const Entry gone = m_objects[set].take(id);
+            QCPAbstractItem *item = gone.item.data();
             if (item && item == m_selected)
                 selectObject(nullptr);
-            byId.erase(it);
             if (item && m_chart->hasItem(item))
                 m_chart->removeItem(item);
-            delete m_lineTags.take(id).data();
         }
+        delete m_lineTags.take(id).data();
         redraw();
         return;
     }
+    const int set = shape->look.allTimeframes ? int(allTimeframes) : period;
+    // Kept to its timeframe or shown on all: the object leaves the other set.
+    const int other = set == allTimeframes ? period : int(allTimeframes);
+    if (m_objects.value(other).contains(id)) {
+        m_objects[set].insert(id, m_objects[other].take(id));
+        m_knownIds[set].insert(id);
+    }
+    QMap<int, Entry> &byId = m_objects[set];
+    auto it = byId.find(id);
     const int kind = kindOf(shape->name);
     if (it == byId.end() || !it->item) {
         QCPAbstractItem *item = makeItem(kind, shape->name);
         if (!item)
             return;
         it = byId.insert(id, Entry{item, shape->name, shape->look});
-        m_knownIds[period].insert(id);
+        m_knownIds[set].insert(id);
         if (kind == DrawingRules::Horizontal && !m_lineTags.value(id))
             m_lineTags.insert(id, newTag(QBrush(trendPen().color()), 0));
     }
@@ -1199,7 +1343,7 @@ void ChartDrawingTools::applyShape(int period, int id, const std::optional<Drawi
     if (kind == DrawingRules::FibonacciLabel)
         static_cast<QCPItemText *>(it->item.data())->setBrush(QBrush(m_background));
     applyLook(id, *it);
-    setObjectVisible(id, *it, period == m_shownPeriod);
+    setObjectVisible(id, *it, set == allTimeframes || period == m_shownPeriod);
     if (it->item == m_selected)
         showHandles();
     redraw();
@@ -1208,7 +1352,8 @@ void ChartDrawingTools::applyShape(int period, int id, const std::optional<Drawi
 void ChartDrawingTools::pushChange(int period, int id, const std::optional<DrawingShape> &before,
                                    const std::optional<DrawingShape> &after, const QString &text)
 {
-    m_undo->push(new DrawingCommand(this, period, {{id, before, after}}, text));
+    // Objects of every timeframe are kept by time: the step may be taken back on other bars.
+    m_undo->push(new DrawingCommand(this, period, {{id, toTimes(before), toTimes(after)}}, text));
 }
 
 void ChartDrawingTools::finishCreation()
@@ -1224,18 +1369,20 @@ void ChartDrawingTools::finishCreation()
     pushChange(period, id, std::nullopt, after, tr("Draw object"));
     // A new label is typed at once.
     if (kindOf(after->name) == DrawingRules::Text)
-        openProperties(m_objects.value(period).value(id).item.data());
+        openProperties(m_objects.value(setOf(id)).value(id).item.data());
 }
 
 bool ChartDrawingTools::isEditable(QCPAbstractItem *item) const
 {
-    if (!item)
+    if (!item || item == m_pending)
         return false;
-    for (const Entry &entry : m_objects.value(m_chart->period())) {
-        if (entry.item == item) {
-            const int kind = kindOf(entry.name);
-            return kind != DrawingRules::Unknown && kind != DrawingRules::Fibonacci &&
-                   kind != DrawingRules::FibonacciLabel;
+    for (const int set : {m_chart->period(), int(allTimeframes)}) {
+        for (const Entry &entry : m_objects.value(set)) {
+            if (entry.item == item) {
+                const int kind = kindOf(entry.name);
+                return kind != DrawingRules::Unknown && kind != DrawingRules::Fibonacci &&
+                       kind != DrawingRules::FibonacciLabel;
+            }
         }
     }
     return false;
@@ -1247,14 +1394,16 @@ QCPAbstractItem *ChartDrawingTools::objectAt(const QPoint &pos) const
         return nullptr;
     QCPAbstractItem *found = nullptr;
     double best = m_chart->selectionTolerance();
-    for (const Entry &entry : m_objects.value(m_chart->period())) {
-        QCPAbstractItem *item = entry.item.data();
-        if (!item || !item->visible() || !isEditable(item))
-            continue;
-        const double distance = item->selectTest(pos, false);
-        if (distance >= 0 && distance <= best) {
-            best = distance;
-            found = item;
+    for (const int set : {m_chart->period(), int(allTimeframes)}) {
+        for (const Entry &entry : m_objects.value(set)) {
+            QCPAbstractItem *item = entry.item.data();
+            if (!item || !item->visible() || !isEditable(item))
+                continue;
+            const double distance = item->selectTest(pos, false);
+            if (distance >= 0 && distance <= best) {
+                best = distance;
+                found = item;
+            }
         }
     }
     return found;
@@ -1414,9 +1563,11 @@ ObjectLook ChartDrawingTools::lookOf(QCPAbstractItem *item) const
     int period = 0;
     const int id = idOf(item, &period);
     ObjectLook look = m_objects.value(period).value(id).look;
+    look.allTimeframes = period == allTimeframes;
+    const int kind = kindOf(objectName(item));
     if (!look.colour.isValid())
-        look.colour =
-            kindOf(objectName(item)) == DrawingRules::Fibonacci ? fibonacciColour() : trendPen().color();
+        look.colour = kind == DrawingRules::Fibonacci || kind == DrawingRules::Retracement ? fibonacciColour()
+                                                                                           : trendPen().color();
     return look;
 }
 
@@ -1427,10 +1578,12 @@ bool ChartDrawingTools::setLook(QCPAbstractItem *item, const ObjectLook &look)
     if (!id || !isEditable(item))
         return false;
     const std::optional<DrawingShape> before = shapeOf(period, id);
-    Entry &entry = m_objects[period][id];
-    entry.look = look;
-    entry.look.text = DrawingRules::labelText(look.text);
-    applyLook(id, entry);
+    if (!before)
+        return false;
+    DrawingShape changed = *before;
+    changed.look = look;
+    changed.look.text = DrawingRules::labelText(look.text);
+    applyShape(period, id, changed);
     const std::optional<DrawingShape> after = shapeOf(period, id);
     if (before && after && *before != *after)
         pushChange(period, id, before, after, tr("Edit object"));
@@ -1444,9 +1597,13 @@ void ChartDrawingTools::openProperties(QCPAbstractItem *item)
         return;
     delete m_dialog.data();
     const int kind = kindOf(objectName(item));
-    const bool hasRay =
-        kind == DrawingRules::Trend || kind == DrawingRules::Ray || kind == DrawingRules::Channel;
+    const bool hasRay = kind == DrawingRules::Trend || kind == DrawingRules::Ray ||
+                        kind == DrawingRules::Channel || kind == DrawingRules::Retracement;
     auto *dialog = new ChartObjectDialog(lookOf(item), hasRay, kind == DrawingRules::Text, m_chart);
+    int set = -1;
+    const int id = idOf(item, &set);
+    const ObjectLook held = m_objects.value(set).value(id).look;
+    dialog->setColourIsChartsOwn(!held.chosen || !held.colour.isValid());
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     const QPointer<QCPAbstractItem> target = item;
     QObject::connect(dialog, &QDialog::accepted, dialog, [this, target, dialog] {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "chart/AxisTag.h"
+#include "chart/BarTimeline.h"
 #include "chart/ChartObjectDialog.h"
 #include "chart/ChartObjectRecord.h"
 #include "chart/DrawingCommand.h"
@@ -18,15 +19,19 @@
 #include <qcustomplot.h>
 
 class QKeyEvent;
-class QMessageBox;
 class QUndoStack;
 class SymbolChartWidget;
 
 // The drawing tools of one chart: horizontal and vertical lines, trend lines,
 // Fibonacci retracements and the crosshair. The chart hands its mouse events
 // and mode changes over; this class makes, numbers, names and keeps the
-// objects per timeframe, shows only the current timeframe's, and turns them
-// into saved records and back.
+// objects, shows those of every timeframe and the current timeframe's own,
+// and turns them into saved records and back.
+//
+// Objects are kept in sets: one per timeframe for objects kept to it, and the
+// set allTimeframes for those shown on every timeframe (new objects go there).
+// Objects of every timeframe sit on the bars shown last and move with them
+// by time when other bars come.
 //
 // Ids come from a counter per symbol in the settings store, shared by every
 // timeframe and every chart of the symbol, so an id is never handed out twice.
@@ -34,6 +39,9 @@ class ChartDrawingTools
 {
     Q_DECLARE_TR_FUNCTIONS(ChartDrawingTools)
 public:
+    // The set of objects shown on every timeframe; no timeframe has period 0.
+    static constexpr int allTimeframes = 0;
+
     explicit ChartDrawingTools(SymbolChartWidget *chart);
     ~ChartDrawingTools();
     ChartDrawingTools(const ChartDrawingTools &) = delete;
@@ -42,7 +50,8 @@ public:
     // Mouse handling. A press in a drawing mode returns true when it was the
     // drawing's (the chart then skips its own press handling). A move returns
     // true while an object is being shaped. A release returns false only for
-    // the first click of a retracement, which does not end the tool.
+    // the first click of a retracement or the first line of a three-point
+    // drawing, which do not end the tool.
     bool isShaping() const { return m_gesture != 0; }
     bool mousePress(const QPoint &pos);
     bool mouseMove(const QPoint &pos);
@@ -54,15 +63,20 @@ public:
 
     // Shows the given timeframe's objects and hides every other's.
     void showPeriod(int period);
-    // Whether the timeframe's saved objects have been brought back already.
-    bool isRestored(int period) const { return m_restored.contains(period); }
-    // Recreates saved objects on the current timeframe; records that cannot be
-    // used are skipped with a diagnostic line. Anchored records are placed by
-    // their times on the chart's bars, the others at their bar indices.
+    // Whether the set's saved objects have been brought back already.
+    bool isRestored(int set) const { return m_restored.contains(set); }
+    // Recreates saved objects in a set (the current timeframe's when not
+    // given); records that cannot be used are skipped with a diagnostic line.
+    // Anchored records are placed by their times on the chart's bars, the
+    // others at their bar indices.
     void restoreObjects(const QList<ChartObjectRecord> &records);
+    void restoreObjects(const QList<ChartObjectRecord> &records, int set);
     // The bars under a timeframe's objects changed (older bars put in front,
     // another history): every point moves to the x the map gives its old x.
     void moveKeys(int period, const std::function<double(double)> &map);
+    // The chart is about to show other bars: objects of every timeframe move
+    // by time from the bars they sit on (shown, when not empty) to next.
+    void placeAllOn(const BarTimeline &shown, const BarTimeline &next);
 
     QMap<QCPAbstractItem *, QString> objectsForCurrentPeriod() const;
     // False when the item is not one of the current timeframe's objects.
@@ -72,9 +86,11 @@ public:
     // to the times of the chart's bars when it holds some), and the
     // prices of every horizontal line's tag.
     QList<ChartObjectRecord> records() const;
+    QList<ChartObjectRecord> records(int set) const;
     QList<double> tagValues() const;
-    // Every id this chart restored or drew on the timeframe, deleted ones included.
-    QSet<int> knownIds(int period) const { return m_knownIds.value(period); }
+    // Every id this chart restored or drew in the set, deleted ones and ones
+    // moved to another set included.
+    QSet<int> knownIds(int set) const { return m_knownIds.value(set); }
     int objectCounter() const { return m_counter; }
     // Writes the counter to the settings store, never lowering what another chart wrote.
     void storeCounter();
@@ -84,11 +100,14 @@ public:
     void applyBackground(const QColor &colour);
     // The chart learnt its price digits: tags are written again with them.
     void refreshTagTexts();
-    // The language changed: an open hint box reads again in the new one.
+    // The language changed: a hint shown now reads again in the new one.
     void retranslate();
 
-    // What is drawn, for the object list and for tests.
+    // What is drawn, for the object list and for tests: a timeframe's
+    // objects are its own and those of every timeframe.
     QMap<int, QCPAbstractItem *> objects(int period) const;
+    // Whether the object shows on every timeframe.
+    bool onAllTimeframes(QCPAbstractItem *item) const;
     QString objectName(QCPAbstractItem *item) const;
     AxisTag *lineTag(int id) const;
     QCPItemStraightLine *crosshairHorizontal() const { return m_crosshairHorizontal.data(); }
@@ -126,6 +145,10 @@ public:
 
     // For undo and redo: an object as it is, and making it so (nothing: gone).
     std::optional<DrawingShape> shapeOf(int period, int id) const;
+    // An object of every timeframe kept for undo by the times of its points,
+    // and placed again on the bars shown; others stay as they are.
+    std::optional<DrawingShape> toTimes(const std::optional<DrawingShape> &shape) const;
+    std::optional<DrawingShape> toKeys(const std::optional<DrawingShape> &shape) const;
     void applyShape(int period, int id, const std::optional<DrawingShape> &shape);
 
 private:
@@ -156,7 +179,12 @@ private:
     // Takes count consecutive ids and returns the first.
     int takeIds(int count);
     void raiseCounter(int id);
-    void add(int id, QCPAbstractItem *item, const QString &name);
+    void add(int id, QCPAbstractItem *item, const QString &name, int set = allTimeframes);
+    // The set holding the id; -1 when none does.
+    int setOf(int id) const;
+    const BarTimeline &allTimeline() const;
+    void showHint(const char *hint);
+    void clearHint();
     bool idInUse(int id) const;
     QCPItemStraightLine *newStraightLine(const QPen &pen);
     QCPItemLine *newSegment(const QPen &pen);
@@ -165,11 +193,11 @@ private:
     QCPItemText *newFibonacciLabel(double x, double price, const QString &percent);
     void placeHorizontal(QCPItemStraightLine *line, double x, double y);
     void placeVertical(QCPItemStraightLine *line, double x, double y);
-    void fibonacciClick(const QPointF &value);
     void removeCrosshair();
     void placeCrosshairTime(double x);
     void setObjectVisible(int id, const Entry &entry, bool visible);
     QPen trendPen() const;
+    QColor visible(const QColor &colour) const;
     QString priceText(double price) const;
     void redraw();
 
@@ -195,11 +223,12 @@ private:
 
     // A retracement between its two clicks, for this chart alone.
     bool m_fibonacciStarted = false;
-    QPointF m_fibonacciFirst;
-    // The first click's release arrives after its hint box (if at all) and must
-    // not end the tool.
+    // The first click's release must not end the tool.
     bool m_swallowRelease = false;
-    QPointer<QMessageBox> m_fibonacciBox;
+    // The bars the objects of every timeframe sit on while the chart shows none.
+    BarTimeline m_allOn;
+    // The hint on the chart's notice, to be read again in another language.
+    const char *m_hint = nullptr;
 
     std::unique_ptr<QUndoStack> m_undo;
     QPointer<QCPAbstractItem> m_selected;
@@ -213,6 +242,7 @@ private:
     int m_createdId = 0;
     // A channel or extension waits for its third click.
     QPointer<QCPAbstractItem> m_pending;
+    QPoint m_pendingPress;
     bool m_magnet = false;
     QPointer<ChartObjectDialog> m_dialog;
 };

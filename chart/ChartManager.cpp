@@ -334,14 +334,22 @@ bool ChartManager::saveChartSettings(const QString &symbol, int period)
 {
     const bool hasValues = m_values.value(symbol).contains(period);
     const bool hasObjects = m_objects.value(symbol).contains(period);
-    if (!hasValues && !hasObjects && !m_colours.contains(symbol))
+    if (!hasValues && !hasObjects && (period == allTimeframes || !m_colours.contains(symbol)))
         return true;
     const QString folder = settingsFolder(symbol);
     if (folder.isEmpty())
         return false;
+    // No object of every timeframe left: no file for them.
+    if (period == allTimeframes && m_objects.value(symbol).value(period).isEmpty()) {
+        const QString path = folder + QLatin1Char('/') + ChartSettingsFile::fileName(symbol, period);
+        return !QFile::exists(path) || QFile::remove(path);
+    }
+    // The colours stay in the timeframes' files, where readers of one timeframe look.
+    const bool all = period == allTimeframes;
     return ChartSettingsFile::write(folder, ChartSettingsFile::fileName(symbol, period),
-                                    m_colours.value(symbol), m_objects.value(symbol).value(period),
-                                    m_values.value(symbol).value(period));
+                                    all ? QList<QColor>() : m_colours.value(symbol),
+                                    m_objects.value(symbol).value(period),
+                                    all ? QList<double>() : m_values.value(symbol).value(period));
 }
 
 bool ChartManager::loadChartSettings(const QString &symbol, int period)

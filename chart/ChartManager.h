@@ -58,7 +58,10 @@ public:
 
     // Chart settings. Colours are kept per symbol, objects and values per
     // symbol and period, for the current account only: an account change
-    // forgets them, and the next use reads the new account's files.
+    // forgets them, and the next use reads the new account's files. Objects
+    // shown on every timeframe are kept under the period allTimeframes, in a
+    // file of their own that holds no colours and no values.
+    static constexpr int allTimeframes = 0;
     QList<QColor> chartColours(const QString &symbol, int period);
     void setChartColours(const QString &symbol, int period, const QList<QColor> &colours, bool save);
     QList<ChartObjectRecord> chartObjects(const QString &symbol, int period);

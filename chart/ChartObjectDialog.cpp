@@ -15,7 +15,7 @@
 #include <QVBoxLayout>
 
 ChartObjectDialog::ChartObjectDialog(const ObjectLook &look, bool hasRay, bool hasText, QWidget *parent)
-    : QDialog(parent), m_look(look)
+    : QDialog(parent), m_look(look), m_initialColour(look.colour), m_chartsOwn(!look.chosen)
 {
     setObjectName(QStringLiteral("ChartObjectDialog"));
     auto *form = new QFormLayout;
@@ -48,6 +48,13 @@ ChartObjectDialog::ChartObjectDialog(const ObjectLook &look, bool hasRay, bool h
     m_textLabel->setVisible(hasText);
     m_text->setVisible(hasText);
     form->addRow(m_textLabel, m_text);
+    m_timeframesLabel = new QLabel(this);
+    m_timeframes = new QComboBox(this);
+    m_timeframes->setObjectName(QStringLiteral("timeframesBox"));
+    m_timeframes->addItem(QString());
+    m_timeframes->addItem(QString());
+    m_timeframes->setCurrentIndex(look.allTimeframes ? 0 : 1);
+    form->addRow(m_timeframesLabel, m_timeframes);
 
     m_buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(m_buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
@@ -79,6 +86,9 @@ void ChartObjectDialog::retranslateUi()
     m_style->setItemText(2, tr("Dot"));
     m_ray->setText(tr("Ray (extend right)"));
     m_textLabel->setText(tr("Text:"));
+    m_timeframesLabel->setText(tr("Timeframes:"));
+    m_timeframes->setItemText(0, tr("All timeframes"));
+    m_timeframes->setItemText(1, tr("This timeframe only"));
 }
 
 void ChartObjectDialog::setColour(const QColor &colour)
@@ -106,10 +116,14 @@ ObjectLook ChartObjectDialog::look() const
 {
     ObjectLook look = m_look;
     look.chosen = true;
+    // An object in the chart's colours keeps following them unless another colour was picked.
+    if (m_chartsOwn && m_look.colour == m_initialColour)
+        look.colour = QColor();
     look.width = m_width->value();
     look.penStyle = m_style->currentData().toInt();
     look.ray = !m_ray->isHidden() ? m_ray->isChecked() : m_look.ray;
     if (!m_text->isHidden())
         look.text = DrawingRules::labelText(m_text->text());
+    look.allTimeframes = m_timeframes->currentIndex() == 0;
     return look;
 }

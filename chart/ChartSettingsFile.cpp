@@ -19,7 +19,8 @@ void writeExtras(QDataStream &out, const QList<ChartObjectRecord> &objects)
     for (const ChartObjectRecord &o : objects) {
         out << quint8(o.extras ? 1 : 0);
         if (o.extras)
-            out << o.colour.name(QColor::HexArgb) << o.width << o.penStyle << quint8(o.ray ? 1 : 0) << o.text
+            // An invalid colour would be named black: the chart's own colour is written empty.
+            out << (o.colour.isValid() ? o.colour.name(QColor::HexArgb) : QString()) << o.width << o.penStyle << quint8(o.ray ? 1 : 0) << o.text
                 << o.x3 << o.y3 << o.t3;
     }
 }
@@ -57,6 +58,8 @@ void readExtras(QDataStream &in, QList<ChartObjectRecord> *objects)
 
 QString ChartSettingsFile::fileName(const QString &symbol, int period)
 {
+    if (period == 0)
+        return symbol + QStringLiteral("_all.csf");
     return symbol + QLatin1Char('_') + QString::number(period) + QStringLiteral(".csf");
 }
 

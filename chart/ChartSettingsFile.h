@@ -27,7 +27,9 @@
 class ChartSettingsFile
 {
 public:
-    // "%1_%2.csf": symbol and period in decimal.
+    // "%1_%2.csf": symbol and period in decimal. The objects shown on every
+    // timeframe (period 0) are in "%1_all.csf", which no reader of one
+    // timeframe opens.
     static QString fileName(const QString &symbol, int period);
 
     static QByteArray encode(const QList<QColor> &colours, const QList<ChartObjectRecord> &objects,

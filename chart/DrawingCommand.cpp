@@ -11,11 +11,11 @@ DrawingCommand::DrawingCommand(ChartDrawingTools *tools, int period, QVector<Cha
 void DrawingCommand::undo()
 {
     for (auto it = m_changes.crbegin(); it != m_changes.crend(); ++it)
-        m_tools->applyShape(m_period, it->id, it->before);
+        m_tools->applyShape(m_period, it->id, m_tools->toKeys(it->before));
 }
 
 void DrawingCommand::redo()
 {
     for (const Change &change : qAsConst(m_changes))
-        m_tools->applyShape(m_period, change.id, change.after);
+        m_tools->applyShape(m_period, change.id, m_tools->toKeys(change.after));
 }

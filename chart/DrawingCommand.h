@@ -29,6 +29,8 @@ struct DrawingShape
 // One step of the trader's drawing: objects of a timeframe as they were and
 // as they became (absent before: made; absent after: deleted). Pushed after
 // the change is already on the chart, so the first redo only confirms it.
+// Objects of every timeframe are held by the times of their points, since
+// the bars under them change with the timeframe.
 class DrawingCommand : public QUndoCommand
 {
 public:

@@ -131,3 +131,67 @@ void ThreePointShape::draw(QCPPainter *painter)
                           DrawingRules::percentText(lv.at(i).x()) + QLatin1Char('%'));
     }
 }
+
+RetracementShape::RetracementShape(QCustomPlot *plot)
+    : QCPAbstractItem(plot), p1(createPosition(QLatin1String("p1"))), p2(createPosition(QLatin1String("p2")))
+{
+}
+
+QVector<QLineF> RetracementShape::pixelLines() const
+{
+    const QPointF a = p1->pixelPosition();
+    const QPointF b = p2->pixelPosition();
+    QVector<QLineF> lines{QLineF(a, b)};
+    const double left = qMin(a.x(), b.x());
+    const double right = m_ray ? qMax(double(clipRect().right()), qMax(a.x(), b.x()) + 1) : qMax(a.x(), b.x());
+    QCPAxis *valueAxis = p1->valueAxis();
+    for (const DrawingRules::FibonacciLevel &level :
+         DrawingRules::fibonacciLevels(p1->coords().y(), p2->coords().y())) {
+        const double y = valueAxis ? valueAxis->coordToPixel(level.price) : a.y();
+        lines.append(QLineF(QPointF(left, y), QPointF(qMax(right, left + 1), y)));
+    }
+    return lines;
+}
+
+double RetracementShape::selectTest(const QPointF &pos, bool onlySelectable, QVariant *details) const
+{
+    Q_UNUSED(details)
+    if (onlySelectable && !selectable())
+        return -1;
+    return distanceToLines(pos, pixelLines());
+}
+
+void RetracementShape::draw(QCPPainter *painter)
+{
+    const QRectF clip = QRectF(clipRect().adjusted(-5, -5, 5, 5));
+    const QVector<QLineF> lines = pixelLines();
+    const QVector<DrawingRules::FibonacciLevel> levels =
+        DrawingRules::fibonacciLevels(p1->coords().y(), p2->coords().y());
+    QPen guide = m_pen;
+    guide.setStyle(Qt::DotLine);
+    for (int i = 0; i < lines.size(); ++i) {
+        const QLineF &line = lines.at(i);
+        if (!clip.intersects(QRectF(line.p1(), line.p2()).normalized().adjusted(-1, -1, 1, 1)))
+            continue;
+        painter->setPen(i == 0 ? guide : m_pen);
+        painter->drawLine(line);
+    }
+    // Percent and price above each level's left end, on the background so a bar under them does not hide them.
+    const QFontMetrics metrics(painter->font());
+    for (int i = 0; i < levels.size() && i + 1 < lines.size(); ++i) {
+        const QString text = DrawingRules::percentText(levels.at(i).percent) + QStringLiteral("%  ") +
+                             QString::number(levels.at(i).price, 'f', m_digits);
+        const QPointF start = lines.at(i + 1).p1();
+        // Above its line, or below it when the line runs along the top of the plot.
+        const bool below = start.y() - metrics.height() - 3 < clipRect().top();
+        const QPointF at = start + QPointF(2, below ? metrics.ascent() + 3 : -3);
+        // The box stops short of the line, which stays whole under the text.
+        const QRectF box(at.x() - 1, at.y() - metrics.ascent() - 1, metrics.horizontalAdvance(text) + 2,
+                         metrics.ascent() + 2);
+        if (!clip.intersects(box))
+            continue;
+        painter->fillRect(box, m_background);
+        painter->setPen(QPen(m_labelColour));
+        painter->drawText(at, text);
+    }
+}

@@ -61,3 +61,36 @@ private:
     bool m_ray = false;
     QColor m_labelColour = Qt::yellow;
 };
+
+// A Fibonacci retracement as one object: the six levels between its two
+// points, each a line across the span with its percent and price.
+class RetracementShape : public QCPAbstractItem
+{
+public:
+    explicit RetracementShape(QCustomPlot *plot);
+
+    QCPItemPosition *const p1;
+    QCPItemPosition *const p2;
+
+    void setPen(const QPen &pen) { m_pen = pen; }
+    QPen pen() const { return m_pen; }
+    void setRay(bool ray) { m_ray = ray; }
+    bool isRay() const { return m_ray; }
+    void setLabelColour(const QColor &colour) { m_labelColour = colour; }
+    void setBackground(const QColor &colour) { m_background = colour; }
+    void setDigits(int digits) { m_digits = digits; }
+    double selectTest(const QPointF &pos, bool onlySelectable, QVariant *details = nullptr) const override;
+
+protected:
+    void draw(QCPPainter *painter) override;
+
+private:
+    // The guide from the first point to the second, then one line per level.
+    QVector<QLineF> pixelLines() const;
+
+    QPen m_pen;
+    bool m_ray = false;
+    QColor m_labelColour = Qt::yellow;
+    QColor m_background = Qt::black;
+    int m_digits = 5;
+};

@@ -78,6 +78,8 @@ QString objectName(Kind kind, int id, double percent)
         return QStringLiteral("Text %1").arg(id);
     case FiboExtension:
         return QStringLiteral("Fibo Extension %1").arg(id);
+    case Retracement:
+        return QStringLiteral("Fibo Retracement %1").arg(id);
     case Unknown:
         break;
     }
@@ -130,6 +132,8 @@ QString displayName(const QString &name)
         return QCoreApplication::translate("DrawingRules", "Text %1").arg(id);
     case FiboExtension:
         return QCoreApplication::translate("DrawingRules", "Fibo Extension %1").arg(id);
+    case Retracement:
+        return QCoreApplication::translate("DrawingRules", "Fibo Retracement %1").arg(id);
     case Unknown:
         break;
     }
@@ -177,6 +181,8 @@ ParsedName parseName(const QString &name)
         parsed.kind = Text;
     else if (first == QLatin1String("Fibo") && parts.value(1) == QLatin1String("Extension"))
         parsed.kind = FiboExtension;
+    else if (first == QLatin1String("Fibo") && parts.value(1) == QLatin1String("Retracement"))
+        parsed.kind = Retracement;
 
     if (parsed.kind == Unknown) {
         parsed.error = QStringLiteral("unknown kind of object");

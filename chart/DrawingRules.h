@@ -47,6 +47,8 @@ enum Kind
     Rectangle,
     Text,
     FiboExtension,
+    // A retracement drawn as one object; the six-line one above stays for older files.
+    Retracement,
 };
 
 // Levels of a Fibonacci extension, in percent of the first move, measured from the third point.

@@ -13,11 +13,13 @@ struct ObjectLook
     int penStyle = 1; // a Qt::PenStyle: solid, dash or dot
     bool ray = false;
     QString text;
+    // Shown on every timeframe of the symbol, or only on the one it belongs to.
+    bool allTimeframes = true;
 
     bool operator==(const ObjectLook &o) const
     {
         return chosen == o.chosen && colour == o.colour && width == o.width && penStyle == o.penStyle &&
-               ray == o.ray && text == o.text;
+               ray == o.ray && text == o.text && allTimeframes == o.allTimeframes;
     }
     bool operator!=(const ObjectLook &o) const { return !(*this == o); }
 };

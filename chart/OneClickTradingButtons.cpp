@@ -335,6 +335,14 @@ void OneClickTradingButtons::resizeEvent(QResizeEvent *event)
 void OneClickTradingButtons::showNotice(const QString &text)
 {
     QWidget *holder = parentWidget() ? parentWidget() : this;
+    // No text takes the notice down.
+    if (text.isEmpty()) {
+        if (m_notice) {
+            m_notice->hide();
+            m_notice->clear();
+        }
+        return;
+    }
     if (!m_notice) {
         m_notice = new QLabel(holder);
         m_notice->setObjectName(QStringLiteral("oneClickNotice"));

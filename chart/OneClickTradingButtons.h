@@ -55,7 +55,7 @@ public:
     static constexpr int repeatGuardMs = 300;
 
     // A short text under the panel, on the chart, for a few seconds: why a click sent nothing,
-    // or the server's refusal.
+    // or the server's refusal. An empty text takes it down.
     void showNotice(const QString &text);
     // The notice shown now; empty when none.
     QString noticeText() const;

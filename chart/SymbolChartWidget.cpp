@@ -336,6 +336,9 @@ void SymbolChartWidget::setCandleStickData(const QVector<CandleStick> &data)
         // place them; until then a save keeps what the file holds.
         if (m_manager && !m_drawing->isRestored(m_period))
             m_drawing->restoreObjects(m_manager->chartObjects(m_symbol, m_period));
+        if (m_manager && !m_drawing->isRestored(ChartDrawingTools::allTimeframes))
+            m_drawing->restoreObjects(m_manager->chartObjects(m_symbol, ChartManager::allTimeframes),
+                                      ChartDrawingTools::allTimeframes);
     }
     markDirty(true);
 }
@@ -417,6 +420,8 @@ QString SymbolChartWidget::barTimeText(double key) const
 
 void SymbolChartWidget::placeDrawingsOn(const BarTimeline &next)
 {
+    // Drawings of every timeframe sit on the bars shown last, whichever timeframe's.
+    m_drawing->placeAllOn(m_timeline, next);
     // The bars the timeframe's drawings were placed on: the ones shown, or
     // those held when the chart last left the timeframe.
     const bool shownAreTheirs = m_timelinePeriod == m_period && !m_timeline.isEmpty();
@@ -1459,6 +1464,12 @@ void SymbolChartWidget::saveChartState()
     if (m_drawing->isRestored(m_period) || !m_drawing->knownIds(m_period).isEmpty())
         m_manager->setChartValues(m_symbol, m_period, lineTagValues(), false);
     m_manager->saveChartSettings(m_symbol, m_period);
+    const int all = ChartDrawingTools::allTimeframes;
+    if (m_drawing->isRestored(all) || !m_drawing->knownIds(all).isEmpty()) {
+        m_manager->mergeChartObjects(m_symbol, ChartManager::allTimeframes, m_drawing->records(all),
+                                     m_drawing->knownIds(all));
+        m_manager->saveChartSettings(m_symbol, ChartManager::allTimeframes);
+    }
 }
 
 QList<ChartObjectRecord> SymbolChartWidget::objectRecords() const

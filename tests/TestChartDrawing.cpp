@@ -9,12 +9,17 @@
 #include "chart/ChartContextMenu.h"
 #include "chart/ChartDrawingTools.h"
 #include "chart/ChartManager.h"
+#include "chart/ChartObjectDialog.h"
 #include "chart/ChartObjectListDialog.h"
 #include "chart/ChartSettingsFile.h"
+#include "chart/DrawingItems.h"
 #include "chart/DrawingRules.h"
+#include "chart/OneClickTradingButtons.h"
 #include "chart/SymbolChartWidget.h"
 #include "data/AccountPaths.h"
 
+#include <QComboBox>
+#include <QDialogButtonBox>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QListWidget>
@@ -127,6 +132,26 @@ QString settingsFile(int period)
            ChartSettingsFile::fileName(symbol, period);
 }
 
+// Keeps a drawn object to the timeframe it is on, as "This timeframe only" in its properties does.
+void keepToTimeframe(ChartDrawingTools *tools, QCPAbstractItem *item)
+{
+    ObjectLook look = tools->lookOf(item);
+    look.allTimeframes = false;
+    QVERIFY(tools->setLook(item, look));
+    QVERIFY(!tools->onAllTimeframes(item));
+}
+
+QList<ChartObjectRecord> fileRecords(const QString &path)
+{
+    QList<QColor> colours;
+    QList<ChartObjectRecord> records;
+    QList<double> values;
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly))
+        ChartSettingsFile::decode(file.readAll(), &colours, &records, &values);
+    return records;
+}
+
 ChartObjectRecord record(qint32 x1, double y1, qint32 x2, double y2, const QString &name)
 {
     ChartObjectRecord r;
@@ -158,12 +183,14 @@ private slots:
     void tagsTakeTheDigitsOfTheFirstTick();
     void lineAtTheOldestBarStillHasADirection();
     void verticalAndTrendLines();
-    void fibonacciTakesTwoClicksAndMakesTwelveItems();
+    void fibonacciTakesTwoClicksAndMakesOneObject();
     void fibonacciStateIsPerChartAndForgottenOnLeaving();
     void crosshairFollowsThePointerAndGoesOnRelease();
     void otherChartsDropTheirCrosshairWhenADrawingEnds();
     void idsIncreaseAcrossTimeframesChartsAndRuns();
     void otherTimeframesObjectsAreHiddenUntilReturn();
+    void objectsOfEveryTimeframeFollowTheirTimes();
+    void keepingAnObjectToOneTimeframeMovesItBetweenFiles();
     void savedBytesReadBackByTheSettingsReader();
     void everythingComesBackAfterARestart();
     void drawingsStayOnTheirDates();
@@ -258,6 +285,7 @@ void TestChartDrawing::objectNamesParse_data()
     QTest::newRow("id beyond the counter")
         << "Trend Line 99999999999" << int(DrawingRules::Unknown) << 0 << "";
     QTest::newRow("unknown kind") << "Circle 4" << int(DrawingRules::Unknown) << 0 << "";
+    QTest::newRow("retracement") << "Fibo Retracement 9" << int(DrawingRules::Retracement) << 9 << "";
     QTest::newRow("fibonacci label") << "Fibonacci Label 13 (23.6%)" << int(DrawingRules::Unknown) << 0 << "";
     QTest::newRow("fibonacci without level") << "Fibonacci 12" << int(DrawingRules::Unknown) << 0 << "";
     QTest::newRow("fibonacci bad level") << "Fibonacci 12 (abc%)" << int(DrawingRules::Unknown) << 0 << "";
@@ -434,61 +462,71 @@ void TestChartDrawing::verticalAndTrendLines()
     QCOMPARE(dragged->pen().color(), chart->chartColours().at(ChartColour::TrendLine));
 }
 
-void TestChartDrawing::fibonacciTakesTwoClicksAndMakesTwelveItems()
+void TestChartDrawing::fibonacciTakesTwoClicksAndMakesOneObject()
 {
     auto chart = makeChart();
     ChartDrawingTools *tools = chart->drawingTools();
+    OneClickTradingButtons *panel = chart->oneClickPanel();
     QSignalSpy finished(chart.get(), &SymbolChartWidget::drawStateFinished);
     ModalAnswerer boxes;
     chart->setDrawMode(SymbolChartWidget::FibonacciMode);
+    // The chart's notice says what each click does; no box interrupts.
+    QCOMPARE(panel->noticeText(), QString("Fibonacci retracement: click where it starts."));
 
     const QPoint high(300, 150);
     click(chart.get(), high);
-    QTRY_COMPARE(boxes.count(), 1);
-    QCOMPARE(boxes.titles(), QStringList{"Draw Fibonacci Retracement"});
-    QCOMPARE(boxes.texts(), QStringList{"Now click on the lowest Candle."});
     QCOMPARE(chart->drawMode(), int(SymbolChartWidget::FibonacciMode));
     QCOMPARE(finished.count(), 0);
     QVERIFY(tools->fibonacciStarted());
-    QVERIFY(tools->objects(60).isEmpty());
+    QCOMPARE(panel->noticeText(), QString("Fibonacci retracement: click where it ends."));
+    auto *shape = dynamic_cast<RetracementShape *>(tools->objects(60).value(1));
+    QVERIFY(shape);
+    // Between the clicks the end follows the pointer.
+    sendMouse(chart.get(), QEvent::MouseMove, QPoint(450, 400), Qt::NoButton, Qt::NoButton);
+    QCOMPARE(shape->p2->coords(), QPointF(barAt(chart.get(), QPoint(450, 400)), priceAt(chart.get(), QPoint(450, 400))));
 
     const QPoint low(520, 450);
-    const double x1 = chart->xAxis->pixelToCoord(high.x());
-    const double y1 = priceAt(chart.get(), high);
-    const double x2 = chart->xAxis->pixelToCoord(low.x());
-    const double y2 = priceAt(chart.get(), low);
     click(chart.get(), low);
     QCOMPARE(finished.count(), 1);
     QCOMPARE(chart->drawMode(), int(SymbolChartWidget::CursorMode));
     QVERIFY(!tools->fibonacciStarted());
-    QCOMPARE(boxes.count(), 1);
+    QVERIFY(panel->noticeText().isEmpty());
+    QTest::qWait(100);
+    QCOMPARE(boxes.count(), 0);
 
-    const QMap<int, QCPAbstractItem *> items = tools->objects(60);
-    QCOMPARE(items.size(), 12);
-    QCOMPARE(items.keys(), QList<int>({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
-    const QStringList percents{"0", "23.6", "38.2", "50", "61.8", "100"};
-    for (int level = 0; level < 6; ++level) {
-        const int lineId = 1 + 2 * level;
-        auto *line = qobject_cast<QCPItemStraightLine *>(items.value(lineId));
-        auto *label = qobject_cast<QCPItemText *>(items.value(lineId + 1));
-        QVERIFY(line);
-        QVERIFY(label);
-        // First click high, second low: 0 % at the low, 100 % at the high.
-        const double price = y2 + percents.at(level).toDouble() / 100 * (y1 - y2);
-        QVERIFY(qAbs(line->point1->coords().y() - price) < 1e-12);
-        QCOMPARE(line->point1->coords().x(), x1);
-        QCOMPARE(line->point2->coords().x(), x2);
-        QCOMPARE(line->point2->coords().y(), line->point1->coords().y());
-        QCOMPARE(tools->objectName(line),
-                 QStringLiteral("Fibonacci %1 (%2%)").arg(lineId).arg(percents.at(level)));
-        QCOMPARE(tools->objectName(label),
-                 QStringLiteral("Fibonacci Label %1 (%2%)").arg(lineId + 1).arg(percents.at(level)));
-        QCOMPARE(label->text(), percents.at(level) + "%");
-        QCOMPARE(label->position->coords(), QPointF(x2, line->point1->coords().y()));
-        QCOMPARE(label->color(), QColor(Qt::yellow));
-        QCOMPARE(line->pen().color(), QColor(Qt::yellow));
-    }
-    QCOMPARE(counterStore().value("EURUSD_objects").toInt(), 12);
+    QCOMPARE(tools->objects(60).keys(), QList<int>{1});
+    QCOMPARE(tools->objectName(shape), QString("Fibo Retracement 1"));
+    QCOMPARE(shape->p1->coords(), QPointF(barAt(chart.get(), high), priceAt(chart.get(), high)));
+    QCOMPARE(shape->p2->coords(), QPointF(barAt(chart.get(), low), priceAt(chart.get(), low)));
+    QCOMPARE(shape->pen().color(), QColor(Qt::yellow));
+    QVERIFY(tools->onAllTimeframes(shape));
+    QCOMPARE(counterStore().value("EURUSD_objects").toInt(), 1);
+    // One entry in the object list.
+    QCOMPARE(names(tools->objectsForCurrentPeriod()), QStringList{"Fibo Retracement 1"});
+
+    // Picked up by its 50 % level, which lies halfway between the clicks, and moved whole.
+    const QPoint level((high.x() + low.x()) / 2, (high.y() + low.y()) / 2);
+    press(chart.get(), level);
+    QCOMPARE(tools->selectedObject(), shape);
+    drag(chart.get(), level + QPoint(0, 40));
+    release(chart.get(), level + QPoint(0, 40));
+    const double dy = priceAt(chart.get(), level + QPoint(0, 40)) - priceAt(chart.get(), level);
+    QVERIFY(qAbs(shape->p1->coords().y() - (priceAt(chart.get(), high) + dy)) < 1e-9);
+    QVERIFY(qAbs(shape->p2->coords().y() - (priceAt(chart.get(), low) + dy)) < 1e-9);
+
+    // Deleted whole, and each step taken back whole.
+    QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+    QApplication::sendEvent(chart.get(), &del);
+    QVERIFY(tools->objects(60).isEmpty());
+    tools->undoStack()->undo();
+    QCOMPARE(tools->objects(60).size(), 1);
+    tools->undoStack()->undo();
+    tools->undoStack()->undo();
+    QVERIFY(tools->objects(60).isEmpty());
+    tools->undoStack()->redo();
+    auto *back = dynamic_cast<RetracementShape *>(tools->objects(60).value(1));
+    QVERIFY(back);
+    QCOMPARE(back->p1->coords(), QPointF(barAt(chart.get(), high), priceAt(chart.get(), high)));
 }
 
 void TestChartDrawing::fibonacciStateIsPerChartAndForgottenOnLeaving()
@@ -500,26 +538,32 @@ void TestChartDrawing::fibonacciStateIsPerChartAndForgottenOnLeaving()
         chart->setDrawMode(SymbolChartWidget::FibonacciMode);
 
     click(first.get(), QPoint(300, 150));
-    QTRY_COMPARE(boxes.count(), 1);
     // A click on the other chart begins that chart's own retracement.
     click(second.get(), QPoint(500, 400));
-    QTRY_COMPARE(boxes.count(), 2);
     QVERIFY(first->drawingTools()->fibonacciStarted());
     QVERIFY(second->drawingTools()->fibonacciStarted());
-    QVERIFY(first->drawingTools()->objects(60).isEmpty());
-    QVERIFY(second->drawingTools()->objects(60).isEmpty());
+    QCOMPARE(first->drawingTools()->objects(60).size(), 1);
+    QCOMPARE(second->drawingTools()->objects(60).size(), 1);
 
     click(second.get(), QPoint(600, 200));
-    QCOMPARE(second->drawingTools()->objects(60).size(), 12);
-    QVERIFY(first->drawingTools()->objects(60).isEmpty());
+    QVERIFY(!second->drawingTools()->fibonacciStarted());
+    QCOMPARE(second->drawingTools()->objects(60).size(), 1);
+    QVERIFY(first->drawingTools()->fibonacciStarted());
 
     // Leaving the tool forgets the half-made retracement: the next click starts anew.
     first->setDrawMode(SymbolChartWidget::CursorMode);
     QVERIFY(!first->drawingTools()->fibonacciStarted());
+    QVERIFY(first->drawingTools()->objects(60).isEmpty());
+    QCOMPARE(first->drawingTools()->undoStack()->count(), 0);
     first->setDrawMode(SymbolChartWidget::FibonacciMode);
     click(first.get(), QPoint(650, 300));
-    QTRY_COMPARE(boxes.count(), 3);
-    QVERIFY(first->drawingTools()->objects(60).isEmpty());
+    QVERIFY(first->drawingTools()->fibonacciStarted());
+    QCOMPARE(first->drawingTools()->objects(60).size(), 1);
+    // Closing between the clicks saves nothing of it.
+    first.reset();
+    QCOMPARE(m_manager->chartObjects(symbol, ChartManager::allTimeframes).size(), 0);
+    QTest::qWait(50);
+    QCOMPARE(boxes.count(), 0);
 }
 
 void TestChartDrawing::crosshairFollowsThePointerAndGoesOnRelease()
@@ -614,8 +658,10 @@ void TestChartDrawing::idsIncreaseAcrossTimeframesChartsAndRuns()
         chart->onTimeframeChanged(&h4);
         chart->setDrawMode(SymbolChartWidget::HorizontalLineMode);
         click(chart.get(), QPoint(400, 300));
-        QCOMPARE(names(chart->drawingTools()->objectsForCurrentPeriod()), QStringList{"Horizontal Line 2"});
-        QCOMPARE(chart->drawingTools()->objects(60).keys(), QList<int>{1});
+        // The trend line shows on every timeframe.
+        QCOMPARE(names(chart->drawingTools()->objectsForCurrentPeriod()),
+                 QStringList({"Horizontal Line 2", "Trend Line 1"}));
+        QCOMPARE(chart->drawingTools()->objects(60).keys(), QList<int>({1, 2}));
 
         // A second chart of the symbol takes ids after the first's.
         auto other = makeChart(60);
@@ -626,14 +672,17 @@ void TestChartDrawing::idsIncreaseAcrossTimeframesChartsAndRuns()
                  QStringList({"Trend Line 1", "Vertical Line 3"}));
         chart->setDrawMode(SymbolChartWidget::VerticalLineMode);
         click(chart.get(), QPoint(500, 300));
-        QCOMPARE(chart->drawingTools()->objects(240).keys(), QList<int>({2, 4}));
+        QCOMPARE(chart->drawingTools()->objects(240).keys(), QList<int>({1, 2, 4}));
     }
     QCOMPARE(counterStore().value("EURUSD_objects").toInt(), 4);
     restart();
     auto chart = makeChart(1440);
     chart->setDrawMode(SymbolChartWidget::TrendLineMode);
     click(chart.get(), QPoint(400, 300));
-    QCOMPARE(names(chart->drawingTools()->objectsForCurrentPeriod()), QStringList{"Trend Line 5"});
+    // D1 shows what was drawn on H1 and H4 as well.
+    QCOMPARE(names(chart->drawingTools()->objectsForCurrentPeriod()),
+             QStringList({"Horizontal Line 2", "Trend Line 1", "Trend Line 5", "Vertical Line 3",
+                          "Vertical Line 4"}));
 }
 
 void TestChartDrawing::otherTimeframesObjectsAreHiddenUntilReturn()
@@ -645,6 +694,7 @@ void TestChartDrawing::otherTimeframesObjectsAreHiddenUntilReturn()
     QCPAbstractItem *h1Line = tools->objects(60).value(1);
     AxisTag *h1Tag = tools->lineTag(1);
     QVERIFY(h1Line && h1Tag);
+    keepToTimeframe(tools, h1Line);
 
     QAction h4(QStringLiteral("H4"));
     chart->onTimeframeChanged(&h4);
@@ -655,6 +705,7 @@ void TestChartDrawing::otherTimeframesObjectsAreHiddenUntilReturn()
     click(chart.get(), QPoint(400, 300));
     QCPAbstractItem *h4Line = tools->objects(240).value(2);
     QVERIFY(h4Line && h4Line->visible());
+    keepToTimeframe(tools, h4Line);
     // The H4 file holds only H4's line; the tag values are every timeframe's.
     chart->saveChartState();
     QList<QColor> colours;
@@ -675,6 +726,152 @@ void TestChartDrawing::otherTimeframesObjectsAreHiddenUntilReturn()
     QCOMPARE(names(tools->objectsForCurrentPeriod()), QStringList{"Horizontal Line 1"});
 }
 
+void TestChartDrawing::objectsOfEveryTimeframeFollowTheirTimes()
+{
+    auto chart = makeChart(60);
+    ChartDrawingTools *tools = chart->drawingTools();
+    chart->setDrawMode(SymbolChartWidget::VerticalLineMode);
+    click(chart.get(), QPoint(int(chart->xAxis->coordToPixel(150)), 300));
+    auto *line = qobject_cast<QCPItemStraightLine *>(tools->objects(60).value(1));
+    QVERIFY(line);
+    QCOMPARE(line->point1->key(), 150.0);
+
+    // On H4 the line stands at its time: H1 bar 150 is H4 bar 37.5.
+    QAction h4(QStringLiteral("H4"));
+    chart->onTimeframeChanged(&h4);
+    m_manager->updateChartHistoryFromServer(answer(240, bars(200, 240)));
+    QTRY_COMPARE(chart->candles()->data()->size(), 200);
+    QVERIFY(line->visible());
+    QCOMPARE(line->point1->key(), 37.5);
+    QCOMPARE(names(tools->objectsForCurrentPeriod()), QStringList{"Vertical Line 1"});
+
+    // Moved there by three H4 bars, it is twelve H1 bars later on H1.
+    chart->xAxis->setRange(0, 100);
+    chart->replot();
+    const QPoint at(int(chart->xAxis->coordToPixel(37.5)), 300);
+    press(chart.get(), at);
+    QCOMPARE(tools->selectedObject(), line);
+    const QPoint to(int(chart->xAxis->coordToPixel(40.5)), 300);
+    drag(chart.get(), to);
+    release(chart.get(), to);
+    QCOMPARE(line->point1->key(), 40.5);
+    QAction h1(QStringLiteral("H1"));
+    chart->onTimeframeChanged(&h1);
+    QTRY_COMPARE(chart->candles()->data()->size(), 200);
+    QTRY_COMPARE(line->point1->key(), 162.0);
+    QVERIFY(line->visible());
+    // Undoing the move on H1 puts it back at its first time.
+    tools->undoStack()->undo();
+    QCOMPARE(line->point1->key(), 150.0);
+    tools->undoStack()->redo();
+
+    // Saved once, in the file of every timeframe, anchored to its time.
+    chart.reset();
+    const QList<ChartObjectRecord> all = fileRecords(settingsFile(ChartManager::allTimeframes));
+    QCOMPARE(all.size(), 1);
+    QCOMPARE(all.at(0).name, QString("Vertical Line 1"));
+    QVERIFY(all.at(0).anchored);
+    QCOMPARE(all.at(0).t1, base + 162 * 3600);
+    QVERIFY(fileRecords(settingsFile(60)).isEmpty());
+    QVERIFY(fileRecords(settingsFile(240)).isEmpty());
+
+    // After a restart it shows on a timeframe it was never drawn on.
+    restart();
+    auto daily = makeChart(1440);
+    auto *back = qobject_cast<QCPItemStraightLine *>(daily->drawingTools()->objects(1440).value(1));
+    QVERIFY(back && back->visible());
+    QCOMPARE(back->point1->key(), 162.0 / 24);
+}
+
+void TestChartDrawing::keepingAnObjectToOneTimeframeMovesItBetweenFiles()
+{
+    // A file written before objects could show on every timeframe: its trend line stays on H1.
+    QVERIFY(ChartSettingsFile::write(AccountPaths::chartSettingsFolder(server, login),
+                                     ChartSettingsFile::fileName(symbol, 60), {},
+                                     {record(20, 1.079, 40, 1.0815, "Trend Line 7")}, {}));
+    const QByteArray oldBytes = [] {
+        QFile file(settingsFile(60));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    auto chart = makeChart(60);
+    ChartDrawingTools *tools = chart->drawingTools();
+    QCPAbstractItem *old = tools->objects(60).value(7);
+    QVERIFY(old);
+    QVERIFY(!tools->onAllTimeframes(old));
+    tools->openProperties(old);
+    QVERIFY(tools->propertiesDialog());
+    QCOMPARE(tools->propertiesDialog()->timeframesBox()->currentIndex(), 1);
+    tools->propertiesDialog()->reject();
+
+    chart->setDrawMode(SymbolChartWidget::HorizontalLineMode);
+    click(chart.get(), QPoint(400, 300));
+    chart->setDrawMode(SymbolChartWidget::VerticalLineMode);
+    click(chart.get(), QPoint(500, 300));
+    QCPAbstractItem *horizontal = tools->objects(60).value(8);
+    QCPAbstractItem *vertical = tools->objects(60).value(9);
+    QVERIFY(tools->onAllTimeframes(horizontal) && tools->onAllTimeframes(vertical));
+
+    // "Object properties" keeps the vertical line to H1.
+    tools->openProperties(vertical);
+    ChartObjectDialog *dialog = tools->propertiesDialog();
+    QVERIFY(dialog);
+    QComboBox *timeframes = dialog->timeframesBox();
+    QCOMPARE(timeframes->currentIndex(), 0);
+    QCOMPARE(timeframes->itemText(0), QString("All timeframes"));
+    QCOMPARE(timeframes->itemText(1), QString("This timeframe only"));
+    timeframes->setCurrentIndex(1);
+    dialog->buttons()->button(QDialogButtonBox::Ok)->click();
+    QVERIFY(!tools->onAllTimeframes(vertical));
+    // Its colour was left alone: it still follows the chart's trend colour.
+    chart->setTrendLineColour(QColor(30, 60, 200));
+    QCOMPARE(qobject_cast<QCPItemStraightLine *>(vertical)->pen().color(), QColor(30, 60, 200));
+    const double key = qobject_cast<QCPItemStraightLine *>(vertical)->point1->key();
+    // One step back and forth.
+    tools->undoStack()->undo();
+    QVERIFY(tools->onAllTimeframes(vertical));
+    tools->undoStack()->redo();
+    QVERIFY(!tools->onAllTimeframes(vertical));
+    QCOMPARE(qobject_cast<QCPItemStraightLine *>(vertical)->point1->key(), key);
+
+    QAction h4(QStringLiteral("H4"));
+    chart->onTimeframeChanged(&h4);
+    QVERIFY(horizontal->visible());
+    QVERIFY(!vertical->visible() && !old->visible());
+    QCOMPARE(names(tools->objectsForCurrentPeriod()), QStringList{"Horizontal Line 8"});
+
+    // Each object is in one file: H1's holds the old line first, as it was, and the kept one.
+    QStringList h1Names;
+    const QList<ChartObjectRecord> h1 = fileRecords(settingsFile(60));
+    for (const ChartObjectRecord &r : h1)
+        h1Names << r.name;
+    QCOMPARE(h1Names, QStringList({"Trend Line 7", "Vertical Line 9"}));
+    QVERIFY(!h1.at(0).extras);
+    QStringList allNames;
+    for (const ChartObjectRecord &r : fileRecords(settingsFile(ChartManager::allTimeframes)))
+        allNames << r.name;
+    QCOMPARE(allNames, QStringList{"Horizontal Line 8"});
+
+    // And back to every timeframe: it leaves H1's file, which is as before.
+    QAction h1Action(QStringLiteral("H1"));
+    chart->onTimeframeChanged(&h1Action);
+    QTRY_COMPARE(chart->candles()->data()->size(), 200);
+    ObjectLook look = tools->lookOf(vertical);
+    look.allTimeframes = true;
+    QVERIFY(tools->setLook(vertical, look));
+    chart.reset();
+    QCOMPARE(fileRecords(settingsFile(ChartManager::allTimeframes)).size(), 2);
+    const QList<ChartObjectRecord> h1After = fileRecords(settingsFile(60));
+    QCOMPARE(h1After.size(), 1);
+    QList<QColor> colours;
+    QList<ChartObjectRecord> records;
+    QList<double> values;
+    ChartSettingsFile::decode(oldBytes, &colours, &records, &values);
+    const ChartObjectRecord &was = records.at(0);
+    const ChartObjectRecord &is = h1After.at(0);
+    QVERIFY(is.name == was.name && is.x1 == was.x1 && is.y1 == was.y1 && is.x2 == was.x2 && is.y2 == was.y2);
+    QVERIFY(!is.extras);
+}
+
 void TestChartDrawing::savedBytesReadBackByTheSettingsReader()
 {
     auto chart = makeChart(60);
@@ -689,6 +886,9 @@ void TestChartDrawing::savedBytesReadBackByTheSettingsReader()
     release(chart.get(), QPoint(600, 200));
     auto *trend = qobject_cast<QCPItemLine *>(tools->objects(60).value(2));
     QVERIFY(trend);
+    // Objects kept to one timeframe are written as every earlier reader reads them.
+    keepToTimeframe(tools, tools->objects(60).value(1));
+    keepToTimeframe(tools, trend);
     // A trend end between bars (as an old file may hold) is saved by truncation after + 0.4.
     trend->end->setCoords(152.5, trend->end->coords().y());
 
@@ -716,8 +916,11 @@ void TestChartDrawing::savedBytesReadBackByTheSettingsReader()
     QCOMPARE(segment.x2, 152);
     QCOMPARE(segment.y2, trend->end->coords().y());
     QCOMPARE(values, QList<double>{y});
+    QVERIFY(!line.extras && !segment.extras);
     // The bytes are exactly what the file format gives for these records.
     QCOMPARE(bytes, ChartSettingsFile::encode(colours, records, values));
+    // Nothing of every timeframe to keep: no file for them.
+    QVERIFY(!QFile::exists(settingsFile(ChartManager::allTimeframes)));
 }
 
 void TestChartDrawing::everythingComesBackAfterARestart()
@@ -727,7 +930,6 @@ void TestChartDrawing::everythingComesBackAfterARestart()
     double horizontalPrice = 0;
     {
         auto chart = makeChart(60);
-        ModalAnswerer boxes;
         chart->setDrawMode(SymbolChartWidget::HorizontalLineMode);
         click(chart.get(), QPoint(400, 250));
         horizontalPrice = priceAt(chart.get(), QPoint(400, 250));
@@ -739,17 +941,18 @@ void TestChartDrawing::everythingComesBackAfterARestart()
         release(chart.get(), QPoint(600, 200));
         chart->setDrawMode(SymbolChartWidget::FibonacciMode);
         click(chart.get(), QPoint(350, 120));
-        QTRY_COMPARE(boxes.count(), 1);
         click(chart.get(), QPoint(700, 480));
-        fibonacciLow = QPointF(chart->xAxis->pixelToCoord(700), priceAt(chart.get(), QPoint(700, 480)));
+        fibonacciLow = QPointF(barAt(chart.get(), QPoint(700, 480)), priceAt(chart.get(), QPoint(700, 480)));
         fibonacciLowPrice = fibonacciLow.y();
-        QCOMPARE(chart->drawingTools()->objects(60).size(), 15);
+        QCOMPARE(chart->drawingTools()->objects(60).size(), 4);
+        // The vertical line stays on H1 alone.
+        keepToTimeframe(chart->drawingTools(), chart->drawingTools()->objects(60).value(2));
     }
     restart();
     auto chart = makeChart(60);
     ChartDrawingTools *tools = chart->drawingTools();
     const QMap<int, QCPAbstractItem *> items = tools->objects(60);
-    QCOMPARE(items.keys(), QList<int>({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}));
+    QCOMPARE(items.keys(), QList<int>({1, 2, 3, 4}));
     QCOMPARE(tools->objectName(items.value(1)), QString("Horizontal Line 1"));
     QVERIFY(qobject_cast<QCPItemStraightLine *>(items.value(1)));
     QCOMPARE(tools->objectName(items.value(2)), QString("Vertical Line 2"));
@@ -759,29 +962,22 @@ void TestChartDrawing::everythingComesBackAfterARestart()
     QVERIFY(tools->lineTag(1));
     QCOMPARE(tools->lineTag(1)->value(), horizontalPrice);
     QCOMPARE(tools->lineTag(1)->label()->text(), QString::number(horizontalPrice, 'f', 5));
-    // The retracement's levels with their labels, under the ids they were saved with.
-    const QStringList percents{"0", "23.6", "38.2", "50", "61.8", "100"};
-    for (int level = 0; level < 6; ++level) {
-        const int lineId = 4 + 2 * level;
-        auto *line = qobject_cast<QCPItemStraightLine *>(items.value(lineId));
-        auto *label = qobject_cast<QCPItemText *>(items.value(lineId + 1));
-        QVERIFY(line && label);
-        QCOMPARE(tools->objectName(line),
-                 QStringLiteral("Fibonacci %1 (%2%)").arg(lineId).arg(percents.at(level)));
-        QCOMPARE(tools->objectName(label),
-                 QStringLiteral("Fibonacci Label %1 (%2%)").arg(lineId + 1).arg(percents.at(level)));
-        QCOMPARE(label->text(), percents.at(level) + "%");
-        QCOMPARE(label->position->coords().y(), line->point2->coords().y());
-        QCOMPARE(label->position->coords().x(), std::trunc(fibonacciLow.x() + 0.5));
-        QVERIFY(line->visible() && label->visible());
-    }
-    auto *zero = qobject_cast<QCPItemStraightLine *>(items.value(4));
-    QCOMPARE(zero->point1->coords().y(), fibonacciLowPrice);
+    // The retracement, whole, under the id it was saved with.
+    auto *retracement = dynamic_cast<RetracementShape *>(items.value(4));
+    QVERIFY(retracement && retracement->visible());
+    QCOMPARE(tools->objectName(retracement), QString("Fibo Retracement 4"));
+    QCOMPARE(retracement->p2->coords().y(), fibonacciLowPrice);
+    QVERIFY(qAbs(retracement->p2->coords().x() - fibonacciLow.x()) < 1e-6);
+    QVERIFY(tools->onAllTimeframes(retracement));
+    QVERIFY(!tools->onAllTimeframes(items.value(2)));
+    // Never restyled: still in the chart's Fibonacci colour.
+    QCOMPARE(retracement->pen().color(), QColor(Qt::yellow));
+    QVERIFY(!tools->lookOf(retracement).chosen);
 
     // New drawings go on after the restored ids.
     chart->setDrawMode(SymbolChartWidget::VerticalLineMode);
     click(chart.get(), QPoint(500, 300));
-    QCOMPARE(tools->objects(60).lastKey(), 16);
+    QCOMPARE(tools->objects(60).lastKey(), 5);
 }
 
 void TestChartDrawing::drawingsStayOnTheirDates()
@@ -888,6 +1084,9 @@ void TestChartDrawing::drawingsAndColoursStayWithTheirAccount()
     chart.reset();
     QVERIFY(!QFile::exists(otherFile));
     QVERIFY(m_manager->chartObjects(symbol, 60).isEmpty());
+    QVERIFY(m_manager->chartObjects(symbol, ChartManager::allTimeframes).isEmpty());
+    QVERIFY(!QFile::exists(AccountPaths::chartSettingsFolder(server, other) + QLatin1Char('/') +
+                           ChartSettingsFile::fileName(symbol, ChartManager::allTimeframes)));
     QCOMPARE(m_manager->chartColours(symbol, 60), ChartManager::defaultChartColours());
 
     auto fresh = makeChart(60);
@@ -897,7 +1096,7 @@ void TestChartDrawing::drawingsAndColoursStayWithTheirAccount()
 
     // The first account still has its line and colour.
     m_manager->setAccount(login, server);
-    QCOMPARE(m_manager->chartObjects(symbol, 60).size(), 1);
+    QCOMPARE(m_manager->chartObjects(symbol, ChartManager::allTimeframes).size(), 1);
     QCOMPARE(m_manager->chartColours(symbol, 60).at(ChartColour::Background), QColor(1, 2, 3));
 }
 
@@ -1098,16 +1297,15 @@ void TestChartDrawing::trendLineColourRecoloursTheCurrentTimeframe()
 {
     auto chart = makeChart(60);
     ChartDrawingTools *tools = chart->drawingTools();
-    ModalAnswerer boxes;
     chart->setDrawMode(SymbolChartWidget::HorizontalLineMode);
     click(chart.get(), QPoint(400, 300));
+    keepToTimeframe(tools, tools->objects(60).value(1));
     QAction h4(QStringLiteral("H4"));
     chart->onTimeframeChanged(&h4);
     chart->setDrawMode(SymbolChartWidget::HorizontalLineMode);
     click(chart.get(), QPoint(400, 200));
     chart->setDrawMode(SymbolChartWidget::FibonacciMode);
     click(chart.get(), QPoint(300, 150));
-    QTRY_COMPARE(boxes.count(), 1);
     click(chart.get(), QPoint(600, 450));
 
     const QColor blue(30, 60, 200);
@@ -1117,20 +1315,27 @@ void TestChartDrawing::trendLineColourRecoloursTheCurrentTimeframe()
     QCOMPARE(tools->lineTag(2)->label()->brush().color(), blue);
     // A dark tag gets light text.
     QCOMPARE(tools->lineTag(2)->label()->color(), QColor(Qt::white));
-    auto *level = qobject_cast<QCPItemStraightLine *>(tools->objects(240).value(3));
-    QCOMPARE(level->pen().color(), blue);
-    auto *label = qobject_cast<QCPItemText *>(tools->objects(240).value(4));
-    QCOMPARE(label->color(), QColor(Qt::yellow));
+    // The retracement keeps its own colour.
+    auto *retracement = dynamic_cast<RetracementShape *>(tools->objects(240).value(3));
+    QVERIFY(retracement);
+    QCOMPARE(retracement->pen().color(), QColor(Qt::yellow));
     // H1's line keeps its colour.
     auto *h1Line = qobject_cast<QCPItemStraightLine *>(tools->objects(60).value(1));
     QCOMPARE(h1Line->pen().color(), QColor(Qt::white));
     QCOMPARE(tools->lineTag(1)->label()->brush().color(), QColor(Qt::white));
     QCOMPARE(tools->lineTag(1)->label()->color(), QColor(Qt::black));
 
-    // On a light background the Fibonacci labels turn dark enough to read.
+    // On a light background the retracement turns dark enough to read.
     chart->setBackgroundColour(Qt::white);
-    QVERIFY(label->color().lightnessF() < 0.5);
-    QCOMPARE(label->brush().color(), QColor(Qt::white));
+    QVERIFY(retracement->pen().color().lightnessF() < 0.5);
+    // White lines on a white chart would vanish: they are drawn black, tags too.
+    chart->setTrendLineColour(Qt::white);
+    QCOMPARE(h4Line->pen().color(), QColor(Qt::black));
+    QCOMPARE(tools->lineTag(2)->label()->brush().color(), QColor(Qt::black));
+    QCOMPARE(tools->lineTag(2)->label()->color(), QColor(Qt::white));
+    chart->setDrawMode(SymbolChartWidget::TrendLineMode);
+    click(chart.get(), QPoint(500, 300));
+    QCOMPARE(qobject_cast<QCPItemLine *>(tools->objects(240).value(4))->pen().color(), QColor(Qt::black));
 }
 
 void TestChartDrawing::deletingOrClosingMidGestureIsHarmless()
@@ -1152,17 +1357,9 @@ void TestChartDrawing::deletingOrClosingMidGestureIsHarmless()
     press(chart.get(), QPoint(400, 300));
     drag(chart.get(), QPoint(500, 200));
     chart.reset();
-    QCOMPARE(m_manager->chartObjects(symbol, 60).size(), 1);
-    QCOMPARE(m_manager->chartObjects(symbol, 60).at(0).name, QString("Trend Line 2"));
-
-    // Closing while the retracement's hint box waits takes the box along.
-    chart = makeChart(60);
-    chart->setDrawMode(SymbolChartWidget::FibonacciMode);
-    click(chart.get(), QPoint(300, 150));
-    QPointer<QWidget> box = QApplication::activeModalWidget();
-    QVERIFY(box);
-    chart.reset();
-    QVERIFY(!box);
+    const QList<ChartObjectRecord> saved = m_manager->chartObjects(symbol, ChartManager::allTimeframes);
+    QCOMPARE(saved.size(), 1);
+    QCOMPARE(saved.at(0).name, QString("Trend Line 2"));
 
     // And closing with the crosshair shown.
     chart = makeChart(60);

@@ -387,8 +387,9 @@ void TestChartEditing::plainDrawingsAreSavedAsBefore()
         chart->setDrawMode(SymbolChartWidget::HorizontalLineMode);
         click(chart.get(), QPoint(400, 250));
     }
-    // Nothing was restyled: the file holds only what earlier readers know.
-    const QByteArray plain = fileBytes(60);
+    // Nothing was restyled: the file (of every timeframe, where new drawings go)
+    // holds only what earlier readers know.
+    const QByteArray plain = fileBytes(ChartManager::allTimeframes);
     QVERIFY(!plain.isEmpty());
     QVERIFY(!plain.contains("DRWX"));
     QList<QColor> colours;
@@ -409,7 +410,7 @@ void TestChartEditing::plainDrawingsAreSavedAsBefore()
         look.width = 2;
         QVERIFY(tools->setLook(trend, look));
     }
-    const QByteArray styled = fileBytes(60);
+    const QByteArray styled = fileBytes(ChartManager::allTimeframes);
     QVERIFY(styled.startsWith(plain));
     QVERIFY(styled.mid(plain.size()).startsWith("DRWX"));
 }
@@ -451,10 +452,10 @@ void TestChartEditing::newToolsAreDrawnSavedAndRestored()
         auto *text = qobject_cast<QCPItemText *>(items.value(3));
         QVERIFY(text);
         QCOMPARE(text->text(), QString("Breakout"));
-        // A new background leaves the label's colour alone.
-        const QColor textColour = text->color();
+        // Its colour was never picked: it follows the chart, and stays readable on a new background.
+        QCOMPARE(text->color(), QColor(Qt::white));
         chart->setBackgroundColour(Qt::white);
-        QCOMPARE(text->color(), textColour);
+        QCOMPARE(text->color(), QColor(Qt::black));
         auto *rect = qobject_cast<QCPItemRect *>(items.value(2));
         QVERIFY(rect);
         QCOMPARE(rect->brush().color().alpha(), 51);

@@ -425,33 +425,40 @@ void TestChartLanguage::objectList()
     chart->setDrawMode(SymbolChartWidget::HorizontalLineMode);
     click(chart.get(), QPoint(400, 300));
 
-    // The first click of a retracement leaves its hint box open; it follows the language too.
+    // The first click of a retracement leaves its hint on the chart's notice; it follows the language too.
     chart->setDrawMode(SymbolChartWidget::FibonacciMode);
     click(chart.get(), QPoint(300, 150));
-    QMessageBox *hint = nullptr;
-    QTRY_VERIFY_WITH_TIMEOUT((hint = chart->findChild<QMessageBox *>()) && hint->isVisible(), 5000);
+    OneClickTradingButtons *panel = chart->oneClickPanel();
     {
         TranslationProbe::ScopedMarking marking;
-        QCOMPARE(hint->windowTitle(), marked("Draw Fibonacci Retracement"));
-        QCOMPARE(hint->text(), marked("Now click on the lowest Candle."));
+        QCOMPARE(panel->noticeText(), marked("Fibonacci retracement: click where it ends."));
         marking.remove();
-        QCOMPARE(hint->windowTitle(), QString("Draw Fibonacci Retracement"));
-        QCOMPARE(hint->text(), QString("Now click on the lowest Candle."));
+        QCOMPARE(panel->noticeText(), QString("Fibonacci retracement: click where it ends."));
     }
-    hint->button(QMessageBox::Ok)->click();
     click(chart.get(), QPoint(500, 450));
-    QCOMPARE(chart->drawingTools()->objects(60).size(), 1 + 12);
+    QCOMPARE(chart->drawingTools()->objects(60).size(), 2);
+    // An object of the older kind among them, from a file.
+    chart->drawingTools()->restoreObjects({[] {
+        ChartObjectRecord level;
+        level.x1 = 10;
+        level.y1 = 1.08;
+        level.x2 = 20;
+        level.y2 = 1.08;
+        level.name = QStringLiteral("Fibonacci 5 (38.2%)");
+        return level;
+    }()});
 
     ChartObjectListDialog dialog(chart.get());
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     QListWidget *list = dialog.listWidget();
-    QCOMPARE(list->count(), 13);
+    QCOMPARE(list->count(), 4);
     QStringList rows;
     for (int i = 0; i < list->count(); ++i)
         rows << list->item(i)->text();
     QVERIFY(rows.contains("Horizontal Line 1"));
-    QVERIFY(rows.contains("Fibonacci Label 3 (0%)"));
+    QVERIFY(rows.contains("Fibo Retracement 2"));
+    QVERIFY(rows.contains("Fibonacci Label 6 (38.2%)"));
     list->setCurrentRow(2);
     const QStringList english = snapshot(&dialog);
 
@@ -467,11 +474,13 @@ void TestChartLanguage::objectList()
     QCOMPARE(TranslationProbe::markedTexts(&dialog), QStringList());
     QCOMPARE(snapshot(&dialog), english);
     dialog.deleteButton()->click();
-    QCOMPARE(list->count(), 12);
+    QCOMPARE(list->count(), 3);
     // The saved names never change with the language.
     chart->saveChartState();
-    QVERIFY(!m_manager->chartObjects(symbol, 60).isEmpty());
-    for (const ChartObjectRecord &record : m_manager->chartObjects(symbol, 60))
+    QList<ChartObjectRecord> saved = m_manager->chartObjects(symbol, 60);
+    saved += m_manager->chartObjects(symbol, ChartManager::allTimeframes);
+    QVERIFY(saved.size() >= 2);
+    for (const ChartObjectRecord &record : saved)
         QVERIFY2(!MarkingTranslator::isMarked(record.name), qPrintable(record.name));
 }
 
@@ -487,6 +496,7 @@ void TestChartLanguage::objectNames_data()
     QTest::newRow("trend") << "Trend Line 4" << marked("Trend Line 4");
     QTest::newRow("fibonacci level") << "Fibonacci 12 (23.6%)" << marked("Fibonacci 12 (23.6%)");
     QTest::newRow("fibonacci label") << "Fibonacci Label 13 (61.8%)" << marked("Fibonacci Label 13 (61.8%)");
+    QTest::newRow("retracement") << "Fibo Retracement 7" << marked("Fibo Retracement 7");
     // Names another spelling wrote into a file are shown exactly as written.
     QTest::newRow("other spelling") << "Horizontal Line 03"
                                     << "Horizontal Line 03";

@@ -718,11 +718,13 @@ void TestChartWindows::toolbarCommandsReachTheCharts()
     }
     QVERIFY(ui->actionCursor->isChecked());
 
+    // No box: each chart's notice says what the first click does.
     ModalAnswerer boxes;
     ui->actionFibonacciRetracement->trigger();
-    QCOMPARE(boxes.titles(), QStringList{"Draw Fibonacci Retracement"});
-    QCOMPARE(boxes.texts(), QStringList{"Click on the highest Candle in chart first."});
+    QTest::qWait(50);
+    QCOMPARE(boxes.count(), 0);
     QCOMPARE(eurusd->drawMode(), int(SymbolChartWidget::FibonacciMode));
+    QCOMPARE(eurusd->oneClickPanel()->noticeText(), QString("Fibonacci retracement: click where it starts."));
     t.charts()->onDrawStateFinished();
 
     // The newer tools set every chart's mode; the magnet reaches every chart.

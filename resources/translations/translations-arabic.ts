@@ -1,5 +1,4 @@
-<?xml version="1.0" encoding="utf-8"?>
-<!DOCTYPE TS>
+<?xml version='1.0' encoding='utf-8'?>
 <TS version="2.1" language="ar">
 <context>
     <name>AboutDialog</name>
@@ -517,6 +516,14 @@
         <source>Edit object</source>
         <translation>تحرير الكائن</translation>
     </message>
+<message>
+        <source>Fibonacci retracement: click where it ends.</source>
+        <translation>تصحيح فيبوناتشي: انقر حيث ينتهي.</translation>
+    </message>
+    <message>
+        <source>Fibonacci retracement: click where it starts.</source>
+        <translation>تصحيح فيبوناتشي: انقر حيث يبدأ.</translation>
+    </message>
 </context>
 <context>
     <name>ChartIndicatorListDialog</name>
@@ -589,6 +596,18 @@
     <message>
         <source>Text:</source>
         <translation>النص:</translation>
+    </message>
+<message>
+        <source>Timeframes:</source>
+        <translation>الأطر الزمنية:</translation>
+    </message>
+    <message>
+        <source>All timeframes</source>
+        <translation>كل الأطر الزمنية</translation>
+    </message>
+    <message>
+        <source>This timeframe only</source>
+        <translation>هذا الإطار الزمني فقط</translation>
     </message>
 </context>
 <context>
@@ -989,6 +1008,10 @@
     <message>
         <source>Fibo Extension %1</source>
         <translation>امتداد فيبو %1</translation>
+    </message>
+<message>
+        <source>Fibo Retracement %1</source>
+        <translation>تصحيح فيبو %1</translation>
     </message>
 </context>
 <context>

@@ -1,5 +1,4 @@
-<?xml version="1.0" encoding="utf-8"?>
-<!DOCTYPE TS>
+<?xml version='1.0' encoding='utf-8'?>
 <TS version="2.1" language="tr_TR">
 <context>
     <name>AboutDialog</name>
@@ -517,6 +516,14 @@
         <source>Edit object</source>
         <translation>Nesneyi düzenle</translation>
     </message>
+<message>
+        <source>Fibonacci retracement: click where it ends.</source>
+        <translation>Fibonacci düzeltmesi: bitiş noktasına tıklayın.</translation>
+    </message>
+    <message>
+        <source>Fibonacci retracement: click where it starts.</source>
+        <translation>Fibonacci düzeltmesi: başlangıç noktasına tıklayın.</translation>
+    </message>
 </context>
 <context>
     <name>ChartIndicatorListDialog</name>
@@ -589,6 +596,18 @@
     <message>
         <source>Text:</source>
         <translation>Metin:</translation>
+    </message>
+<message>
+        <source>Timeframes:</source>
+        <translation>Zaman dilimleri:</translation>
+    </message>
+    <message>
+        <source>All timeframes</source>
+        <translation>Tüm zaman dilimleri</translation>
+    </message>
+    <message>
+        <source>This timeframe only</source>
+        <translation>Yalnızca bu zaman dilimi</translation>
     </message>
 </context>
 <context>
@@ -989,6 +1008,10 @@
     <message>
         <source>Fibo Extension %1</source>
         <translation>Fibo Genişleme %1</translation>
+    </message>
+<message>
+        <source>Fibo Retracement %1</source>
+        <translation>Fibo Düzeltme %1</translation>
     </message>
 </context>
 <context>
