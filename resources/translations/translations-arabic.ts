@@ -1,4 +1,5 @@
-<?xml version='1.0' encoding='utf-8'?>
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
 <TS version="2.1" language="ar">
 <context>
     <name>AboutDialog</name>
@@ -153,7 +154,7 @@
         <translation>يحتفظ الحساب بـ %1 تنبيه على الأكثر؛ احذف بعضها أولاً.</translation>
     </message>
     <message>
-        <source>The alert's settings are out of range.</source>
+        <source>The alert&apos;s settings are out of range.</source>
         <translation>إعدادات التنبيه خارج النطاق المسموح.</translation>
     </message>
 </context>
@@ -352,8 +353,8 @@
         <translation>لا يمكن أن تكون كلمة المرور الجديدة فارغة!</translation>
     </message>
     <message>
-        <source>New password can not contain ";" or line breaks!</source>
-        <translation>لا يمكن أن تحتوي كلمة المرور الجديدة على ";" أو فواصل أسطر!</translation>
+        <source>New password can not contain &quot;;&quot; or line breaks!</source>
+        <translation>لا يمكن أن تحتوي كلمة المرور الجديدة على &quot;;&quot; أو فواصل أسطر!</translation>
     </message>
     <message>
         <source>Demo Account</source>
@@ -485,14 +486,6 @@
 <context>
     <name>ChartDrawingTools</name>
     <message>
-        <source>Draw Fibonacci Retracement</source>
-        <translation>رسم تصحيح فيبوناتشي</translation>
-    </message>
-    <message>
-        <source>Now click on the lowest Candle.</source>
-        <translation>انقر الآن على أدنى شمعة.</translation>
-    </message>
-    <message>
         <source>Text</source>
         <translation>نص</translation>
     </message>
@@ -516,7 +509,7 @@
         <source>Edit object</source>
         <translation>تحرير الكائن</translation>
     </message>
-<message>
+    <message>
         <source>Fibonacci retracement: click where it ends.</source>
         <translation>تصحيح فيبوناتشي: انقر حيث ينتهي.</translation>
     </message>
@@ -597,7 +590,7 @@
         <source>Text:</source>
         <translation>النص:</translation>
     </message>
-<message>
+    <message>
         <source>Timeframes:</source>
         <translation>الأطر الزمنية:</translation>
     </message>
@@ -648,8 +641,8 @@
         <translation>تُحفظ الملفات الشخصية لكل حساب: سجّل الدخول أولاً.</translation>
     </message>
     <message>
-        <source>"%1" cannot be a profile name.</source>
-        <translation>لا يمكن أن يكون "%1" اسماً لملف شخصي.</translation>
+        <source>&quot;%1&quot; cannot be a profile name.</source>
+        <translation>لا يمكن أن يكون &quot;%1&quot; اسماً لملف شخصي.</translation>
     </message>
     <message>
         <source>The profile %1 could not be saved: %2</source>
@@ -683,8 +676,8 @@
 <context>
     <name>ChartTemplate</name>
     <message>
-        <source>"%1" cannot be a template name</source>
-        <translation>لا يمكن أن يكون "%1" اسماً لقالب</translation>
+        <source>&quot;%1&quot; cannot be a template name</source>
+        <translation>لا يمكن أن يكون &quot;%1&quot; اسماً لقالب</translation>
     </message>
     <message>
         <source>The folder %1 cannot be created</source>
@@ -725,14 +718,6 @@
 <context>
     <name>ChartWindows</name>
     <message>
-        <source>Draw Fibonacci Retracement</source>
-        <translation>رسم تصحيح فيبوناتشي</translation>
-    </message>
-    <message>
-        <source>Click on the highest Candle in chart first.</source>
-        <translation>انقر أولًا على أعلى شمعة في الرسم البياني.</translation>
-    </message>
-    <message>
         <source>No price for %1 yet: the order was not sent.</source>
         <translation>لا يوجد سعر لـ %1 بعد: لم يُرسل الأمر.</translation>
     </message>
@@ -753,7 +738,7 @@
         <translation>تُرسل أوامر لوحة النقرة الواحدة فورًا دون طلب تأكيد.</translation>
     </message>
     <message>
-        <source>Don't show again</source>
+        <source>Don&apos;t show again</source>
         <translation>لا تعرض هذا مرة أخرى</translation>
     </message>
 </context>
@@ -776,8 +761,8 @@
         <translation>إزالة القالب</translation>
     </message>
     <message>
-        <source>"%1" cannot be a template name: use at most %2 characters, without "/", "\", ":" or "..".</source>
-        <translation>لا يمكن أن يكون "%1" اسماً لقالب: استخدم %2 حرفاً على الأكثر، بدون "/" أو "\" أو ":" أو "..".</translation>
+        <source>&quot;%1&quot; cannot be a template name: use at most %2 characters, without &quot;/&quot;, &quot;\&quot;, &quot;:&quot; or &quot;..&quot;.</source>
+        <translation>لا يمكن أن يكون &quot;%1&quot; اسماً لقالب: استخدم %2 حرفاً على الأكثر، بدون &quot;/&quot; أو &quot;\&quot; أو &quot;:&quot; أو &quot;..&quot;.</translation>
     </message>
     <message>
         <source>The template %1 could not be saved: %2</source>
@@ -881,7 +866,7 @@
         <translation>الحساب معطّل</translation>
     </message>
     <message>
-        <source>This trading account's group is disabled. Trading is not allowed.</source>
+        <source>This trading account&apos;s group is disabled. Trading is not allowed.</source>
         <translation>مجموعة حساب التداول هذا معطّلة. التداول غير مسموح.</translation>
     </message>
     <message>
@@ -1009,7 +994,7 @@
         <source>Fibo Extension %1</source>
         <translation>امتداد فيبو %1</translation>
     </message>
-<message>
+    <message>
         <source>Fibo Retracement %1</source>
         <translation>تصحيح فيبو %1</translation>
     </message>
@@ -1311,7 +1296,7 @@
         <translation>مؤشر القوة</translation>
     </message>
     <message>
-        <source>Williams' Percent Range</source>
+        <source>Williams&apos; Percent Range</source>
         <translation>نطاق ويليامز المئوي</translation>
     </message>
     <message>
@@ -1362,8 +1347,8 @@
 <context>
     <name>IndicatorParameters</name>
     <message>
-        <source>There is no indicator called "%1".</source>
-        <translation>لا يوجد مؤشر باسم "%1".</translation>
+        <source>There is no indicator called &quot;%1&quot;.</source>
+        <translation>لا يوجد مؤشر باسم &quot;%1&quot;.</translation>
     </message>
     <message>
         <source>%1 must be a whole number from 1 to %2.</source>

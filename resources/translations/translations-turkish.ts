@@ -1,4 +1,5 @@
-<?xml version='1.0' encoding='utf-8'?>
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
 <TS version="2.1" language="tr_TR">
 <context>
     <name>AboutDialog</name>
@@ -153,7 +154,7 @@
         <translation>Bir hesapta en fazla %1 uyarı olabilir; önce bazılarını silin.</translation>
     </message>
     <message>
-        <source>The alert's settings are out of range.</source>
+        <source>The alert&apos;s settings are out of range.</source>
         <translation>Uyarının ayarları izin verilen aralığın dışında.</translation>
     </message>
 </context>
@@ -352,8 +353,8 @@
         <translation>Yeni şifre boş olamaz!</translation>
     </message>
     <message>
-        <source>New password can not contain ";" or line breaks!</source>
-        <translation>Yeni şifre ";" veya satır sonu içeremez!</translation>
+        <source>New password can not contain &quot;;&quot; or line breaks!</source>
+        <translation>Yeni şifre &quot;;&quot; veya satır sonu içeremez!</translation>
     </message>
     <message>
         <source>Demo Account</source>
@@ -485,14 +486,6 @@
 <context>
     <name>ChartDrawingTools</name>
     <message>
-        <source>Draw Fibonacci Retracement</source>
-        <translation>Fibonacci Düzeltmesi Çiz</translation>
-    </message>
-    <message>
-        <source>Now click on the lowest Candle.</source>
-        <translation>Şimdi en düşük muma tıklayın.</translation>
-    </message>
-    <message>
         <source>Text</source>
         <translation>Metin</translation>
     </message>
@@ -516,7 +509,7 @@
         <source>Edit object</source>
         <translation>Nesneyi düzenle</translation>
     </message>
-<message>
+    <message>
         <source>Fibonacci retracement: click where it ends.</source>
         <translation>Fibonacci düzeltmesi: bitiş noktasına tıklayın.</translation>
     </message>
@@ -597,7 +590,7 @@
         <source>Text:</source>
         <translation>Metin:</translation>
     </message>
-<message>
+    <message>
         <source>Timeframes:</source>
         <translation>Zaman dilimleri:</translation>
     </message>
@@ -648,8 +641,8 @@
         <translation>Profiller hesap başına saklanır: önce oturum açın.</translation>
     </message>
     <message>
-        <source>"%1" cannot be a profile name.</source>
-        <translation>"%1" bir profil adı olamaz.</translation>
+        <source>&quot;%1&quot; cannot be a profile name.</source>
+        <translation>&quot;%1&quot; bir profil adı olamaz.</translation>
     </message>
     <message>
         <source>The profile %1 could not be saved: %2</source>
@@ -683,8 +676,8 @@
 <context>
     <name>ChartTemplate</name>
     <message>
-        <source>"%1" cannot be a template name</source>
-        <translation>"%1" bir şablon adı olamaz</translation>
+        <source>&quot;%1&quot; cannot be a template name</source>
+        <translation>&quot;%1&quot; bir şablon adı olamaz</translation>
     </message>
     <message>
         <source>The folder %1 cannot be created</source>
@@ -725,14 +718,6 @@
 <context>
     <name>ChartWindows</name>
     <message>
-        <source>Draw Fibonacci Retracement</source>
-        <translation>Fibonacci Düzeltmesi Çiz</translation>
-    </message>
-    <message>
-        <source>Click on the highest Candle in chart first.</source>
-        <translation>Önce grafikteki en yüksek muma tıklayın.</translation>
-    </message>
-    <message>
         <source>No price for %1 yet: the order was not sent.</source>
         <translation>%1 için henüz fiyat yok: emir gönderilmedi.</translation>
     </message>
@@ -753,7 +738,7 @@
         <translation>Tek tıklama panelinin emirleri onay sorulmadan hemen gönderilir.</translation>
     </message>
     <message>
-        <source>Don't show again</source>
+        <source>Don&apos;t show again</source>
         <translation>Bir daha gösterme</translation>
     </message>
 </context>
@@ -776,8 +761,8 @@
         <translation>Şablonu Kaldır</translation>
     </message>
     <message>
-        <source>"%1" cannot be a template name: use at most %2 characters, without "/", "\", ":" or "..".</source>
-        <translation>"%1" bir şablon adı olamaz: en çok %2 karakter kullanın; "/", "\", ":" ve ".." olmadan.</translation>
+        <source>&quot;%1&quot; cannot be a template name: use at most %2 characters, without &quot;/&quot;, &quot;\&quot;, &quot;:&quot; or &quot;..&quot;.</source>
+        <translation>&quot;%1&quot; bir şablon adı olamaz: en çok %2 karakter kullanın; &quot;/&quot;, &quot;\&quot;, &quot;:&quot; ve &quot;..&quot; olmadan.</translation>
     </message>
     <message>
         <source>The template %1 could not be saved: %2</source>
@@ -881,7 +866,7 @@
         <translation>Hesap Devre Dışı</translation>
     </message>
     <message>
-        <source>This trading account's group is disabled. Trading is not allowed.</source>
+        <source>This trading account&apos;s group is disabled. Trading is not allowed.</source>
         <translation>Bu işlem hesabının grubu devre dışı. İşlem yapılmasına izin verilmiyor.</translation>
     </message>
     <message>
@@ -1009,7 +994,7 @@
         <source>Fibo Extension %1</source>
         <translation>Fibo Genişleme %1</translation>
     </message>
-<message>
+    <message>
         <source>Fibo Retracement %1</source>
         <translation>Fibo Düzeltme %1</translation>
     </message>
@@ -1311,7 +1296,7 @@
         <translation>Kuvvet Endeksi</translation>
     </message>
     <message>
-        <source>Williams' Percent Range</source>
+        <source>Williams&apos; Percent Range</source>
         <translation>Williams Yüzde Aralığı</translation>
     </message>
     <message>
@@ -1362,8 +1347,8 @@
 <context>
     <name>IndicatorParameters</name>
     <message>
-        <source>There is no indicator called "%1".</source>
-        <translation>"%1" adında bir gösterge yok.</translation>
+        <source>There is no indicator called &quot;%1&quot;.</source>
+        <translation>&quot;%1&quot; adında bir gösterge yok.</translation>
     </message>
     <message>
         <source>%1 must be a whole number from 1 to %2.</source>
