@@ -484,7 +484,7 @@ void TestIndicatorInstances::formingBarFollowsTicks()
 {
     Bars b = randomWalk(300, 17);
     IndicatorInstances instances;
-    const QVector<int> ids = {
+    QVector<int> ids = {
         instances.add(QStringLiteral("Moving Average"), params({{"period", 20}})),
         instances.add(QStringLiteral("Moving Average"),
                       params({{"period", 50}, {"method", "ema"}, {"shift", 2}})),
@@ -498,6 +498,12 @@ void TestIndicatorInstances::formingBarFollowsTicks()
         instances.add(QStringLiteral("Ichimoku Kinko Hyo"), {}),
         instances.add(QStringLiteral("Fractals"), {}),
     };
+    // The kinds without parameters of their own, as a restyled fixed indicator stands on a chart.
+    for (const char *fixed : {"Adx", "Commodity Channel Index", "MACD", "Momentum", "Parabolic SAR", "Alligator",
+                              "Standard Deviation", "Force Index", "Williams' Percent Range",
+                              "Average True Range", "DeMarker", "Accumulation/Distribution", "On Balance Volume",
+                              "Bulls Power", "Bears Power", "Money Flow Index", "Relative Vigor Index"})
+        ids.append(instances.add(QString::fromLatin1(fixed), {}));
     QVERIFY(!ids.contains(0));
     instances.recompute(b.view());
     std::mt19937_64 random(23);

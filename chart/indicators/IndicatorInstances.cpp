@@ -2,6 +2,9 @@
 
 #include "chart/indicators/IndicatorCatalog.h"
 #include "chart/indicators/IndicatorParameters.h"
+#include "chart/indicators/Indicators.h"
+
+#include <cmath>
 
 namespace {
 IndicatorBars completedOf(const IndicatorBars &bars)
@@ -107,8 +110,69 @@ IndicatorInstances::Instance *IndicatorInstances::findMutable(int id)
     return nullptr;
 }
 
+void IndicatorInstances::compute(Instance &instance, const IndicatorBars &bars)
+{
+    IndicatorId id;
+    if (InstanceFormulas::fixedFormula(instance.kind, &id)) {
+        computeFixed(instance, id, bars);
+        return;
+    }
+    InstanceFormulas::compute(instance.kind, instance.parameters, completedOf(bars), instance.lines,
+                              &instance.state);
+    computeForming(instance, bars);
+}
+
+void IndicatorInstances::computeFixed(Instance &instance, IndicatorId id, const IndicatorBars &bars)
+{
+    // Over every bar, the forming one included: the state it leaves is the last completed bar's,
+    // and the completed bars' points are the same as without the forming one.
+    IndicatorResult result;
+    auto state = std::make_shared<IndicatorFormingState>();
+    Indicators::compute(id, bars, result, *state);
+    instance.fixedState = std::move(state);
+    const int lines = result.lineCount();
+    int completed = result.pointCount();
+    if (completed > 0 && bars.count > 0 && result.keys.at(completed - 1) == bars.key[bars.count - 1])
+        --completed;
+    instance.lines.resize(lines);
+    for (int k = 0; k < lines; ++k) {
+        instance.lines[k].keys = result.keys.mid(0, completed);
+        instance.lines[k].values = result.line(k).mid(0, completed);
+    }
+    fixedForming(instance, id, bars);
+}
+
+void IndicatorInstances::fixedForming(Instance &instance, IndicatorId id, const IndicatorBars &bars)
+{
+    instance.forming.clear();
+    instance.hasForming = false;
+    const int n = bars.count;
+    std::array<double, 4> values{};
+    if (n == 0 || !instance.fixedState ||
+        !Indicators::forming(id, bars, {bars.open[n - 1], bars.high[n - 1], bars.low[n - 1], bars.close[n - 1]},
+                             *instance.fixedState, values))
+        return;
+    const int lines = qMin(instance.lines.size(), int(values.size()));
+    // A bar where any line is undefined has no point in any line.
+    for (int k = 0; k < lines; ++k) {
+        if (!std::isfinite(values[k]))
+            return;
+    }
+    instance.forming.resize(instance.lines.size());
+    for (int k = 0; k < lines; ++k) {
+        instance.forming[k].keys = {bars.key[n - 1]};
+        instance.forming[k].values = {values[k]};
+    }
+    instance.hasForming = true;
+}
+
 void IndicatorInstances::computeForming(Instance &instance, const IndicatorBars &bars)
 {
+    IndicatorId id;
+    if (InstanceFormulas::fixedFormula(instance.kind, &id)) {
+        fixedForming(instance, id, bars);
+        return;
+    }
     instance.hasForming = InstanceFormulas::forming(instance.kind, instance.parameters, bars, instance.lines,
                                                     instance.state, instance.forming);
     if (!instance.hasForming)
@@ -117,20 +181,14 @@ void IndicatorInstances::computeForming(Instance &instance, const IndicatorBars 
 
 void IndicatorInstances::recompute(const IndicatorBars &bars)
 {
-    for (Instance &instance : m_instances) {
-        InstanceFormulas::compute(instance.kind, instance.parameters, completedOf(bars), instance.lines,
-                                  &instance.state);
-        computeForming(instance, bars);
-    }
+    for (Instance &instance : m_instances)
+        compute(instance, bars);
 }
 
 void IndicatorInstances::recomputeOne(int id, const IndicatorBars &bars)
 {
-    if (Instance *instance = findMutable(id)) {
-        InstanceFormulas::compute(instance->kind, instance->parameters, completedOf(bars), instance->lines,
-                                  &instance->state);
-        computeForming(*instance, bars);
-    }
+    if (Instance *instance = findMutable(id))
+        compute(*instance, bars);
 }
 
 void IndicatorInstances::updateForming(const IndicatorBars &bars)

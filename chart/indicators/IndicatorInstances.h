@@ -1,6 +1,7 @@
 #pragma once
 
 #include "chart/indicators/IndicatorBars.h"
+#include "chart/indicators/IndicatorFormingState.h"
 #include "chart/indicators/IndicatorParameters.h"
 #include "chart/indicators/InstanceFormulas.h"
 
@@ -9,6 +10,8 @@
 #include <QVariant>
 #include <QVariantMap>
 #include <QVector>
+
+#include <memory>
 
 // The tuned indicators of one chart: each instance a kind and its checked
 // parameters, the lines over the completed bars and the points the forming
@@ -28,6 +31,9 @@ public:
         InstanceLines lines;   // over the completed bars
         InstanceLines forming; // what the forming bar adds to them
         InstanceState state;
+        // A kind without parameters of its own steps its fixed formula from here;
+        // replaced whole by each recompute, so copies of an instance may share it.
+        std::shared_ptr<const IndicatorFormingState> fixedState;
         bool hasForming = false;
     };
 
@@ -67,6 +73,9 @@ public:
 private:
     Instance *findMutable(int id);
     static void computeForming(Instance &instance, const IndicatorBars &bars);
+    static void compute(Instance &instance, const IndicatorBars &bars);
+    static void computeFixed(Instance &instance, IndicatorId id, const IndicatorBars &bars);
+    static void fixedForming(Instance &instance, IndicatorId id, const IndicatorBars &bars);
 
     QVector<Instance> m_instances;
     int m_nextId = 1;

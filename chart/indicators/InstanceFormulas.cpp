@@ -650,6 +650,16 @@ void InstanceFormulas::compute(const QString &kind, const QVariantMap &p, const 
         fixed(kind, bars, out);
 }
 
+bool InstanceFormulas::fixedFormula(const QString &kind, IndicatorId *id)
+{
+    for (const char *own : {"Moving Average", "Envelopes", "Bollinger", "RSI", "Stochastic Oscillator",
+                            "Ichimoku Kinko Hyo", "Fractals"}) {
+        if (kind == key(own))
+            return false;
+    }
+    return IndicatorCatalog::fromMenuText(kind, id);
+}
+
 bool InstanceFormulas::forming(const QString &kind, const QVariantMap &p, const IndicatorBars &bars,
                                const InstanceLines &completed, const InstanceState &state, InstanceLines &out)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "chart/indicators/IndicatorBars.h"
+#include "chart/indicators/IndicatorCatalog.h"
 
 #include <QString>
 #include <QVariantMap>
@@ -40,6 +41,10 @@ void compute(const QString &kind, const QVariantMap &parameters, const Indicator
 // lines of all bars before it with their state: one step of the recursive
 // formulas, or the window formulas over the few bars they look at. False for
 // the fixed kinds, which give the forming bar no point.
+// True for a kind computed by its fixed formula (it has no parameters of its
+// own), with that formula's id.
+bool fixedFormula(const QString &kind, IndicatorId *id);
+
 bool forming(const QString &kind, const QVariantMap &parameters, const IndicatorBars &bars,
              const InstanceLines &completed, const InstanceState &state, InstanceLines &out);
 } // namespace InstanceFormulas
