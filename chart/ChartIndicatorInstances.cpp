@@ -132,8 +132,12 @@ void ChartIndicatorInstances::recompute()
         return;
     refreshBars();
     m_model.recompute(bars());
-    for (const Drawing &d : qAsConst(m_drawings))
+    for (Drawing &d : m_drawings) {
         push(d);
+        // Drawn lines sit on times: other bars move them.
+        if (const IndicatorInstances::Instance *instance = m_model.find(d.id))
+            placeObjects(d, *instance);
+    }
 }
 
 bool ChartIndicatorInstances::updateForming()
@@ -243,6 +247,7 @@ void ChartIndicatorInstances::build(const IndicatorInstances::Instance &instance
         m_chart->setPaneShown(d.pane, true);
     }
     placeLevels(d, instance);
+    placeObjects(d, instance);
     applyShown(d);
     colourAxes(d);
     m_drawings.append(d);
@@ -301,6 +306,8 @@ void ChartIndicatorInstances::applyShown(Drawing &d)
         d.graphs.at(k)->setVisible(d.shown && d.drawn.value(k, true));
     for (QCPItemStraightLine *line : qAsConst(d.levels))
         line->setVisible(d.shown);
+    for (QCPAbstractItem *item : qAsConst(d.objects))
+        item->setVisible(d.shown);
     if (d.title)
         d.title->setVisible(d.shown);
     if (d.pane)
@@ -358,8 +365,90 @@ void ChartIndicatorInstances::placeLevels(Drawing &d, const IndicatorInstances::
     }
 }
 
+void ChartIndicatorInstances::removeObjects(Drawing &d)
+{
+    for (QCPAbstractItem *item : qAsConst(d.objects))
+        m_chart->removeItem(item);
+    d.objects.clear();
+}
+
+void ChartIndicatorInstances::placeObjects(Drawing &d, const IndicatorInstances::Instance &instance)
+{
+    removeObjects(d);
+    if (!d.pane)
+        return;
+    QCPAxis *keyAxis = d.pane->axis(QCPAxis::atBottom);
+    QCPAxis *valueAxis = d.pane->axis(QCPAxis::atRight);
+    const QPen pen(ChartColour::legible(m_trend, m_background), 1);
+    const BarTimeline &timeline = m_chart->timeline();
+    for (const IndicatorInstances::PaneObject &object : instance.objects) {
+        QCPItemPosition *a = nullptr;
+        QCPItemPosition *b = nullptr;
+        if (object.kind == IndicatorInstances::PaneObject::Horizontal) {
+            auto *line = new QCPItemStraightLine(m_chart);
+            line->setPen(pen);
+            a = line->point1;
+            b = line->point2;
+            d.objects.append(line);
+        } else {
+            auto *line = new QCPItemLine(m_chart);
+            line->setPen(pen);
+            a = line->start;
+            b = line->end;
+            d.objects.append(line);
+        }
+        d.objects.last()->setLayer(QStringLiteral("axes"));
+        d.objects.last()->setClipAxisRect(d.pane);
+        d.objects.last()->setSelectable(false);
+        d.objects.last()->setVisible(d.shown);
+        a->setAxes(keyAxis, valueAxis);
+        b->setAxes(keyAxis, valueAxis);
+        if (object.kind == IndicatorInstances::PaneObject::Horizontal) {
+            const double y = object.points.value(0).y();
+            a->setCoords(0, y);
+            b->setCoords(1, y);
+        } else {
+            a->setCoords(timeline.keyAt(object.points.value(0).x()), object.points.value(0).y());
+            b->setCoords(timeline.keyAt(object.points.value(1).x()), object.points.value(1).y());
+        }
+    }
+}
+
+QVector<IndicatorInstances::PaneObject> ChartIndicatorInstances::objects(int id) const
+{
+    const IndicatorInstances::Instance *instance = m_model.find(id);
+    return instance ? instance->objects : QVector<IndicatorInstances::PaneObject>();
+}
+
+bool ChartIndicatorInstances::setObjects(int id, const QVector<IndicatorInstances::PaneObject> &objects)
+{
+    Drawing *d = drawing(id);
+    if (!d || !d->pane || !m_model.setObjects(id, objects))
+        return false;
+    placeObjects(*d, *m_model.find(id));
+    m_chart->replot(QCustomPlot::rpQueuedReplot);
+    emit changed();
+    return true;
+}
+
+QList<QCPAbstractItem *> ChartIndicatorInstances::objectItems(int id) const
+{
+    const Drawing *d = drawing(id);
+    return d ? d->objects : QList<QCPAbstractItem *>();
+}
+
+int ChartIndicatorInstances::paneAt(const QPoint &pos) const
+{
+    for (const Drawing &d : m_drawings) {
+        if (d.pane && d.shown && d.pane->visible() && d.pane->rect().contains(pos))
+            return d.id;
+    }
+    return 0;
+}
+
 void ChartIndicatorInstances::destroy(Drawing &d)
 {
+    removeObjects(d);
     for (QCPItemStraightLine *line : qAsConst(d.levels))
         m_chart->removeItem(line);
     if (d.title)
@@ -434,10 +523,13 @@ void ChartIndicatorInstances::applyColours(const QList<QColor> &colours)
     m_background = colours.at(ChartColour::Background);
     m_axis = colours.at(ChartColour::Axis);
     m_grid = colours.at(ChartColour::Grid);
+    m_trend = colours.at(ChartColour::TrendLine);
     for (Drawing &d : m_drawings) {
         colourAxes(d);
-        if (const IndicatorInstances::Instance *instance = m_model.find(d.id))
+        if (const IndicatorInstances::Instance *instance = m_model.find(d.id)) {
             applyPens(d, *instance);
+            placeObjects(d, *instance);
+        }
     }
 }
 
