@@ -1502,6 +1502,8 @@ bool ChartDrawingTools::editPress(const QPoint &pos)
             }
         }
     }
+    if (!onHandle && paneSelect(pos))
+        return true;
     if (!onHandle) {
         QCPAbstractItem *hit = objectAt(pos);
         selectObject(hit);
@@ -1554,6 +1556,8 @@ bool ChartDrawingTools::handleKey(QKeyEvent *event)
 {
     if (m_gesture)
         return false;
+    if (event->key() == Qt::Key_Delete && deletePaneSelected())
+        return true;
     if (event->key() == Qt::Key_Delete && m_selected) {
         deleteSelected();
         return true;
@@ -1719,4 +1723,33 @@ void ChartDrawingTools::paneRelease()
     instances->setObjects(id, after);
     m_undo->push(new PaneObjectsCommand(instances, id, m_paneBefore, after, tr("Draw object")));
     m_paneBefore.clear();
+}
+
+bool ChartDrawingTools::paneSelect(const QPoint &pos)
+{
+    ChartIndicatorInstances *instances = paneInstances();
+    if (!instances)
+        return false;
+    int index = -1;
+    const int id = m_chart->axisRect()->rect().contains(pos) ? 0 : instances->objectAt(pos, &index);
+    instances->selectObject(id, index);
+    if (id)
+        selectObject(nullptr);
+    return id != 0;
+}
+
+bool ChartDrawingTools::deletePaneSelected()
+{
+    ChartIndicatorInstances *instances = paneInstances();
+    int index = -1;
+    const int id = instances ? instances->selectedObject(&index) : 0;
+    if (!id)
+        return false;
+    const QVector<IndicatorInstances::PaneObject> before = instances->objects(id);
+    QVector<IndicatorInstances::PaneObject> after = before;
+    after.remove(index);
+    instances->selectObject(0, -1);
+    instances->setObjects(id, after);
+    m_undo->push(new PaneObjectsCommand(instances, id, before, after, tr("Delete object")));
+    return true;
 }

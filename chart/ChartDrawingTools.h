@@ -179,6 +179,9 @@ private:
     bool panePress(const QPoint &pos, int mode);
     void paneMove(const QPoint &pos);
     void paneRelease();
+    // Cursor mode in a pane: selects the drawn line under pos; true when one is.
+    bool paneSelect(const QPoint &pos);
+    bool deletePaneSelected();
     ChartIndicatorInstances *paneInstances() const;
 
     QPointF plotValue(const QPoint &pos) const;

@@ -401,6 +401,13 @@ void ChartIndicatorInstances::placeObjects(Drawing &d, const IndicatorInstances:
         d.objects.last()->setClipAxisRect(d.pane);
         d.objects.last()->setSelectable(false);
         d.objects.last()->setVisible(d.shown);
+        QPen selected = pen;
+        selected.setWidth(3);
+        if (auto *line = dynamic_cast<QCPItemStraightLine *>(d.objects.last()))
+            line->setSelectedPen(selected);
+        else if (auto *segment = dynamic_cast<QCPItemLine *>(d.objects.last()))
+            segment->setSelectedPen(selected);
+        d.objects.last()->setSelected(d.id == m_selectedId && d.objects.size() - 1 == m_selectedIndex);
         a->setAxes(keyAxis, valueAxis);
         b->setAxes(keyAxis, valueAxis);
         if (object.kind == IndicatorInstances::PaneObject::Horizontal) {
@@ -425,6 +432,11 @@ bool ChartIndicatorInstances::setObjects(int id, const QVector<IndicatorInstance
     Drawing *d = drawing(id);
     if (!d || !d->pane || !m_model.setObjects(id, objects))
         return false;
+    // Indices change with the lines: the selection would land on another one.
+    if (m_selectedId == id) {
+        m_selectedId = 0;
+        m_selectedIndex = -1;
+    }
     placeObjects(*d, *m_model.find(id));
     m_chart->replot(QCustomPlot::rpQueuedReplot);
     emit changed();
@@ -435,6 +447,46 @@ QList<QCPAbstractItem *> ChartIndicatorInstances::objectItems(int id) const
 {
     const Drawing *d = drawing(id);
     return d ? d->objects : QList<QCPAbstractItem *>();
+}
+
+int ChartIndicatorInstances::objectAt(const QPoint &pos, int *index) const
+{
+    for (const Drawing &d : m_drawings) {
+        if (!d.pane || !d.shown || !d.pane->rect().contains(pos))
+            continue;
+        for (int j = d.objects.size() - 1; j >= 0; --j) {
+            const double distance = d.objects.at(j)->selectTest(pos, false);
+            if (distance >= 0 && distance <= nearPixels) {
+                if (index)
+                    *index = j;
+                return d.id;
+            }
+        }
+    }
+    return 0;
+}
+
+void ChartIndicatorInstances::selectObject(int id, int index)
+{
+    if (id == m_selectedId && index == m_selectedIndex)
+        return;
+    m_selectedId = id;
+    m_selectedIndex = id ? index : -1;
+    for (const Drawing &d : qAsConst(m_drawings)) {
+        for (int j = 0; j < d.objects.size(); ++j)
+            d.objects.at(j)->setSelected(d.id == m_selectedId && j == m_selectedIndex);
+    }
+    m_chart->replot(QCustomPlot::rpQueuedReplot);
+}
+
+int ChartIndicatorInstances::selectedObject(int *index) const
+{
+    const Drawing *d = drawing(m_selectedId);
+    if (!d || m_selectedIndex < 0 || m_selectedIndex >= d->objects.size())
+        return 0;
+    if (index)
+        *index = m_selectedIndex;
+    return m_selectedId;
 }
 
 int ChartIndicatorInstances::paneAt(const QPoint &pos) const

@@ -60,6 +60,11 @@ public:
     QVector<IndicatorInstances::PaneObject> objects(int id) const;
     bool setObjects(int id, const QVector<IndicatorInstances::PaneObject> &objects);
     QList<QCPAbstractItem *> objectItems(int id) const;
+    // The drawn line near pos in a shown pane: its instance (0: none) and index.
+    int objectAt(const QPoint &pos, int *index) const;
+    // One drawn line at a time is selected, drawn thicker; id 0 selects none.
+    void selectObject(int id, int index);
+    int selectedObject(int *index) const;
     // The instance whose shown pane holds pos, or 0.
     int paneAt(const QPoint &pos) const;
 
@@ -117,4 +122,6 @@ private:
     QColor m_axis = Qt::black;
     QColor m_grid = Qt::gray;
     QColor m_trend = Qt::white;
+    int m_selectedId = 0;
+    int m_selectedIndex = -1;
 };

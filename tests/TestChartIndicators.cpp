@@ -1192,7 +1192,8 @@ QTEST_MAIN(TestChartIndicators)
 
 // Horizontal and trend lines drawn with the mouse in a tuned instance's pane
 // belong to the instance: saved beside its parameters, back after a restart,
-// undone and redone, gone with the instance. A fixed indicator's pane refuses
+// selected and deleted by click and key, undone and redone, gone with the
+// instance. A fixed indicator's pane refuses
 // them with a notice.
 void TestChartIndicators::linesDrawnInATunedPaneAreKeptWithIt()
 {
@@ -1264,6 +1265,27 @@ void TestChartIndicators::linesDrawnInATunedPaneAreKeptWithIt()
         QCOMPARE(instances->objects(rsi), drawn.mid(0, 1));
         QCOMPARE(instances->objectItems(rsi).size(), 1);
         undo->redo();
+        QCOMPARE(instances->objects(rsi), drawn);
+
+        // A click on the horizontal line selects it, Delete removes it, undo brings it back.
+        const QPoint onLevel = pixel(pane, 280, drawn.at(0).points.at(0).y());
+        sendMouse(chart.get(), QEvent::MouseButtonPress, onLevel, Qt::LeftButton);
+        sendMouse(chart.get(), QEvent::MouseButtonRelease, onLevel, Qt::LeftButton);
+        int selected = -1;
+        QCOMPARE(instances->selectedObject(&selected), rsi);
+        QCOMPARE(selected, 0);
+        QVERIFY(instances->objectItems(rsi).at(0)->selected());
+        QTest::keyClick(chart.get(), Qt::Key_Delete);
+        QCOMPARE(instances->objects(rsi), drawn.mid(1));
+        QCOMPARE(instances->selectedObject(nullptr), 0);
+        undo->undo();
+        QCOMPARE(instances->objects(rsi), drawn);
+        // A click on nothing in the pane selects nothing, and Delete leaves the lines.
+        const QPoint empty = pixel(pane, 205, (top + bottom) / 2);
+        sendMouse(chart.get(), QEvent::MouseButtonPress, empty, Qt::LeftButton);
+        sendMouse(chart.get(), QEvent::MouseButtonRelease, empty, Qt::LeftButton);
+        QCOMPARE(instances->selectedObject(nullptr), 0);
+        QTest::keyClick(chart.get(), Qt::Key_Delete);
         QCOMPARE(instances->objects(rsi), drawn);
 
         // A fixed indicator's pane draws nothing and says why.
