@@ -339,7 +339,9 @@ bool ChartDrawingTools::mousePress(const QPoint &pos)
     if (!isDrawingMode(mode))
         return false;
     selectObject(nullptr);
-    if (!m_chart->axisRect()->rect().contains(pos) && panePress(pos, mode))
+    // The other tools keep drawing on the prices wherever the press is.
+    if ((mode == SymbolChartWidget::HorizontalLineMode || mode == SymbolChartWidget::TrendLineMode) &&
+        !m_chart->axisRect()->rect().contains(pos) && panePress(pos, mode))
         return true;
     const QPointF value = pointerValue(pos);
     const double x = value.x();
@@ -1652,11 +1654,6 @@ bool ChartDrawingTools::panePress(const QPoint &pos, int mode)
             }
         }
         return false;
-    }
-    if (mode != SymbolChartWidget::HorizontalLineMode && mode != SymbolChartWidget::TrendLineMode) {
-        m_chart->oneClickPanel()->showNotice(
-            tr("Only horizontal lines and trend lines can be drawn in an indicator pane."));
-        return true;
     }
     QCPAxisRect *pane = instances->pane(id);
     const double key = pane->axis(QCPAxis::atBottom)->pixelToCoord(pos.x());

@@ -521,10 +521,6 @@
         <source>Lines can be drawn in the panes of tuned indicators only.</source>
         <translation>لا يمكن رسم الخطوط إلا في ألواح المؤشرات المضبوطة.</translation>
     </message>
-    <message>
-        <source>Only horizontal lines and trend lines can be drawn in an indicator pane.</source>
-        <translation>لا يمكن رسم سوى الخطوط الأفقية وخطوط الاتجاه في لوحة المؤشر.</translation>
-    </message>
 </context>
 <context>
     <name>ChartIndicatorListDialog</name>

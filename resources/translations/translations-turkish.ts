@@ -521,10 +521,6 @@
         <source>Lines can be drawn in the panes of tuned indicators only.</source>
         <translation>Çizgiler yalnızca ayarlanmış göstergelerin panellerine çizilebilir.</translation>
     </message>
-    <message>
-        <source>Only horizontal lines and trend lines can be drawn in an indicator pane.</source>
-        <translation>Gösterge paneline yalnızca yatay çizgiler ve trend çizgileri çizilebilir.</translation>
-    </message>
 </context>
 <context>
     <name>ChartIndicatorListDialog</name>
