@@ -3,6 +3,8 @@
 #include "chart/AxisTag.h"
 #include "chart/BarTimeline.h"
 #include "chart/ChartColour.h"
+#include "chart/ChartIndicatorInstances.h"
+#include "chart/ChartIndicators.h"
 #include "chart/ChartObjectDialog.h"
 #include "chart/DrawingItems.h"
 #include "chart/DrawingRules.h"
@@ -337,6 +339,10 @@ bool ChartDrawingTools::mousePress(const QPoint &pos)
     if (!isDrawingMode(mode))
         return false;
     selectObject(nullptr);
+    // The other tools keep drawing on the prices wherever the press is.
+    if ((mode == SymbolChartWidget::HorizontalLineMode || mode == SymbolChartWidget::TrendLineMode) &&
+        !m_chart->axisRect()->rect().contains(pos) && panePress(pos, mode))
+        return true;
     const QPointF value = pointerValue(pos);
     const double x = value.x();
     const double y = value.y();
@@ -466,6 +472,10 @@ bool ChartDrawingTools::mousePress(const QPoint &pos)
 
 bool ChartDrawingTools::mouseMove(const QPoint &pos)
 {
+    if (m_paneInstance) {
+        paneMove(pos);
+        return true;
+    }
     if (m_gesture == editGesture) {
         editMove(pos);
         return true;
@@ -562,6 +572,10 @@ bool ChartDrawingTools::mouseRelease()
         m_pending = nullptr;
         m_fibonacciStarted = false;
         m_createdId = idOf(retracement);
+    }
+    if (m_paneInstance) {
+        paneRelease();
+        return true;
     }
     if (m_gesture == editGesture) {
         const int id = idOf(m_selected.data());
@@ -1490,6 +1504,8 @@ bool ChartDrawingTools::editPress(const QPoint &pos)
             }
         }
     }
+    if (!onHandle && paneSelect(pos))
+        return true;
     if (!onHandle) {
         QCPAbstractItem *hit = objectAt(pos);
         selectObject(hit);
@@ -1542,6 +1558,8 @@ bool ChartDrawingTools::handleKey(QKeyEvent *event)
 {
     if (m_gesture)
         return false;
+    if (event->key() == Qt::Key_Delete && deletePaneSelected())
+        return true;
     if (event->key() == Qt::Key_Delete && m_selected) {
         deleteSelected();
         return true;
@@ -1566,8 +1584,9 @@ ObjectLook ChartDrawingTools::lookOf(QCPAbstractItem *item) const
     look.allTimeframes = period == allTimeframes;
     const int kind = kindOf(objectName(item));
     if (!look.colour.isValid())
-        look.colour = kind == DrawingRules::Fibonacci || kind == DrawingRules::Retracement ? fibonacciColour()
-                                                                                           : trendPen().color();
+        look.colour = kind == DrawingRules::Fibonacci || kind == DrawingRules::Retracement
+                          ? fibonacciColour()
+                          : trendPen().color();
     return look;
 }
 
@@ -1612,4 +1631,122 @@ void ChartDrawingTools::openProperties(QCPAbstractItem *item)
     });
     m_dialog = dialog;
     dialog->open();
+}
+
+// Indicator panes ---------------------------------------------------------------------------
+
+ChartIndicatorInstances *ChartDrawingTools::paneInstances() const
+{
+    return m_chart->indicators() ? m_chart->indicators()->instances() : nullptr;
+}
+
+bool ChartDrawingTools::panePress(const QPoint &pos, int mode)
+{
+    ChartIndicatorInstances *instances = paneInstances();
+    const int id = instances ? instances->paneAt(pos) : 0;
+    if (!id) {
+        // A fixed indicator's pane holds no lines of its own: tuning it gives it some.
+        for (QCPAxisRect *rect : m_chart->axisRects()) {
+            if (rect != m_chart->axisRect() && rect->visible() && rect->rect().contains(pos)) {
+                m_chart->oneClickPanel()->showNotice(
+                    tr("Lines can be drawn in the panes of tuned indicators only."));
+                return true;
+            }
+        }
+        return false;
+    }
+    QCPAxisRect *pane = instances->pane(id);
+    const double key = pane->axis(QCPAxis::atBottom)->pixelToCoord(pos.x());
+    const double value = pane->axis(QCPAxis::atRight)->pixelToCoord(pos.y());
+    if (!DrawingRules::usableKey(key) || !std::isfinite(value))
+        return true;
+    const double time = m_chart->timeline().timeAt(DrawingRules::nearBar(key));
+    IndicatorInstances::PaneObject object;
+    if (mode == SymbolChartWidget::HorizontalLineMode) {
+        object.kind = IndicatorInstances::PaneObject::Horizontal;
+        object.points = {QPointF(0, value)};
+    } else {
+        object.kind = IndicatorInstances::PaneObject::Trend;
+        object.points = {QPointF(time, value), QPointF(time, value)};
+    }
+    m_paneBefore = instances->objects(id);
+    if (!instances->setObjects(id, m_paneBefore + QVector<IndicatorInstances::PaneObject>{object}))
+        return true;
+    m_paneInstance = id;
+    m_gesture = mode;
+    return true;
+}
+
+void ChartDrawingTools::paneMove(const QPoint &pos)
+{
+    ChartIndicatorInstances *instances = paneInstances();
+    QCPAxisRect *pane = instances ? instances->pane(m_paneInstance) : nullptr;
+    const QList<QCPAbstractItem *> items =
+        instances ? instances->objectItems(m_paneInstance) : QList<QCPAbstractItem *>();
+    if (!pane || items.isEmpty())
+        return;
+    const double key = pane->axis(QCPAxis::atBottom)->pixelToCoord(pos.x());
+    const double value = pane->axis(QCPAxis::atRight)->pixelToCoord(pos.y());
+    if (!DrawingRules::usableKey(key) || !std::isfinite(value))
+        return;
+    // The item alone follows the pointer; the instance takes the line (and is saved) on release.
+    if (auto *line = dynamic_cast<QCPItemStraightLine *>(items.last())) {
+        line->point1->setCoords(0, value);
+        line->point2->setCoords(1, value);
+    } else if (auto *segment = dynamic_cast<QCPItemLine *>(items.last())) {
+        segment->end->setCoords(DrawingRules::nearBar(key), value);
+    }
+    redraw();
+}
+
+void ChartDrawingTools::paneRelease()
+{
+    const int id = m_paneInstance;
+    m_paneInstance = 0;
+    m_gesture = 0;
+    ChartIndicatorInstances *instances = paneInstances();
+    const QList<QCPAbstractItem *> items =
+        instances ? instances->objectItems(id) : QList<QCPAbstractItem *>();
+    QVector<IndicatorInstances::PaneObject> after = instances ? instances->objects(id) : m_paneBefore;
+    if (items.isEmpty() || after.isEmpty())
+        return;
+    IndicatorInstances::PaneObject &made = after.last();
+    if (auto *line = dynamic_cast<QCPItemStraightLine *>(items.last())) {
+        made.points[0].setY(line->point1->coords().y());
+    } else if (auto *segment = dynamic_cast<QCPItemLine *>(items.last())) {
+        const QPointF end = segment->end->coords();
+        made.points[1] = QPointF(m_chart->timeline().timeAt(end.x()), end.y());
+    }
+    instances->setObjects(id, after);
+    m_undo->push(new PaneObjectsCommand(instances, id, m_paneBefore, after, tr("Draw object")));
+    m_paneBefore.clear();
+}
+
+bool ChartDrawingTools::paneSelect(const QPoint &pos)
+{
+    ChartIndicatorInstances *instances = paneInstances();
+    if (!instances)
+        return false;
+    int index = -1;
+    const int id = m_chart->axisRect()->rect().contains(pos) ? 0 : instances->objectAt(pos, &index);
+    instances->selectObject(id, index);
+    if (id)
+        selectObject(nullptr);
+    return id != 0;
+}
+
+bool ChartDrawingTools::deletePaneSelected()
+{
+    ChartIndicatorInstances *instances = paneInstances();
+    int index = -1;
+    const int id = instances ? instances->selectedObject(&index) : 0;
+    if (!id)
+        return false;
+    const QVector<IndicatorInstances::PaneObject> before = instances->objects(id);
+    QVector<IndicatorInstances::PaneObject> after = before;
+    after.remove(index);
+    instances->selectObject(0, -1);
+    instances->setObjects(id, after);
+    m_undo->push(new PaneObjectsCommand(instances, id, before, after, tr("Delete object")));
+    return true;
 }

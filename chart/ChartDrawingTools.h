@@ -18,6 +18,7 @@
 #include <optional>
 #include <qcustomplot.h>
 
+class ChartIndicatorInstances;
 class QKeyEvent;
 class QUndoStack;
 class SymbolChartWidget;
@@ -174,6 +175,14 @@ private:
     bool removeObject(QCPAbstractItem *item);
     void editMove(const QPoint &pos);
     void finishCreation();
+    // Drawing in an indicator pane rather than on the prices.
+    bool panePress(const QPoint &pos, int mode);
+    void paneMove(const QPoint &pos);
+    void paneRelease();
+    // Cursor mode in a pane: selects the drawn line under pos; true when one is.
+    bool paneSelect(const QPoint &pos);
+    bool deletePaneSelected();
+    ChartIndicatorInstances *paneInstances() const;
 
     QPointF plotValue(const QPoint &pos) const;
     // Takes count consecutive ids and returns the first.
@@ -245,4 +254,8 @@ private:
     QPoint m_pendingPress;
     bool m_magnet = false;
     QPointer<ChartObjectDialog> m_dialog;
+    // A line being drawn in a tuned instance's pane: the instance, and its
+    // lines before the press.
+    int m_paneInstance = 0;
+    QVector<IndicatorInstances::PaneObject> m_paneBefore;
 };

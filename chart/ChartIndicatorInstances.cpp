@@ -132,8 +132,12 @@ void ChartIndicatorInstances::recompute()
         return;
     refreshBars();
     m_model.recompute(bars());
-    for (const Drawing &d : qAsConst(m_drawings))
+    for (Drawing &d : m_drawings) {
         push(d);
+        // Drawn lines sit on times: other bars move them.
+        if (const IndicatorInstances::Instance *instance = m_model.find(d.id))
+            placeObjects(d, *instance);
+    }
 }
 
 bool ChartIndicatorInstances::updateForming()
@@ -243,6 +247,7 @@ void ChartIndicatorInstances::build(const IndicatorInstances::Instance &instance
         m_chart->setPaneShown(d.pane, true);
     }
     placeLevels(d, instance);
+    placeObjects(d, instance);
     applyShown(d);
     colourAxes(d);
     m_drawings.append(d);
@@ -301,6 +306,8 @@ void ChartIndicatorInstances::applyShown(Drawing &d)
         d.graphs.at(k)->setVisible(d.shown && d.drawn.value(k, true));
     for (QCPItemStraightLine *line : qAsConst(d.levels))
         line->setVisible(d.shown);
+    for (QCPAbstractItem *item : qAsConst(d.objects))
+        item->setVisible(d.shown);
     if (d.title)
         d.title->setVisible(d.shown);
     if (d.pane)
@@ -358,8 +365,142 @@ void ChartIndicatorInstances::placeLevels(Drawing &d, const IndicatorInstances::
     }
 }
 
+void ChartIndicatorInstances::removeObjects(Drawing &d)
+{
+    for (QCPAbstractItem *item : qAsConst(d.objects))
+        m_chart->removeItem(item);
+    d.objects.clear();
+}
+
+void ChartIndicatorInstances::placeObjects(Drawing &d, const IndicatorInstances::Instance &instance)
+{
+    removeObjects(d);
+    if (!d.pane)
+        return;
+    QCPAxis *keyAxis = d.pane->axis(QCPAxis::atBottom);
+    QCPAxis *valueAxis = d.pane->axis(QCPAxis::atRight);
+    const QPen pen(ChartColour::legible(m_trend, m_background), 1);
+    const BarTimeline &timeline = m_chart->timeline();
+    for (const IndicatorInstances::PaneObject &object : instance.objects) {
+        QCPItemPosition *a = nullptr;
+        QCPItemPosition *b = nullptr;
+        if (object.kind == IndicatorInstances::PaneObject::Horizontal) {
+            auto *line = new QCPItemStraightLine(m_chart);
+            line->setPen(pen);
+            a = line->point1;
+            b = line->point2;
+            d.objects.append(line);
+        } else {
+            auto *line = new QCPItemLine(m_chart);
+            line->setPen(pen);
+            a = line->start;
+            b = line->end;
+            d.objects.append(line);
+        }
+        d.objects.last()->setLayer(QStringLiteral("axes"));
+        d.objects.last()->setClipAxisRect(d.pane);
+        d.objects.last()->setSelectable(false);
+        d.objects.last()->setVisible(d.shown);
+        QPen selected = pen;
+        selected.setWidth(3);
+        if (auto *line = dynamic_cast<QCPItemStraightLine *>(d.objects.last()))
+            line->setSelectedPen(selected);
+        else if (auto *segment = dynamic_cast<QCPItemLine *>(d.objects.last()))
+            segment->setSelectedPen(selected);
+        d.objects.last()->setSelected(d.id == m_selectedId && d.objects.size() - 1 == m_selectedIndex);
+        a->setAxes(keyAxis, valueAxis);
+        b->setAxes(keyAxis, valueAxis);
+        if (object.kind == IndicatorInstances::PaneObject::Horizontal) {
+            const double y = object.points.value(0).y();
+            a->setCoords(0, y);
+            b->setCoords(1, y);
+        } else {
+            a->setCoords(timeline.keyAt(object.points.value(0).x()), object.points.value(0).y());
+            b->setCoords(timeline.keyAt(object.points.value(1).x()), object.points.value(1).y());
+        }
+    }
+}
+
+QVector<IndicatorInstances::PaneObject> ChartIndicatorInstances::objects(int id) const
+{
+    const IndicatorInstances::Instance *instance = m_model.find(id);
+    return instance ? instance->objects : QVector<IndicatorInstances::PaneObject>();
+}
+
+bool ChartIndicatorInstances::setObjects(int id, const QVector<IndicatorInstances::PaneObject> &objects)
+{
+    Drawing *d = drawing(id);
+    if (!d || !d->pane || !m_model.setObjects(id, objects))
+        return false;
+    // Indices change with the lines: the selection would land on another one.
+    if (m_selectedId == id) {
+        m_selectedId = 0;
+        m_selectedIndex = -1;
+    }
+    placeObjects(*d, *m_model.find(id));
+    m_chart->replot(QCustomPlot::rpQueuedReplot);
+    emit changed();
+    return true;
+}
+
+QList<QCPAbstractItem *> ChartIndicatorInstances::objectItems(int id) const
+{
+    const Drawing *d = drawing(id);
+    return d ? d->objects : QList<QCPAbstractItem *>();
+}
+
+int ChartIndicatorInstances::objectAt(const QPoint &pos, int *index) const
+{
+    for (const Drawing &d : m_drawings) {
+        if (!d.pane || !d.shown || !d.pane->rect().contains(pos))
+            continue;
+        for (int j = d.objects.size() - 1; j >= 0; --j) {
+            const double distance = d.objects.at(j)->selectTest(pos, false);
+            if (distance >= 0 && distance <= nearPixels) {
+                if (index)
+                    *index = j;
+                return d.id;
+            }
+        }
+    }
+    return 0;
+}
+
+void ChartIndicatorInstances::selectObject(int id, int index)
+{
+    if (id == m_selectedId && index == m_selectedIndex)
+        return;
+    m_selectedId = id;
+    m_selectedIndex = id ? index : -1;
+    for (const Drawing &d : qAsConst(m_drawings)) {
+        for (int j = 0; j < d.objects.size(); ++j)
+            d.objects.at(j)->setSelected(d.id == m_selectedId && j == m_selectedIndex);
+    }
+    m_chart->replot(QCustomPlot::rpQueuedReplot);
+}
+
+int ChartIndicatorInstances::selectedObject(int *index) const
+{
+    const Drawing *d = drawing(m_selectedId);
+    if (!d || m_selectedIndex < 0 || m_selectedIndex >= d->objects.size())
+        return 0;
+    if (index)
+        *index = m_selectedIndex;
+    return m_selectedId;
+}
+
+int ChartIndicatorInstances::paneAt(const QPoint &pos) const
+{
+    for (const Drawing &d : m_drawings) {
+        if (d.pane && d.shown && d.pane->visible() && d.pane->rect().contains(pos))
+            return d.id;
+    }
+    return 0;
+}
+
 void ChartIndicatorInstances::destroy(Drawing &d)
 {
+    removeObjects(d);
     for (QCPItemStraightLine *line : qAsConst(d.levels))
         m_chart->removeItem(line);
     if (d.title)
@@ -434,10 +575,13 @@ void ChartIndicatorInstances::applyColours(const QList<QColor> &colours)
     m_background = colours.at(ChartColour::Background);
     m_axis = colours.at(ChartColour::Axis);
     m_grid = colours.at(ChartColour::Grid);
+    m_trend = colours.at(ChartColour::TrendLine);
     for (Drawing &d : m_drawings) {
         colourAxes(d);
-        if (const IndicatorInstances::Instance *instance = m_model.find(d.id))
+        if (const IndicatorInstances::Instance *instance = m_model.find(d.id)) {
             applyPens(d, *instance);
+            placeObjects(d, *instance);
+        }
     }
 }
 

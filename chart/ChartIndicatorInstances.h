@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QVector>
 
+class QCPAbstractItem;
 class QCPAxisRect;
 class QCPGraph;
 class QCPItemStraightLine;
@@ -54,6 +55,19 @@ public:
     // A tick moved the forming bar: its points only. True when a line moved.
     bool updateForming();
 
+    // Lines the trader drew in an instance's pane, x as bar times; setting
+    // them redraws them and saves the instance with them.
+    QVector<IndicatorInstances::PaneObject> objects(int id) const;
+    bool setObjects(int id, const QVector<IndicatorInstances::PaneObject> &objects);
+    QList<QCPAbstractItem *> objectItems(int id) const;
+    // The drawn line near pos in a shown pane: its instance (0: none) and index.
+    int objectAt(const QPoint &pos, int *index) const;
+    // One drawn line at a time is selected, drawn thicker; id 0 selects none.
+    void selectObject(int id, int index);
+    int selectedObject(int *index) const;
+    // The instance whose shown pane holds pos, or 0.
+    int paneAt(const QPoint &pos) const;
+
     QCPAxisRect *pane(int id) const;
     QList<QCPGraph *> graphs(int id) const;
     QList<QCPItemStraightLine *> levelLines(int id) const;
@@ -77,6 +91,7 @@ private:
         QPointer<QCPItemText> title;
         QList<QCPGraph *> graphs;
         QList<QCPItemStraightLine *> levels;
+        QList<QCPAbstractItem *> objects;
         QVector<bool> drawn; // per graph: false for a line computed but not plotted
         bool shown = true;
     };
@@ -87,6 +102,8 @@ private:
     void destroy(Drawing &d);
     void placeLevels(Drawing &d, const IndicatorInstances::Instance &instance);
     void applyPens(Drawing &d, const IndicatorInstances::Instance &instance);
+    void placeObjects(Drawing &d, const IndicatorInstances::Instance &instance);
+    void removeObjects(Drawing &d);
     void applyShown(Drawing &d);
     void fit(const Drawing &d);
     // Ticks, labels and title in the chart's axis colour.
@@ -104,4 +121,7 @@ private:
     QColor m_background = Qt::white;
     QColor m_axis = Qt::black;
     QColor m_grid = Qt::gray;
+    QColor m_trend = Qt::white;
+    int m_selectedId = 0;
+    int m_selectedIndex = -1;
 };

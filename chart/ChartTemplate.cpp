@@ -105,11 +105,20 @@ std::vector<Part> builtInParts()
                          if (ChartWorkspaceMenu *menu = ChartWorkspaceMenu::of(chart); menu && value.isBool())
                              menu->setPeriodSeparators(value.toBool());
                      }});
-    // Tuned indicator instances with their parameters, as the chart saves them.
+    // Tuned indicator instances with their parameters, as the chart saves them,
+    // but without the lines drawn in their panes: a template holds no drawings.
     parts.push_back({QStringLiteral("indicatorInstances"),
                      [](const SymbolChartWidget *chart) {
                          const ChartIndicators *indicators = chart->indicators();
-                         return indicators ? QJsonValue::fromVariant(indicators->instancesValue()) : QJsonValue();
+                         if (!indicators)
+                             return QJsonValue();
+                         QVariantList instances = indicators->instancesValue().toList();
+                         for (QVariant &entry : instances) {
+                             QVariantMap map = entry.toMap();
+                             map.remove(QStringLiteral("objects"));
+                             entry = map;
+                         }
+                         return QJsonValue::fromVariant(instances);
                      },
                      [](SymbolChartWidget *chart, const QJsonValue &value) {
                          if (ChartIndicators *indicators = chart->indicators(); indicators && value.isArray())

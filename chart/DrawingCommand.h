@@ -1,8 +1,10 @@
 #pragma once
 
 #include "chart/ObjectLook.h"
+#include "chart/indicators/IndicatorInstances.h"
 
 #include <QPointF>
+#include <QPointer>
 #include <QString>
 #include <QUndoCommand>
 #include <QVector>
@@ -10,6 +12,7 @@
 #include <optional>
 
 class ChartDrawingTools;
+class ChartIndicatorInstances;
 
 // Everything needed to make a drawn object again: its name (which says its
 // kind and id), the plot coordinates of its points and its look.
@@ -50,4 +53,23 @@ private:
     ChartDrawingTools *m_tools;
     int m_period;
     QVector<Change> m_changes;
+};
+
+// One step of drawing in an indicator pane: the lines of a tuned instance as
+// they were and as they became. An instance gone since makes it do nothing.
+class PaneObjectsCommand : public QUndoCommand
+{
+public:
+    PaneObjectsCommand(ChartIndicatorInstances *instances, int id,
+                       QVector<IndicatorInstances::PaneObject> before,
+                       QVector<IndicatorInstances::PaneObject> after, const QString &text);
+
+    void undo() override;
+    void redo() override;
+
+private:
+    QPointer<ChartIndicatorInstances> m_instances;
+    int m_id;
+    QVector<IndicatorInstances::PaneObject> m_before;
+    QVector<IndicatorInstances::PaneObject> m_after;
 };

@@ -6,12 +6,14 @@
 
 #include "chart/ChartColour.h"
 #include "chart/ChartContextMenu.h"
+#include "chart/ChartDrawingTools.h"
 #include "chart/ChartIndicatorInstances.h"
 #include "chart/ChartIndicatorListDialog.h"
 #include "chart/ChartIndicators.h"
 #include "chart/ChartManager.h"
 #include "chart/IndicatorInstancesFile.h"
 #include "chart/IndicatorSettingsDialog.h"
+#include "chart/OneClickTradingButtons.h"
 #include "chart/SymbolChartWidget.h"
 #include "chart/indicators/IndicatorParameters.h"
 #include "chart/indicators/Indicators.h"
@@ -27,6 +29,7 @@
 #include <QSettings>
 #include <QToolButton>
 #include <QToolTip>
+#include <QUndoStack>
 #include <QtTest>
 
 #include <memory>
@@ -202,6 +205,7 @@ private slots:
     void settingsOpenFromALineAndFromAPaneMenu();
     void dialogShowsTheAllowedRange_data();
     void dialogShowsTheAllowedRange();
+    void linesDrawnInATunedPaneAreKeptWithIt();
 
 private:
     std::unique_ptr<SymbolChartWidget> makeChart(int count = 300, int period = 60,
@@ -1185,3 +1189,156 @@ void TestChartIndicators::dialogShowsTheAllowedRange()
 
 QTEST_MAIN(TestChartIndicators)
 #include "TestChartIndicators.moc"
+
+// Horizontal and trend lines drawn with the mouse in a tuned instance's pane
+// belong to the instance: saved beside its parameters, back after a restart,
+// selected and deleted by click and key, undone and redone, gone with the
+// instance. A fixed indicator's pane refuses
+// them with a notice.
+void TestChartIndicators::linesDrawnInATunedPaneAreKeptWithIt()
+{
+    using PaneObject = IndicatorInstances::PaneObject;
+    const QString server = QStringLiteral("Pane Lines Test");
+    m_manager->setAccount(4242, server);
+    const QString folder = AccountPaths::chartSettingsFolder(server, 4242);
+    QVERIFY(!folder.isEmpty());
+    QDir(folder).removeRecursively();
+    const QString path = folder + '/' + IndicatorInstancesFile::fileName(symbol, 60);
+    const auto pixel = [](const QCPAxisRect *pane, double key, double value) {
+        return QPointF(pane->axis(QCPAxis::atBottom)->coordToPixel(key),
+                       pane->axis(QCPAxis::atRight)->coordToPixel(value))
+            .toPoint();
+    };
+    const auto at = [](const QCPAxisRect *pane, QPoint pos) {
+        return QPointF(pane->axis(QCPAxis::atBottom)->pixelToCoord(pos.x()),
+                       pane->axis(QCPAxis::atRight)->pixelToCoord(pos.y()));
+    };
+
+    QVector<PaneObject> drawn;
+    {
+        auto chart = makeChart();
+        ChartIndicators *indicators = chart->indicators();
+        ChartIndicatorInstances *instances = indicators->instances();
+        const int rsi = indicators->addInstance("RSI", {{"period", 9}});
+        QVERIFY(rsi > 0);
+        chart->xAxis->setRange(200, 300);
+        chart->replot();
+        const QCPAxisRect *pane = instances->pane(rsi);
+        QVERIFY(pane && pane->rect().height() > 20);
+        const double top = pane->axis(QCPAxis::atRight)->range().upper;
+        const double bottom = pane->axis(QCPAxis::atRight)->range().lower;
+        const double high = bottom + (top - bottom) * 0.8;
+        const double low = bottom + (top - bottom) * 0.2;
+
+        chart->setDrawMode(SymbolChartWidget::HorizontalLineMode);
+        const QPoint level = pixel(pane, 240, high);
+        sendMouse(chart.get(), QEvent::MouseButtonPress, level, Qt::LeftButton);
+        sendMouse(chart.get(), QEvent::MouseButtonRelease, level, Qt::LeftButton);
+        QCOMPARE(chart->drawMode(), int(SymbolChartWidget::CursorMode));
+
+        chart->setDrawMode(SymbolChartWidget::TrendLineMode);
+        const QPoint from = pixel(pane, 220, low);
+        const QPoint to = pixel(pane, 260, high);
+        sendMouse(chart.get(), QEvent::MouseButtonPress, from, Qt::LeftButton);
+        QMouseEvent drag(QEvent::MouseMove, to, chart->mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(chart.get(), &drag);
+        sendMouse(chart.get(), QEvent::MouseButtonRelease, to, Qt::LeftButton);
+
+        drawn = instances->objects(rsi);
+        QCOMPARE(drawn.size(), 2);
+        QCOMPARE(drawn.at(0).kind, PaneObject::Horizontal);
+        QCOMPARE(drawn.at(0).points.at(0).y(), at(pane, level).y());
+        QCOMPARE(drawn.at(1).kind, PaneObject::Trend);
+        // Kept by the times of their bars, at the values under the pointer.
+        QCOMPARE(drawn.at(1).points.at(0), QPointF(chart->timeline().timeAt(220), at(pane, from).y()));
+        QCOMPARE(drawn.at(1).points.at(1), QPointF(chart->timeline().timeAt(260), at(pane, to).y()));
+        QCOMPARE(instances->objectItems(rsi).size(), 2);
+        for (QCPAbstractItem *item : instances->objectItems(rsi))
+            QCOMPARE(item->clipAxisRect(), pane);
+        // Nothing went onto the prices.
+        QVERIFY(chart->drawingTools()->objects(60).isEmpty());
+
+        // Undo takes the trend line away and redo brings it back, saved each time.
+        QUndoStack *undo = chart->drawingTools()->undoStack();
+        undo->undo();
+        QCOMPARE(instances->objects(rsi), drawn.mid(0, 1));
+        QCOMPARE(instances->objectItems(rsi).size(), 1);
+        undo->redo();
+        QCOMPARE(instances->objects(rsi), drawn);
+
+        // A click on the horizontal line selects it, Delete removes it, undo brings it back.
+        const QPoint onLevel = pixel(pane, 280, drawn.at(0).points.at(0).y());
+        sendMouse(chart.get(), QEvent::MouseButtonPress, onLevel, Qt::LeftButton);
+        sendMouse(chart.get(), QEvent::MouseButtonRelease, onLevel, Qt::LeftButton);
+        int selected = -1;
+        QCOMPARE(instances->selectedObject(&selected), rsi);
+        QCOMPARE(selected, 0);
+        QVERIFY(instances->objectItems(rsi).at(0)->selected());
+        QTest::keyClick(chart.get(), Qt::Key_Delete);
+        QCOMPARE(instances->objects(rsi), drawn.mid(1));
+        QCOMPARE(instances->selectedObject(nullptr), 0);
+        undo->undo();
+        QCOMPARE(instances->objects(rsi), drawn);
+        // A click on nothing in the pane selects nothing, and Delete leaves the lines.
+        const QPoint empty = pixel(pane, 205, (top + bottom) / 2);
+        sendMouse(chart.get(), QEvent::MouseButtonPress, empty, Qt::LeftButton);
+        sendMouse(chart.get(), QEvent::MouseButtonRelease, empty, Qt::LeftButton);
+        QCOMPARE(instances->selectedObject(nullptr), 0);
+        QTest::keyClick(chart.get(), Qt::Key_Delete);
+        QCOMPARE(instances->objects(rsi), drawn);
+
+        // A fixed indicator's pane draws nothing and says why.
+        choose(chart.get(), IndicatorId::Macd);
+        chart->replot();
+        const QCPAxisRect *fixed = indicators->pane(IndicatorId::Macd);
+        QVERIFY(fixed && fixed->visible() && fixed->rect().height() > 20);
+        chart->setDrawMode(SymbolChartWidget::HorizontalLineMode);
+        sendMouse(chart.get(), QEvent::MouseButtonPress, fixed->rect().center(), Qt::LeftButton);
+        sendMouse(chart.get(), QEvent::MouseButtonRelease, fixed->rect().center(), Qt::LeftButton);
+        QVERIFY(chart->drawingTools()->objects(60).isEmpty());
+        QCOMPARE(instances->objects(rsi), drawn);
+        QCOMPARE(chart->oneClickPanel()->noticeText(),
+                 QStringLiteral("Lines can be drawn in the panes of tuned indicators only."));
+        choose(chart.get(), IndicatorId::Macd);
+    }
+
+    // On disk beside the parameters, which keep only their own keys.
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QJsonObject entry = QJsonDocument::fromJson(file.readAll())["instances"][0].toObject();
+    file.close();
+    QCOMPARE(entry["kind"].toString(), QStringLiteral("RSI"));
+    QVERIFY(!entry["parameters"].toObject().contains("objects"));
+    QCOMPARE(entry["objects"].toArray().size(), 2);
+
+    {
+        auto chart = makeChart();
+        ChartIndicators *indicators = chart->indicators();
+        ChartIndicatorInstances *instances = indicators->instances();
+        QCOMPARE(indicators->instanceIds().size(), 1);
+        const int rsi = indicators->instanceIds().first();
+        QCOMPARE(instances->objects(rsi), drawn);
+        const QList<QCPAbstractItem *> items = instances->objectItems(rsi);
+        QCOMPARE(items.size(), 2);
+        auto *trend = dynamic_cast<QCPItemLine *>(items.at(1));
+        QVERIFY(trend);
+        QCOMPARE(trend->start->coords().x(), 220.0);
+        QCOMPARE(trend->end->coords().x(), 260.0);
+        QCOMPARE(trend->clipAxisRect(), instances->pane(rsi));
+
+        // Gone with the instance, from the chart and from the file.
+        // The two lines, the pane's title and its level lines.
+        const int itemsGoing = 2 + 1 + instances->levelLines(rsi).size();
+        const int itemsBefore = chart->itemCount();
+        QVERIFY(indicators->removeInstance(rsi));
+        QCOMPARE(chart->itemCount(), itemsBefore - itemsGoing);
+        QVERIFY(instances->objects(rsi).isEmpty());
+        QVariant saved;
+        QCOMPARE(IndicatorInstancesFile::read(folder, IndicatorInstancesFile::fileName(symbol, 60), &saved),
+                 IndicatorInstancesFile::Read);
+        QVERIFY(saved.toList().isEmpty());
+    }
+    QDir(folder).removeRecursively();
+    m_manager->setAccount(0, QString());
+}

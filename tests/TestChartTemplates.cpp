@@ -123,7 +123,12 @@ void TestChartTemplates::templateCarriesTheLookAndNotTheChart()
     dashed.colour = 0x336699;
     dashed.width = 2;
     dashed.style = IndicatorPen::Dash;
-    QVERIFY(source->indicators()->addInstance("RSI", {{"period", 9}}, {dashed}) > 0);
+    const int sourceRsi = source->indicators()->addInstance("RSI", {{"period", 9}}, {dashed});
+    QVERIFY(sourceRsi > 0);
+    // A line drawn in its pane is the chart's drawing, not part of the look.
+    IndicatorInstances::PaneObject level;
+    level.points = {QPointF(0, 70)};
+    QVERIFY(source->indicators()->instances()->setObjects(sourceRsi, {level}));
     // The fixed Moving Average, tuned: it travels in its tuned form.
     QVERIFY(source->indicators()->instances()->add("Moving Average", {{"period", 30}}, {}, true) > 0);
     source->tradeLevels()->askLineAction()->setChecked(true);
@@ -147,7 +152,13 @@ void TestChartTemplates::templateCarriesTheLookAndNotTheChart()
         QCOMPARE(shown.isChecked(info.id), source->indicators()->visibility().isChecked(info.id));
     QVERIFY(shown.isChecked(IndicatorId::MovingAverage));
     QVERIFY(shown.isChecked(IndicatorId::Rsi));
-    QCOMPARE(target->indicators()->instancesValue(), source->indicators()->instancesValue());
+    QVariantList withoutLines = source->indicators()->instancesValue().toList();
+    QVERIFY(withoutLines.at(1).toMap().contains("objects"));
+    QVariantMap rsiEntry = withoutLines.at(1).toMap();
+    rsiEntry.remove("objects");
+    withoutLines[1] = rsiEntry;
+    QCOMPARE(target->indicators()->instancesValue(), QVariant(withoutLines));
+    QVERIFY(target->indicators()->instances()->objects(target->indicators()->instanceIds().at(1)).isEmpty());
     QCOMPARE(target->indicators()->instancesValue().toList().size(), 3);
     ChartIndicatorInstances *instances = target->indicators()->instances();
     const QPen pen = instances->graphs(target->indicators()->instanceIds().at(1)).first()->pen();

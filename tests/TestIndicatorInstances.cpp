@@ -123,6 +123,8 @@ private slots:
     void formingBarFollowsTicks();
     void savedFormRoundTrips();
     void linePensInTheSavedForm();
+    void drawnLinesInTheSavedForm_data();
+    void drawnLinesInTheSavedForm();
 };
 
 void TestIndicatorInstances::movingAverageMethods_data()
@@ -612,6 +614,64 @@ void TestIndicatorInstances::linePensInTheSavedForm()
     QCOMPARE(stochastic->pens.at(1).style, IndicatorPen::Solid);
     // The Stochastic Oscillator has no fixed indicator to stand for.
     QVERIFY(!stochastic->tunesFixed);
+}
+
+void TestIndicatorInstances::drawnLinesInTheSavedForm_data()
+{
+    QTest::addColumn<QVariant>("objects");
+    QTest::addColumn<int>("kept");
+    const QVariantMap level{{"type", "horizontal"}, {"value", 70.0}};
+    const QVariantMap trend{
+        {"type", "trend"},
+        {"points", QVariantList{QVariantList{1714953600.0, 30.0}, QVariantList{1715040000.0, 55.5}}}};
+    QTest::newRow("none, as saved before lines could be drawn") << QVariant() << 0;
+    QTest::newRow("both kinds") << QVariant(QVariantList{level, trend}) << 2;
+    QTest::newRow("not a list") << QVariant(QStringLiteral("lines")) << 0;
+    QTest::newRow("unknown type") << QVariant(
+                                         QVariantList{QVariantMap{{"type", "circle"}, {"value", 1.0}}, level})
+                                  << 1;
+    QTest::newRow("value as text") << QVariant(
+                                          QVariantList{QVariantMap{{"type", "horizontal"}, {"value", "70"}}})
+                                   << 0;
+    QTest::newRow("trend with one point")
+        << QVariant(
+               QVariantList{QVariantMap{{"type", "trend"}, {"points", QVariantList{QVariantList{1.0, 2.0}}}}})
+        << 0;
+    QTest::newRow("trend point not a pair")
+        << QVariant(
+               QVariantList{QVariantMap{{"type", "trend"},
+                                        {"points", QVariantList{QVariantList{1.0, 2.0}, QVariantList{3.0}}}},
+                            trend})
+        << 1;
+    QTest::newRow("not finite") << QVariant(
+                                       QVariantList{QVariantMap{{"type", "horizontal"}, {"value", kNaN}}})
+                                << 0;
+}
+
+// Lines drawn in an instance's pane are kept beside its parameters; ones that
+// do not read are dropped, the instance itself stays.
+void TestIndicatorInstances::drawnLinesInTheSavedForm()
+{
+    QFETCH(QVariant, objects);
+    QFETCH(int, kept);
+    QVariantMap entry{{"kind", "RSI"}, {"parameters", params({{"period", 9}})}};
+    if (objects.isValid())
+        entry.insert("objects", objects);
+    IndicatorInstances instances;
+    int refused = -1;
+    instances.fromVariant(QVariantList{entry}, &refused);
+    QCOMPARE(refused, 0);
+    QCOMPARE(instances.ids().size(), 1);
+    const IndicatorInstances::Instance *back = instances.find(instances.ids().first());
+    QCOMPARE(back->objects.size(), kept);
+    QVERIFY(!back->parameters.contains("objects"));
+
+    // What is kept is written back the same way, and nothing when there is nothing.
+    const QVariantMap saved = instances.toVariant().toList().first().toMap();
+    QCOMPARE(saved.contains("objects"), kept > 0);
+    IndicatorInstances again;
+    again.fromVariant(instances.toVariant());
+    QCOMPARE(again.find(again.ids().first())->objects, back->objects);
 }
 
 QTEST_GUILESS_MAIN(TestIndicatorInstances)

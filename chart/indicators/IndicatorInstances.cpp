@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+#include <cmath>
+
 namespace {
 IndicatorBars completedOf(const IndicatorBars &bars)
 {
@@ -49,6 +51,15 @@ bool IndicatorInstances::setTunesFixed(int id, bool tunes)
     if (!instance)
         return false;
     instance->tunesFixed = tunes;
+    return true;
+}
+
+bool IndicatorInstances::setObjects(int id, const QVector<PaneObject> &objects)
+{
+    Instance *instance = findMutable(id);
+    if (!instance)
+        return false;
+    instance->objects = objects;
     return true;
 }
 
@@ -229,6 +240,9 @@ QVariant IndicatorInstances::toVariant() const
         entry[QStringLiteral("lines")] = IndicatorParameters::pensValue(instance.pens);
         if (instance.tunesFixed)
             entry[QStringLiteral("tunesFixed")] = true;
+        // Beside the parameters: their check keeps only the keys it knows.
+        if (!instance.objects.isEmpty())
+            entry[QStringLiteral("objects")] = objectsValue(instance.objects);
         list.append(entry);
     }
     return list;
@@ -251,7 +265,69 @@ void IndicatorInstances::fromVariant(const QVariant &value, int *refused)
         IndicatorId fixed;
         setTunesFixed(id, entry.value(QStringLiteral("tunesFixed")).toBool() &&
                               IndicatorCatalog::fromMenuText(kind, &fixed));
+        setObjects(id, objectsFrom(entry.value(QStringLiteral("objects"))));
     }
     if (refused)
         *refused = bad;
+}
+
+QVariant IndicatorInstances::objectsValue(const QVector<PaneObject> &objects)
+{
+    QVariantList list;
+    for (const PaneObject &object : objects) {
+        QVariantMap entry;
+        if (object.kind == PaneObject::Horizontal) {
+            entry[QStringLiteral("type")] = QStringLiteral("horizontal");
+            entry[QStringLiteral("value")] = object.points.value(0).y();
+        } else {
+            entry[QStringLiteral("type")] = QStringLiteral("trend");
+            QVariantList points;
+            for (const QPointF &point : object.points)
+                points.append(QVariant(QVariantList{point.x(), point.y()}));
+            entry[QStringLiteral("points")] = points;
+        }
+        list.append(entry);
+    }
+    return list;
+}
+
+QVector<IndicatorInstances::PaneObject> IndicatorInstances::objectsFrom(const QVariant &value)
+{
+    const auto number = [](const QVariant &v, double *out) {
+        bool ok = false;
+        *out = v.toDouble(&ok);
+        return ok && std::isfinite(*out) && v.type() != QVariant::String;
+    };
+    QVector<PaneObject> out;
+    for (const QVariant &item : value.toList()) {
+        const QVariantMap entry = item.toMap();
+        const QString type = entry.value(QStringLiteral("type")).toString();
+        PaneObject object;
+        if (type == QLatin1String("horizontal")) {
+            double y = 0;
+            if (!number(entry.value(QStringLiteral("value")), &y))
+                continue;
+            object.kind = PaneObject::Horizontal;
+            object.points = {QPointF(0, y)};
+        } else if (type == QLatin1String("trend")) {
+            const QVariantList points = entry.value(QStringLiteral("points")).toList();
+            if (points.size() != 2)
+                continue;
+            object.kind = PaneObject::Trend;
+            for (const QVariant &point : points) {
+                const QVariantList xy = point.toList();
+                double x = 0;
+                double y = 0;
+                if (xy.size() != 2 || !number(xy.at(0), &x) || !number(xy.at(1), &y))
+                    break;
+                object.points.append(QPointF(x, y));
+            }
+            if (object.points.size() != 2)
+                continue;
+        } else {
+            continue;
+        }
+        out.append(object);
+    }
+    return out;
 }

@@ -19,6 +19,21 @@
 class IndicatorInstances
 {
 public:
+    // A line the trader drew in the instance's pane: a horizontal line at a
+    // value, or a trend line through two (time in seconds, value) points.
+    struct PaneObject
+    {
+        enum Kind
+        {
+            Horizontal,
+            Trend,
+        };
+        Kind kind = Horizontal;
+        QVector<QPointF> points; // one for a horizontal line (its x unused), two for a trend line
+
+        bool operator==(const PaneObject &o) const { return kind == o.kind && points == o.points; }
+    };
+
     struct Instance
     {
         int id = 0;
@@ -28,6 +43,7 @@ public:
         // Stands for the fixed indicator of its kind, tuned: shown while that
         // indicator's menu entry is checked, in its place.
         bool tunesFixed = false;
+        QVector<PaneObject> objects;
         InstanceLines lines;   // over the completed bars
         InstanceLines forming; // what the forming bar adds to them
         InstanceState state;
@@ -44,6 +60,7 @@ public:
     // Pens for the instance's lines; lines not given keep theirs.
     bool setPens(int id, const QVector<IndicatorPen> &pens);
     bool setTunesFixed(int id, bool tunes);
+    bool setObjects(int id, const QVector<PaneObject> &objects);
     // New parameters for an instance; false (and the reason) when refused.
     bool modify(int id, const QVariantMap &parameters, int barCount = 0, QString *error = nullptr);
     void clear();
@@ -62,13 +79,19 @@ public:
     // The lines of an instance as points, the forming bar's included.
     QVector<QVector<QPointF>> values(int id) const;
 
-    // [{"kind": ..., "parameters": {...}, "lines": [pens], "tunesFixed": true}, ...]
-    // in the order added ("tunesFixed" only when set): what a chart's file or
-    // template keeps. Entries without "lines" take the default pens.
+    // [{"kind": ..., "parameters": {...}, "lines": [pens], "tunesFixed": true,
+    //   "objects": [{"type": "horizontal", "value": v},
+    //               {"type": "trend", "points": [[time, value], [time, value]]}]}, ...]
+    // in the order added ("tunesFixed" and "objects" only when there are):
+    // what a chart's file or template keeps. Entries without "lines" take the
+    // default pens; objects that do not read are skipped.
     QVariant toVariant() const;
     // Replaces every instance; entries that do not check out are skipped and
     // counted in *refused.
     void fromVariant(const QVariant &value, int *refused = nullptr);
+
+    static QVariant objectsValue(const QVector<PaneObject> &objects);
+    static QVector<PaneObject> objectsFrom(const QVariant &value);
 
 private:
     Instance *findMutable(int id);

@@ -517,6 +517,10 @@
         <source>Fibonacci retracement: click where it starts.</source>
         <translation>تصحيح فيبوناتشي: انقر حيث يبدأ.</translation>
     </message>
+    <message>
+        <source>Lines can be drawn in the panes of tuned indicators only.</source>
+        <translation>لا يمكن رسم الخطوط إلا في ألواح المؤشرات المضبوطة.</translation>
+    </message>
 </context>
 <context>
     <name>ChartIndicatorListDialog</name>

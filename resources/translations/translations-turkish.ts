@@ -517,6 +517,10 @@
         <source>Fibonacci retracement: click where it starts.</source>
         <translation>Fibonacci düzeltmesi: başlangıç noktasına tıklayın.</translation>
     </message>
+    <message>
+        <source>Lines can be drawn in the panes of tuned indicators only.</source>
+        <translation>Çizgiler yalnızca ayarlanmış göstergelerin panellerine çizilebilir.</translation>
+    </message>
 </context>
 <context>
     <name>ChartIndicatorListDialog</name>
