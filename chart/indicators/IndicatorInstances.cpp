@@ -117,9 +117,12 @@ void IndicatorInstances::computeForming(Instance &instance, const IndicatorBars 
 
 void IndicatorInstances::recompute(const IndicatorBars &bars)
 {
+    // Lines over the same bars, of one instance or of several, share their keys.
+    InstanceKeys keys;
+    const IndicatorBars completed = completedOf(bars);
     for (Instance &instance : m_instances) {
-        InstanceFormulas::compute(instance.kind, instance.parameters, completedOf(bars), instance.lines,
-                                  &instance.state);
+        InstanceFormulas::compute(instance.kind, instance.parameters, completed, instance.lines, &instance.state,
+                                  &keys);
         computeForming(instance, bars);
     }
 }
@@ -127,8 +130,9 @@ void IndicatorInstances::recompute(const IndicatorBars &bars)
 void IndicatorInstances::recomputeOne(int id, const IndicatorBars &bars)
 {
     if (Instance *instance = findMutable(id)) {
+        InstanceKeys keys;
         InstanceFormulas::compute(instance->kind, instance->parameters, completedOf(bars), instance->lines,
-                                  &instance->state);
+                                  &instance->state, &keys);
         computeForming(*instance, bars);
     }
 }

@@ -81,13 +81,13 @@ double windowWeighted(const double *x, int first, int last)
     return s;
 }
 
-// The average of x by method, NaN where it has none. Running sums are summed
-// afresh every period bars, and whenever a bad price made them not finite, so
-// they neither drift nor stay poisoned.
-double movingAverage(const QString &method, int period, const double *x, int n, double *out)
+// The average of x by method for every bar from period - 1 on, into
+// out[0 ... n-period], NaN where it has none. Running sums are summed afresh
+// every period bars, and whenever a bad price made them not finite, so they
+// neither drift nor stay poisoned.
+double movingAverage(const QString &method, int period, const double *x, int n, double *averages)
 {
-    // Every bar from period - 1 on is written below.
-    std::fill(out, out + std::min(period - 1, n), kNaN);
+    double *out = averages - (period - 1); // indexed by bar below
     double last = kNaN;
     if (method == key("ema") || method == key("smma")) {
         const double a = method == key("ema") ? 2.0 / (period + 1) : 1.0 / period;
@@ -178,6 +178,49 @@ template <bool Higher> void windowExtremes(const double *x, int n, int width, do
     }
 }
 
+// Storage for count values of the line, written by the caller.
+double *valuesOf(InstanceLine &line, int count)
+{
+    line.values.resize(count);
+    return line.values.data();
+}
+
+// Keys shared with other lines are let go before the line writes its own, so
+// they are not copied first.
+void ownKeys(InstanceLine &line)
+{
+    if (!line.keys.isDetached())
+        line.keys = QVector<double>();
+}
+
+// The line's values, written for the bars from first on, cut to the finite
+// ones with their keys, as put() would have kept them. When all are finite, as
+// nearly always, the keys are the shared ones.
+void settle(InstanceLine &line, const IndicatorBars &b, int first, double shift, InstanceKeys *shared)
+{
+    const int count = line.values.size();
+    double *v = line.values.data();
+    bool finite = true;
+    for (int j = 0; j < count; ++j)
+        finite &= std::isfinite(v[j]);
+    if (finite && shared) {
+        line.keys = shared->of(b, first, shift);
+        return;
+    }
+    ownKeys(line);
+    line.keys.resize(count);
+    double *k = line.keys.data();
+    int kept = 0;
+    for (int j = 0; j < count; ++j) {
+        const double value = v[j];
+        k[kept] = b.key[first + j] + shift;
+        v[kept] = value;
+        kept += std::isfinite(value) ? 1 : 0;
+    }
+    line.keys.resize(kept);
+    line.values.resize(kept);
+}
+
 void put(InstanceLine &line, double k, double v)
 {
     if (std::isfinite(v)) {
@@ -194,6 +237,7 @@ class LineWriter
 public:
     LineWriter(InstanceLine &line, int capacity) : m_line(line)
     {
+        ownKeys(line);
         line.keys.resize(capacity);
         line.values.resize(capacity);
         m_keys = line.keys.data();
@@ -255,65 +299,80 @@ void reset(InstanceLines &out, int lines, int reserve)
 }
 
 void movingAverageLines(const QVariantMap &p, const IndicatorBars &b, InstanceLines &out,
-                        InstanceState *state)
+                        InstanceState *state, InstanceKeys *keys)
 {
     QVector<double> &x = scratch(0, b.count);
-    // Raw pointers: QVector's operator[] would check for sharing on every read.
-    double *ma = scratch(1, b.count).data();
     const double *prices = priceSeries(b, p.value(key("price")).toString(), x);
-    const double last =
-        movingAverage(p.value(key("method")).toString(), param(p, "period"), prices, b.count, ma);
-    if (state)
-        state->average = last;
-    const double shift = param(p, "shift");
-    out.resize(1);
-    LineWriter line(out[0], b.count);
     // The bars before the first full window have no average.
     const int first = std::min(param(p, "period") - 1, b.count);
-    line.putRun(b.key + first, shift, ma + first, 1.0, b.count - first);
-}
-
-void envelopes(const QVariantMap &p, const IndicatorBars &b, InstanceLines &out, InstanceState *state)
-{
-    QVector<double> &x = scratch(0, b.count);
-    // Raw pointers: QVector's operator[] would check for sharing on every read.
-    double *ma = scratch(1, b.count).data();
-    const double *prices = priceSeries(b, p.value(key("price")).toString(), x);
-    const double last =
-        movingAverage(p.value(key("method")).toString(), param(p, "period"), prices, b.count, ma);
+    out.resize(1);
+    // Averaged straight into the line.
+    const double last = movingAverage(p.value(key("method")).toString(), param(p, "period"), prices, b.count,
+                                      valuesOf(out[0], b.count - first));
     if (state)
         state->average = last;
+    settle(out[0], b, first, param(p, "shift"), keys);
+}
+
+void envelopes(const QVariantMap &p, const IndicatorBars &b, InstanceLines &out, InstanceState *state,
+               InstanceKeys *keys)
+{
+    QVector<double> &x = scratch(0, b.count);
+    const double *prices = priceSeries(b, p.value(key("price")).toString(), x);
     const double d = p.value(key("deviation")).toDouble() / 100;
     const double shift = param(p, "shift");
     out.resize(2);
     const int first = std::min(param(p, "period") - 1, b.count);
     const int count = b.count - first;
+    if (keys) {
+        // The average into the lower line, both bands from it.
+        double *lower = valuesOf(out[1], count);
+        const double last = movingAverage(p.value(key("method")).toString(), param(p, "period"), prices, b.count,
+                                          lower);
+        if (state)
+            state->average = last;
+        double *upper = valuesOf(out[0], count);
+        for (int j = 0; j < count; ++j) {
+            const double ma = lower[j];
+            upper[j] = ma * (1 + d);
+            lower[j] = ma * (1 - d);
+        }
+        settle(out[0], b, first, shift, keys);
+        settle(out[1], b, first, shift, keys);
+        return;
+    }
+    // Raw pointers: QVector's operator[] would check for sharing on every read.
+    double *ma = scratch(1, b.count).data() + first;
+    const double last =
+        movingAverage(p.value(key("method")).toString(), param(p, "period"), prices, b.count, ma);
+    if (state)
+        state->average = last;
     // Where every average is finite, as nearly always, both lines have their
     // points on the same bars and share one key vector.
     out[1].keys = QVector<double>();
     bool finite = true;
-    for (int i = first; i < b.count; ++i)
-        finite &= std::isfinite(ma[i] * (1 + d)) & std::isfinite(ma[i] * (1 - d));
+    for (int j = 0; j < count; ++j)
+        finite &= std::isfinite(ma[j] * (1 + d)) & std::isfinite(ma[j] * (1 - d));
     if (finite) {
         {
             LineWriter upper(out[0], b.count);
-            upper.putRun(b.key + first, shift, ma + first, 1 + d, count);
+            upper.putRun(b.key + first, shift, ma, 1 + d, count);
         }
         out[1].values.resize(count);
         double *lower = out[1].values.data();
         for (int j = 0; j < count; ++j)
-            lower[j] = ma[first + j] * (1 - d);
+            lower[j] = ma[j] * (1 - d);
         out[1].keys = out[0].keys;
         return;
     }
     LineWriter upper(out[0], b.count), lower(out[1], b.count);
-    upper.putRun(b.key + first, shift, ma + first, 1 + d, count);
-    lower.putRun(b.key + first, shift, ma + first, 1 - d, count);
+    upper.putRun(b.key + first, shift, ma, 1 + d, count);
+    lower.putRun(b.key + first, shift, ma, 1 - d, count);
 }
 
 // The mean and spread of each window from its running moments, in O(1) per
 // bar rather than a pass over the window.
-void bollinger(const QVariantMap &p, const IndicatorBars &b, InstanceLines &out)
+void bollinger(const QVariantMap &p, const IndicatorBars &b, InstanceLines &out, InstanceKeys *keys)
 {
     const int period = param(p, "period");
     const double deviation = p.value(key("deviation")).toDouble();
@@ -324,6 +383,39 @@ void bollinger(const QVariantMap &p, const IndicatorBars &b, InstanceLines &out)
     if (n < period) {
         reset(out, 3, 0);
         return;
+    }
+    if (keys) {
+        // The three lines straight into their values; when every point is
+        // finite, as nearly always, they take the shared keys.
+        out.resize(3);
+        const int count = n - period + 1;
+        double *middle = valuesOf(out[0], count), *upper = valuesOf(out[1], count),
+               *lower = valuesOf(out[2], count);
+        bool finite = true;
+        WindowMoments window(x, period);
+        const double inversePeriod = 1.0 / period;
+        auto bands = [&](int j) {
+            const double m = window.mean();
+            const double sd = std::sqrt(window.squaredDeviations() * inversePeriod);
+            const double up = m + deviation * sd, down = m - deviation * sd;
+            middle[j] = m;
+            upper[j] = up;
+            lower[j] = down;
+            finite &= std::isfinite(m) & std::isfinite(up) & std::isfinite(down);
+        };
+        for (int i = 0; i < period; ++i)
+            window.grow(i);
+        bands(0);
+        for (int i = period; i < n; ++i) {
+            window.slide(i);
+            bands(i - period + 1);
+        }
+        if (finite) {
+            for (InstanceLine &line : out)
+                line.keys = keys->of(b, period - 1, shift);
+            return;
+        }
+        // Some point is not: the lines as below.
     }
     // The three lines have their points on the same bars (unless a band
     // overflows), so they share one key vector: half the writing of three.
@@ -627,17 +719,31 @@ double priceAt(const IndicatorBars &b, const QString &price, int i)
 }
 } // namespace
 
+const QVector<double> &InstanceKeys::of(const IndicatorBars &bars, int first, double shift)
+{
+    for (const Entry &entry : qAsConst(m_entries)) {
+        if (entry.first == first && entry.shift == shift)
+            return entry.keys;
+    }
+    Entry entry{first, shift, QVector<double>(std::max(0, bars.count - first))};
+    double *k = entry.keys.data();
+    for (int j = 0; j < entry.keys.size(); ++j)
+        k[j] = bars.key[first + j] + shift;
+    m_entries.append(entry);
+    return m_entries.constLast().keys;
+}
+
 void InstanceFormulas::compute(const QString &kind, const QVariantMap &p, const IndicatorBars &bars,
-                               InstanceLines &out, InstanceState *state)
+                               InstanceLines &out, InstanceState *state, InstanceKeys *keys)
 {
     if (state)
         *state = InstanceState();
     if (kind == key("Moving Average"))
-        movingAverageLines(p, bars, out, state);
+        movingAverageLines(p, bars, out, state, keys);
     else if (kind == key("Envelopes"))
-        envelopes(p, bars, out, state);
+        envelopes(p, bars, out, state, keys);
     else if (kind == key("Bollinger"))
-        bollinger(p, bars, out);
+        bollinger(p, bars, out, keys);
     else if (kind == key("RSI"))
         rsi(p, bars, out, state);
     else if (kind == key("Stochastic Oscillator"))
@@ -699,10 +805,10 @@ bool InstanceFormulas::forming(const QString &kind, const QVariantMap &p, const 
         const double a = method == key("ema") ? 2.0 / (period + 1) : 1.0 / period;
         average = std::isfinite(x) ? state.average + a * (x - state.average) : kNaN;
     } else if (n == period) {
-        QVector<double> xs, ma(n);
+        QVector<double> xs, ma(n - period + 1);
         appliedPrice(bars, p.value(key("price")).toString(), xs);
         movingAverage(method, period, xs.constData(), n, ma.data());
-        average = ma[n - 1];
+        average = ma.last();
     }
     const double shifted = k + param(p, "shift");
     if (kind == key("Moving Average")) {

@@ -29,12 +29,33 @@ struct InstanceState
     double price = none; // the last finite applied price
 };
 
+// The key vectors of lines over one set of bars, by their first bar and
+// shift: lines that fall on the same bars share one vector instead of each
+// writing its own. Holds for the bars it was first given only.
+class InstanceKeys
+{
+public:
+    // keys[j] = bars.key[first + j] + shift for every bar from first on.
+    const QVector<double> &of(const IndicatorBars &bars, int first, double shift);
+
+private:
+    struct Entry
+    {
+        int first;
+        double shift;
+        QVector<double> keys;
+    };
+    QVector<Entry> m_entries;
+};
+
 // The indicators with parameters (checked by IndicatorParameters::check), each
 // written from its textbook definition. Kinds without parameters of their own
 // use the fixed formulas. Points that would not be finite are left out.
 namespace InstanceFormulas {
+// keys, when given, lends the lines shared key vectors; it must have seen no
+// other bars.
 void compute(const QString &kind, const QVariantMap &parameters, const IndicatorBars &bars,
-             InstanceLines &out, InstanceState *state = nullptr);
+             InstanceLines &out, InstanceState *state = nullptr, InstanceKeys *keys = nullptr);
 
 // The points the last bar of `bars` (the forming one) adds to `completed`, the
 // lines of all bars before it with their state: one step of the recursive
