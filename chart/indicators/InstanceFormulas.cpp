@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -193,6 +195,20 @@ void ownKeys(InstanceLine &line)
         line.keys = QVector<double>();
 }
 
+// Whether all of v[0 ... count-1] are finite. On the bits, so the loop
+// vectorises: an exponent of all ones (infinity or NaN) carries into the top bit.
+bool allFinite(const double *v, int count)
+{
+    constexpr std::uint64_t exponent = 0x7ff0000000000000ULL, carry = 0x0010000000000000ULL;
+    std::uint64_t bad = 0;
+    for (int j = 0; j < count; ++j) {
+        std::uint64_t bits;
+        std::memcpy(&bits, v + j, sizeof bits);
+        bad |= (bits & exponent) + carry;
+    }
+    return (bad >> 63) == 0;
+}
+
 // The line's values, written for the bars from first on, cut to the finite
 // ones with their keys, as put() would have kept them. When all are finite, as
 // nearly always, the keys are the shared ones.
@@ -200,10 +216,7 @@ void settle(InstanceLine &line, const IndicatorBars &b, int first, double shift,
 {
     const int count = line.values.size();
     double *v = line.values.data();
-    bool finite = true;
-    for (int j = 0; j < count; ++j)
-        finite &= std::isfinite(v[j]);
-    if (finite && shared) {
+    if (shared && allFinite(v, count)) {
         line.keys = shared->of(b, first, shift);
         return;
     }
@@ -284,6 +297,21 @@ private:
     double *m_values;
     int m_count = 0;
 };
+
+// The line of values[j] at bars first + j (shifted), the finite ones kept:
+// with the shared keys when given.
+void emitLine(InstanceLine &line, const IndicatorBars &b, int first, double shift, const double *values,
+              InstanceKeys *keys)
+{
+    const int count = std::max(0, b.count - first);
+    if (keys) {
+        std::copy(values, values + count, valuesOf(line, count));
+        settle(line, b, first, shift, keys);
+        return;
+    }
+    LineWriter writer(line, count);
+    writer.putRun(b.key + first, shift, values, 1.0, count);
+}
 
 void reset(InstanceLines &out, int lines, int reserve)
 {
@@ -534,14 +562,14 @@ void rsi(const QVariantMap &p, const IndicatorBars &b, InstanceLines &out, Insta
     }
 }
 
-void stochastic(const QVariantMap &p, const IndicatorBars &b, InstanceLines &out)
+void stochastic(const QVariantMap &p, const IndicatorBars &b, InstanceLines &out, InstanceKeys *keys)
 {
     const int k = param(p, "k"), d = param(p, "d"), slowing = param(p, "slowing");
     const int n = b.count;
     out.resize(2);
     // Raw pointers: QVector's operator[] would check for sharing on every write.
     double *above = scratch(0, n).data(), *range = scratch(1, n).data(), *percentK = scratch(2, n).data();
-    LineWriter kLine(out[0], n), dLine(out[1], n);
+    double *percentD = scratch(4, n).data();
     if (k <= 8) {
         // A few bars: a pass over each window costs less than the folds' passes.
         for (int i = k - 1; i < n; ++i) {
@@ -580,7 +608,6 @@ void stochastic(const QVariantMap &p, const IndicatorBars &b, InstanceLines &out
         }
         // A window without range has no place in it to be.
         percentK[i] = r > 0 && std::isfinite(a) ? 100 * a / r : kNaN;
-        kLine.put(b.key[i], percentK[i]);
     }
     // The same for the sum over d, which a %K without a value makes NaN
     // until it has left the window.
@@ -593,8 +620,11 @@ void stochastic(const QVariantMap &p, const IndicatorBars &b, InstanceLines &out
         } else {
             s += percentK[i] - percentK[i - d];
         }
-        dLine.put(b.key[i], s / d);
+        percentD[i] = s / d;
     }
+    const int firstK = std::min(k + slowing - 2, n), firstD = std::min(k + slowing + d - 3, n);
+    emitLine(out[0], b, firstK, 0, percentK + firstK, keys);
+    emitLine(out[1], b, firstD, 0, percentD + firstD, keys);
 }
 
 // mid[i] = the middle of the range over the window of `width` ending at bar
@@ -608,11 +638,34 @@ void windowMidpoints(const IndicatorBars &b, int width, double *mid, double *low
         mid[i] = i >= width - 1 ? (mid[i] + lowest[i]) / 2 : kNaN;
 }
 
-void ichimoku(const QVariantMap &p, const IndicatorBars &b, InstanceLines &out)
+void ichimoku(const QVariantMap &p, const IndicatorBars &b, InstanceLines &out, InstanceKeys *keys)
 {
     const int tenkan = param(p, "tenkan"), kijun = param(p, "kijun"), senkou = param(p, "senkou");
     const int n = b.count;
     out.resize(5);
+    if (keys) {
+        double *lowest = scratch(0, n).data(), *tail = scratch(1, n).data();
+        double *tenkanMid = scratch(2, n).data(), *kijunMid = scratch(3, n).data();
+        windowMidpoints(b, tenkan, tenkanMid, lowest, tail);
+        windowMidpoints(b, kijun, kijunMid, lowest, tail);
+        // Each line from the first bar it can have a point on; the cloud is
+        // drawn kijun bars ahead, the close kijun bars behind.
+        auto line = [&](int k, int first, double shift, auto value) {
+            first = std::min(first, n);
+            double *v = valuesOf(out[k], n - first);
+            for (int i = first; i < n; ++i)
+                v[i - first] = value(i);
+            settle(out[k], b, first, shift, keys);
+        };
+        line(0, tenkan - 1, 0, [&](int i) { return tenkanMid[i]; });
+        line(1, kijun - 1, 0, [&](int i) { return kijunMid[i]; });
+        line(2, std::max(tenkan, kijun) - 1, kijun, [&](int i) { return (tenkanMid[i] + kijunMid[i]) / 2; });
+        line(4, 0, -kijun, [&](int i) { return b.close[i]; });
+        double *senkouMid = scratch(4, n).data();
+        windowMidpoints(b, senkou, senkouMid, lowest, tail);
+        line(3, senkou - 1, kijun, [&](int i) { return senkouMid[i]; });
+        return;
+    }
     LineWriter tenkanLine(out[0], n), kijunLine(out[1], n), spanA(out[2], n), spanB(out[3], n),
         chikou(out[4], n);
     double *lowest = scratch(0, n).data(), *tail = scratch(1, n).data();
@@ -747,9 +800,9 @@ void InstanceFormulas::compute(const QString &kind, const QVariantMap &p, const 
     else if (kind == key("RSI"))
         rsi(p, bars, out, state);
     else if (kind == key("Stochastic Oscillator"))
-        stochastic(p, bars, out);
+        stochastic(p, bars, out, keys);
     else if (kind == key("Ichimoku Kinko Hyo"))
-        ichimoku(p, bars, out);
+        ichimoku(p, bars, out, keys);
     else if (kind == key("Fractals"))
         fractals(bars, out);
     else
