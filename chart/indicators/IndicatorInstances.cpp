@@ -117,12 +117,19 @@ void IndicatorInstances::computeForming(Instance &instance, const IndicatorBars 
 
 void IndicatorInstances::recompute(const IndicatorBars &bars)
 {
-    // Lines over the same bars, of one instance or of several, share their keys.
-    InstanceKeys keys;
+    // Lines over the same bars, of one instance or of several, share their
+    // keys. The lines let go of the last ones so they are rewritten in place.
+    for (Instance &instance : m_instances) {
+        for (InstanceLine &line : instance.lines) {
+            if (!line.keys.isDetached())
+                line.keys = QVector<double>();
+        }
+    }
+    m_keys.restart();
     const IndicatorBars completed = completedOf(bars);
     for (Instance &instance : m_instances) {
         InstanceFormulas::compute(instance.kind, instance.parameters, completed, instance.lines, &instance.state,
-                                  &keys);
+                                  &m_keys);
         computeForming(instance, bars);
     }
 }

@@ -774,16 +774,55 @@ double priceAt(const IndicatorBars &b, const QString &price, int i)
 
 const QVector<double> &InstanceKeys::of(const IndicatorBars &bars, int first, double shift)
 {
-    for (const Entry &entry : qAsConst(m_entries)) {
-        if (entry.first == first && entry.shift == shift)
+    Entry *reuse = nullptr;
+    for (Entry &entry : m_entries) {
+        const bool same = entry.first == first && entry.shift == shift;
+        if (same && entry.current)
             return entry.keys;
+        if (!entry.current && entry.keys.isDetached() && (!reuse || same))
+            reuse = &entry;
     }
-    Entry entry{first, shift, QVector<double>(std::max(0, bars.count - first))};
-    double *k = entry.keys.data();
-    for (int j = 0; j < entry.keys.size(); ++j)
+    if (!reuse) {
+        m_entries.append(Entry{first, shift, QVector<double>(), false});
+        reuse = &m_entries.last();
+    }
+    const int count = std::max(0, bars.count - first);
+    const bool sameBars = reuse->first == first && reuse->shift == shift;
+    reuse->first = first;
+    reuse->shift = shift;
+    reuse->current = true;
+    QVector<double> &keys = reuse->keys;
+    const int before = sameBars ? std::min(keys.size(), count) : 0;
+    // Room for the bars still to come, so a new bar does not move them all.
+    if (keys.capacity() < count)
+        keys.reserve(count + count / 8 + 64);
+    keys.resize(count);
+    double *k = keys.data();
+    // The keys of bars already there rarely change: compared (as bits, so
+    // -0 and 0 stay apart, in a loop that vectorises), written only when
+    // one of them differs, the new bars' always.
+    std::uint64_t differ = 0;
+    for (int j = 0; j < before; ++j) {
+        const double want = bars.key[first + j] + shift;
+        std::uint64_t have, next;
+        std::memcpy(&have, k + j, sizeof have);
+        std::memcpy(&next, &want, sizeof next);
+        differ |= have ^ next;
+    }
+    for (int j = differ ? 0 : before; j < count; ++j)
         k[j] = bars.key[first + j] + shift;
-    m_entries.append(entry);
-    return m_entries.constLast().keys;
+    return keys;
+}
+
+void InstanceKeys::restart()
+{
+    // Vectors left over from the round before last go.
+    for (int j = m_entries.size() - 1; j >= 0; --j) {
+        if (!m_entries.at(j).current)
+            m_entries.remove(j);
+    }
+    for (Entry &entry : m_entries)
+        entry.current = false;
 }
 
 void InstanceFormulas::compute(const QString &kind, const QVariantMap &p, const IndicatorBars &bars,

@@ -31,12 +31,15 @@ struct InstanceState
 
 // The key vectors of lines over one set of bars, by their first bar and
 // shift: lines that fall on the same bars share one vector instead of each
-// writing its own. Holds for the bars it was first given only.
+// writing its own. Between two restarts it holds for one set of bars only.
 class InstanceKeys
 {
 public:
     // keys[j] = bars.key[first + j] + shift for every bar from first on.
     const QVector<double> &of(const IndicatorBars &bars, int first, double shift);
+    // For new bars: the vectors are kept (those of the last round) and
+    // rewritten where no line holds them any more.
+    void restart();
 
 private:
     struct Entry
@@ -44,6 +47,7 @@ private:
         int first;
         double shift;
         QVector<double> keys;
+        bool current;
     };
     QVector<Entry> m_entries;
 };
