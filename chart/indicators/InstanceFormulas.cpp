@@ -523,37 +523,50 @@ double rsiValue(double gain, double loss)
 
 // Wilder's: the first averages are plain means of the first period changes,
 // later ones smoothed by 1/period.
-void rsi(const QVariantMap &p, const IndicatorBars &b, InstanceLines &out, InstanceState *state)
+void rsi(const QVariantMap &p, const IndicatorBars &b, InstanceLines &out, InstanceState *state,
+         InstanceKeys *keys)
 {
     const int period = param(p, "period");
     QVector<double> &applied = scratch(0, b.count);
     const double *x = priceSeries(b, p.value(key("price")).toString(), applied);
     out.resize(1);
-    LineWriter line(out[0], b.count);
     double gain = 0, loss = 0, previous = kNaN;
     int changes = 0;
-    for (int i = 0; i < b.count; ++i) {
-        if (!std::isfinite(x[i]))
-            continue;
-        if (std::isfinite(previous)) {
-            const double d = x[i] - previous;
-            const double g = d > 0 ? d : 0, l = d < 0 ? -d : 0;
-            ++changes;
-            if (changes <= period) {
-                gain += g;
-                loss += l;
-                if (changes == period) {
-                    gain /= period;
-                    loss /= period;
+    auto run = [&](auto put) {
+        for (int i = 0; i < b.count; ++i) {
+            if (!std::isfinite(x[i]))
+                continue;
+            if (std::isfinite(previous)) {
+                const double d = x[i] - previous;
+                const double g = d > 0 ? d : 0, l = d < 0 ? -d : 0;
+                ++changes;
+                if (changes <= period) {
+                    gain += g;
+                    loss += l;
+                    if (changes == period) {
+                        gain /= period;
+                        loss /= period;
+                    }
+                } else {
+                    gain = wilder(gain, g, period);
+                    loss = wilder(loss, l, period);
                 }
-            } else {
-                gain = wilder(gain, g, period);
-                loss = wilder(loss, l, period);
+                if (changes >= period)
+                    put(i, rsiValue(gain, loss));
             }
-            if (changes >= period)
-                line.put(b.key[i], rsiValue(gain, loss));
+            previous = x[i];
         }
-        previous = x[i];
+    };
+    if (keys && allFinite(x, b.count)) {
+        // Every price finite: a point on every bar from period on, written
+        // straight into the line.
+        const int first = std::min(period, b.count);
+        double *values = valuesOf(out[0], b.count - first);
+        run([&](int i, double v) { values[i - first] = v; });
+        settle(out[0], b, first, 0, keys);
+    } else {
+        LineWriter line(out[0], b.count);
+        run([&](int i, double v) { line.put(b.key[i], v); });
     }
     if (state) {
         state->gain = changes >= period ? gain : kNaN;
@@ -691,14 +704,43 @@ void ichimoku(const QVariantMap &p, const IndicatorBars &b, InstanceLines &out, 
 void fractals(const IndicatorBars &b, InstanceLines &out)
 {
     const int n = b.count;
-    reset(out, 2, 0);
+    out.resize(2);
     const double *H = b.high, *L = b.low;
+    // Without branches on the prices, which would mispredict half the time:
+    // counted first, so the lines are sized once, then written.
+    auto isHigh = [&](int i) {
+        return (H[i] > H[i - 1]) & (H[i] > H[i - 2]) & (H[i] > H[i + 1]) & (H[i] > H[i + 2]) & std::isfinite(H[i]);
+    };
+    auto isLow = [&](int i) {
+        return (L[i] < L[i - 1]) & (L[i] < L[i - 2]) & (L[i] < L[i + 1]) & (L[i] < L[i + 2]) & std::isfinite(L[i]);
+    };
+    int highs = 0, lows = 0;
     for (int i = 2; i + 2 < n; ++i) {
-        if (H[i] > H[i - 1] && H[i] > H[i - 2] && H[i] > H[i + 1] && H[i] > H[i + 2])
-            put(out[0], b.key[i], H[i]);
-        if (L[i] < L[i - 1] && L[i] < L[i - 2] && L[i] < L[i + 1] && L[i] < L[i + 2])
-            put(out[1], b.key[i], L[i]);
+        highs += isHigh(i) ? 1 : 0;
+        lows += isLow(i) ? 1 : 0;
     }
+    // One more than kept: the bar after the last point is written too.
+    for (InstanceLine &line : out)
+        ownKeys(line);
+    out[0].keys.resize(highs + 1);
+    out[0].values.resize(highs + 1);
+    out[1].keys.resize(lows + 1);
+    out[1].values.resize(lows + 1);
+    double *highKeys = out[0].keys.data(), *highValues = out[0].values.data();
+    double *lowKeys = out[1].keys.data(), *lowValues = out[1].values.data();
+    int h = 0, l = 0;
+    for (int i = 2; i + 2 < n; ++i) {
+        highKeys[h] = b.key[i];
+        highValues[h] = H[i];
+        h += isHigh(i) ? 1 : 0;
+        lowKeys[l] = b.key[i];
+        lowValues[l] = L[i];
+        l += isLow(i) ? 1 : 0;
+    }
+    out[0].keys.resize(highs);
+    out[0].values.resize(highs);
+    out[1].keys.resize(lows);
+    out[1].values.resize(lows);
 }
 
 void fixed(const QString &kind, const IndicatorBars &b, InstanceLines &out)
@@ -837,7 +879,7 @@ void InstanceFormulas::compute(const QString &kind, const QVariantMap &p, const 
     else if (kind == key("Bollinger"))
         bollinger(p, bars, out, keys);
     else if (kind == key("RSI"))
-        rsi(p, bars, out, state);
+        rsi(p, bars, out, state, keys);
     else if (kind == key("Stochastic Oscillator"))
         stochastic(p, bars, out, keys);
     else if (kind == key("Ichimoku Kinko Hyo"))
