@@ -816,6 +816,8 @@ double priceAt(const IndicatorBars &b, const QString &price, int i)
 
 const QVector<double> &InstanceKeys::of(const IndicatorBars &bars, int first, double shift)
 {
+    // Every round notes its bars, whether or not a vector is rewritten.
+    const int unchanged = unchangedKeys(bars);
     Entry *reuse = nullptr;
     for (Entry &entry : m_entries) {
         const bool same = entry.first == first && entry.shift == shift;
@@ -834,30 +836,50 @@ const QVector<double> &InstanceKeys::of(const IndicatorBars &bars, int first, do
     reuse->shift = shift;
     reuse->current = true;
     QVector<double> &keys = reuse->keys;
-    const int before = sameBars ? std::min(keys.size(), count) : 0;
+    // The keys of bars that did not change are still right.
+    const int valid = sameBars ? std::max(0, std::min(keys.size(), unchanged - first)) : 0;
     // Room for the bars still to come, so a new bar does not move them all.
     if (keys.capacity() < count)
         keys.reserve(count + count / 8 + 64);
     keys.resize(count);
     double *k = keys.data();
-    // The keys of bars already there rarely change: compared (as bits, so
-    // -0 and 0 stay apart, in a loop that vectorises), written only when
-    // one of them differs, the new bars' always.
-    std::uint64_t differ = 0;
-    for (int j = 0; j < before; ++j) {
-        const double want = bars.key[first + j] + shift;
-        std::uint64_t have, next;
-        std::memcpy(&have, k + j, sizeof have);
-        std::memcpy(&next, &want, sizeof next);
-        differ |= have ^ next;
-    }
-    for (int j = differ ? 0 : before; j < count; ++j)
+    for (int j = valid; j < count; ++j)
         k[j] = bars.key[first + j] + shift;
     return keys;
 }
 
+int InstanceKeys::unchangedKeys(const IndicatorBars &bars)
+{
+    if (m_unchanged >= 0)
+        return m_unchanged;
+    // Compared as bits (so -0 and 0 stay apart), a block at a time in a loop
+    // that vectorises, up to the first block with a difference.
+    const int before = std::min(m_barKeys.size(), bars.count);
+    const double *old = m_barKeys.constData();
+    constexpr int block = 512;
+    int same = 0;
+    while (same < before) {
+        const int end = std::min(same + block, before);
+        std::uint64_t differ = 0;
+        for (int j = same; j < end; ++j) {
+            std::uint64_t a, b;
+            std::memcpy(&a, old + j, sizeof a);
+            std::memcpy(&b, bars.key + j, sizeof b);
+            differ |= a ^ b;
+        }
+        if (differ)
+            break;
+        same = end;
+    }
+    m_barKeys.resize(bars.count);
+    std::copy(bars.key + same, bars.key + bars.count, m_barKeys.data() + same);
+    m_unchanged = same;
+    return same;
+}
+
 void InstanceKeys::restart()
 {
+    m_unchanged = -1;
     // Vectors left over from the round before last go.
     for (int j = m_entries.size() - 1; j >= 0; --j) {
         if (!m_entries.at(j).current)

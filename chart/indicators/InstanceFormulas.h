@@ -42,6 +42,9 @@ public:
     void restart();
 
 private:
+    // How many of the bars' keys are as they were in the last round.
+    int unchangedKeys(const IndicatorBars &bars);
+
     struct Entry
     {
         int first;
@@ -50,6 +53,8 @@ private:
         bool current;
     };
     QVector<Entry> m_entries;
+    QVector<double> m_barKeys; // the bars' keys of the last round
+    int m_unchanged = -1;      // unchangedKeys() of this round, -1 before it is known
 };
 
 // The indicators with parameters (checked by IndicatorParameters::check), each
