@@ -86,11 +86,13 @@ double windowWeighted(const double *x, int first, int last)
 // The average of x by method for every bar from period - 1 on, into
 // out[0 ... n-period], NaN where it has none. Running sums are summed afresh
 // every period bars, and whenever a bad price made them not finite, so they
-// neither drift nor stay poisoned.
-double movingAverage(const QString &method, int period, const double *x, int n, double *averages)
+// neither drift nor stay poisoned. *finiteAll: whether every average is finite.
+double movingAverage(const QString &method, int period, const double *x, int n, double *averages,
+                     bool *finiteAll = nullptr)
 {
     double *out = averages - (period - 1); // indexed by bar below
     double last = kNaN;
+    bool every = true;
     if (method == key("ema") || method == key("smma")) {
         const double a = method == key("ema") ? 2.0 / (period + 1) : 1.0 / period;
         double v = kNaN;
@@ -101,12 +103,16 @@ double movingAverage(const QString &method, int period, const double *x, int n, 
                 v += a * (x[i] - v);
             } else {
                 out[i] = kNaN;
+                every = false;
                 continue;
             }
             const bool finite = std::isfinite(v);
             out[i] = finite ? v : kNaN;
             last = finite ? v : last;
+            every &= finite;
         }
+        if (finiteAll)
+            *finiteAll = every;
         return last;
     }
     const bool weighted = method == key("lwma");
@@ -129,7 +135,10 @@ double movingAverage(const QString &method, int period, const double *x, int n, 
         const bool finite = std::isfinite(v);
         out[i] = finite ? v : kNaN;
         last = finite ? v : last;
+        every &= finite;
     }
+    if (finiteAll)
+        *finiteAll = every;
     return last;
 }
 
@@ -195,28 +204,40 @@ void ownKeys(InstanceLine &line)
         line.keys = QVector<double>();
 }
 
-// Whether all of v[0 ... count-1] are finite. On the bits, so the loop
-// vectorises: an exponent of all ones (infinity or NaN) carries into the top bit.
-bool allFinite(const double *v, int count)
+// The top bit set when v is not finite. On the bits, so loops that OR these
+// vectorise: an exponent of all ones (infinity or NaN) carries into the top bit.
+std::uint64_t notFinite(double v)
 {
     constexpr std::uint64_t exponent = 0x7ff0000000000000ULL, carry = 0x0010000000000000ULL;
+    std::uint64_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    return (bits & exponent) + carry;
+}
+
+bool finiteBits(std::uint64_t orOfNotFinite)
+{
+    return (orOfNotFinite >> 63) == 0;
+}
+
+// Whether all of v[0 ... count-1] are finite.
+bool allFinite(const double *v, int count)
+{
     std::uint64_t bad = 0;
-    for (int j = 0; j < count; ++j) {
-        std::uint64_t bits;
-        std::memcpy(&bits, v + j, sizeof bits);
-        bad |= (bits & exponent) + carry;
-    }
-    return (bad >> 63) == 0;
+    for (int j = 0; j < count; ++j)
+        bad |= notFinite(v[j]);
+    return finiteBits(bad);
 }
 
 // The line's values, written for the bars from first on, cut to the finite
-// ones with their keys, as put() would have kept them. When all are finite, as
-// nearly always, the keys are the shared ones.
-void settle(InstanceLine &line, const IndicatorBars &b, int first, double shift, InstanceKeys *shared)
+// ones with their keys, as put() would have kept them. When all are finite
+// (finite: as the writer of the values saw), as nearly always, the keys are
+// the shared ones.
+void settle(InstanceLine &line, const IndicatorBars &b, int first, double shift, InstanceKeys *shared,
+            bool finite)
 {
     const int count = line.values.size();
     double *v = line.values.data();
-    if (shared && allFinite(v, count)) {
+    if (shared && finite) {
         line.keys = shared->of(b, first, shift);
         return;
     }
@@ -305,8 +326,13 @@ void emitLine(InstanceLine &line, const IndicatorBars &b, int first, double shif
 {
     const int count = std::max(0, b.count - first);
     if (keys) {
-        std::copy(values, values + count, valuesOf(line, count));
-        settle(line, b, first, shift, keys);
+        double *v = valuesOf(line, count);
+        std::uint64_t bad = 0;
+        for (int j = 0; j < count; ++j) {
+            v[j] = values[j];
+            bad |= notFinite(values[j]);
+        }
+        settle(line, b, first, shift, keys, finiteBits(bad));
         return;
     }
     LineWriter writer(line, count);
@@ -335,11 +361,12 @@ void movingAverageLines(const QVariantMap &p, const IndicatorBars &b, InstanceLi
     const int first = std::min(param(p, "period") - 1, b.count);
     out.resize(1);
     // Averaged straight into the line.
+    bool finite = true;
     const double last = movingAverage(p.value(key("method")).toString(), param(p, "period"), prices, b.count,
-                                      valuesOf(out[0], b.count - first));
+                                      valuesOf(out[0], b.count - first), &finite);
     if (state)
         state->average = last;
-    settle(out[0], b, first, param(p, "shift"), keys);
+    settle(out[0], b, first, param(p, "shift"), keys, finite);
 }
 
 void envelopes(const QVariantMap &p, const IndicatorBars &b, InstanceLines &out, InstanceState *state,
@@ -360,13 +387,16 @@ void envelopes(const QVariantMap &p, const IndicatorBars &b, InstanceLines &out,
         if (state)
             state->average = last;
         double *upper = valuesOf(out[0], count);
+        std::uint64_t upperBad = 0, lowerBad = 0;
         for (int j = 0; j < count; ++j) {
             const double ma = lower[j];
             upper[j] = ma * (1 + d);
             lower[j] = ma * (1 - d);
+            upperBad |= notFinite(upper[j]);
+            lowerBad |= notFinite(lower[j]);
         }
-        settle(out[0], b, first, shift, keys);
-        settle(out[1], b, first, shift, keys);
+        settle(out[0], b, first, shift, keys, finiteBits(upperBad));
+        settle(out[1], b, first, shift, keys, finiteBits(lowerBad));
         return;
     }
     // Raw pointers: QVector's operator[] would check for sharing on every read.
@@ -562,8 +592,12 @@ void rsi(const QVariantMap &p, const IndicatorBars &b, InstanceLines &out, Insta
         // straight into the line.
         const int first = std::min(period, b.count);
         double *values = valuesOf(out[0], b.count - first);
-        run([&](int i, double v) { values[i - first] = v; });
-        settle(out[0], b, first, 0, keys);
+        std::uint64_t bad = 0;
+        run([&](int i, double v) {
+            values[i - first] = v;
+            bad |= notFinite(v);
+        });
+        settle(out[0], b, first, 0, keys, finiteBits(bad));
     } else {
         LineWriter line(out[0], b.count);
         run([&](int i, double v) { line.put(b.key[i], v); });
@@ -666,9 +700,12 @@ void ichimoku(const QVariantMap &p, const IndicatorBars &b, InstanceLines &out, 
         auto line = [&](int k, int first, double shift, auto value) {
             first = std::min(first, n);
             double *v = valuesOf(out[k], n - first);
-            for (int i = first; i < n; ++i)
+            std::uint64_t bad = 0;
+            for (int i = first; i < n; ++i) {
                 v[i - first] = value(i);
-            settle(out[k], b, first, shift, keys);
+                bad |= notFinite(v[i - first]);
+            }
+            settle(out[k], b, first, shift, keys, finiteBits(bad));
         };
         line(0, tenkan - 1, 0, [&](int i) { return tenkanMid[i]; });
         line(1, kijun - 1, 0, [&](int i) { return kijunMid[i]; });
