@@ -125,11 +125,11 @@ void IndicatorInstances::recompute(const IndicatorBars &bars)
                 line.keys = QVector<double>();
         }
     }
-    m_keys.restart();
+    m_shared.restart();
     const IndicatorBars completed = completedOf(bars);
     for (Instance &instance : m_instances) {
         InstanceFormulas::compute(instance.kind, instance.parameters, completed, instance.lines, &instance.state,
-                                  &m_keys);
+                                  &m_shared);
         computeForming(instance, bars);
     }
 }
@@ -137,7 +137,7 @@ void IndicatorInstances::recompute(const IndicatorBars &bars)
 void IndicatorInstances::recomputeOne(int id, const IndicatorBars &bars)
 {
     if (Instance *instance = findMutable(id)) {
-        InstanceKeys keys;
+        InstanceShared keys;
         InstanceFormulas::compute(instance->kind, instance->parameters, completedOf(bars), instance->lines,
                                   &instance->state, &keys);
         computeForming(*instance, bars);

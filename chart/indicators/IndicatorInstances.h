@@ -69,6 +69,6 @@ private:
     static void computeForming(Instance &instance, const IndicatorBars &bars);
 
     QVector<Instance> m_instances;
-    InstanceKeys m_keys; // the lines' shared keys, kept for the next recompute
+    InstanceShared m_shared; // shared keys and prices, kept for the next recompute
     int m_nextId = 1;
 };

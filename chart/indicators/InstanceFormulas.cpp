@@ -53,7 +53,8 @@ void appliedPrice(const IndicatorBars &b, const QString &price, QVector<double> 
 
 // The applied price as an array: the bars' own for open, high, low and close,
 // else computed into x.
-const double *priceSeries(const IndicatorBars &b, const QString &price, QVector<double> &x)
+const double *priceSeries(const IndicatorBars &b, const QString &price, QVector<double> &x,
+                          InstanceShared *shared = nullptr)
 {
     if (price == key("open"))
         return b.open;
@@ -63,6 +64,8 @@ const double *priceSeries(const IndicatorBars &b, const QString &price, QVector<
         return b.low;
     if (price != key("median") && price != key("typical") && price != key("weighted"))
         return b.close;
+    if (shared)
+        return shared->prices(b, price);
     appliedPrice(b, price, x);
     return x.constData();
 }
@@ -232,7 +235,7 @@ bool allFinite(const double *v, int count)
 // ones with their keys, as put() would have kept them. When all are finite
 // (finite: as the writer of the values saw), as nearly always, the keys are
 // the shared ones.
-void settle(InstanceLine &line, const IndicatorBars &b, int first, double shift, InstanceKeys *shared,
+void settle(InstanceLine &line, const IndicatorBars &b, int first, double shift, InstanceShared *shared,
             bool finite)
 {
     const int count = line.values.size();
@@ -322,7 +325,7 @@ private:
 // The line of values[j] at bars first + j (shifted), the finite ones kept:
 // with the shared keys when given.
 void emitLine(InstanceLine &line, const IndicatorBars &b, int first, double shift, const double *values,
-              InstanceKeys *keys)
+              InstanceShared *keys)
 {
     const int count = std::max(0, b.count - first);
     if (keys) {
@@ -353,10 +356,10 @@ void reset(InstanceLines &out, int lines, int reserve)
 }
 
 void movingAverageLines(const QVariantMap &p, const IndicatorBars &b, InstanceLines &out,
-                        InstanceState *state, InstanceKeys *keys)
+                        InstanceState *state, InstanceShared *keys)
 {
     QVector<double> &x = scratch(0, b.count);
-    const double *prices = priceSeries(b, p.value(key("price")).toString(), x);
+    const double *prices = priceSeries(b, p.value(key("price")).toString(), x, keys);
     // The bars before the first full window have no average.
     const int first = std::min(param(p, "period") - 1, b.count);
     out.resize(1);
@@ -370,10 +373,10 @@ void movingAverageLines(const QVariantMap &p, const IndicatorBars &b, InstanceLi
 }
 
 void envelopes(const QVariantMap &p, const IndicatorBars &b, InstanceLines &out, InstanceState *state,
-               InstanceKeys *keys)
+               InstanceShared *keys)
 {
     QVector<double> &x = scratch(0, b.count);
-    const double *prices = priceSeries(b, p.value(key("price")).toString(), x);
+    const double *prices = priceSeries(b, p.value(key("price")).toString(), x, keys);
     const double d = p.value(key("deviation")).toDouble() / 100;
     const double shift = param(p, "shift");
     out.resize(2);
@@ -430,14 +433,14 @@ void envelopes(const QVariantMap &p, const IndicatorBars &b, InstanceLines &out,
 
 // The mean and spread of each window from its running moments, in O(1) per
 // bar rather than a pass over the window.
-void bollinger(const QVariantMap &p, const IndicatorBars &b, InstanceLines &out, InstanceKeys *keys)
+void bollinger(const QVariantMap &p, const IndicatorBars &b, InstanceLines &out, InstanceShared *keys)
 {
     const int period = param(p, "period");
     const double deviation = p.value(key("deviation")).toDouble();
     const double shift = param(p, "shift");
     const int n = b.count;
     const QString price = p.value(key("price")).toString();
-    const double *x = priceSeries(b, price, scratch(0, b.count));
+    const double *x = priceSeries(b, price, scratch(0, b.count), keys);
     if (n < period) {
         reset(out, 3, 0);
         return;
@@ -554,11 +557,11 @@ double rsiValue(double gain, double loss)
 // Wilder's: the first averages are plain means of the first period changes,
 // later ones smoothed by 1/period.
 void rsi(const QVariantMap &p, const IndicatorBars &b, InstanceLines &out, InstanceState *state,
-         InstanceKeys *keys)
+         InstanceShared *keys)
 {
     const int period = param(p, "period");
     QVector<double> &applied = scratch(0, b.count);
-    const double *x = priceSeries(b, p.value(key("price")).toString(), applied);
+    const double *x = priceSeries(b, p.value(key("price")).toString(), applied, keys);
     out.resize(1);
     double gain = 0, loss = 0, previous = kNaN;
     int changes = 0;
@@ -609,7 +612,7 @@ void rsi(const QVariantMap &p, const IndicatorBars &b, InstanceLines &out, Insta
     }
 }
 
-void stochastic(const QVariantMap &p, const IndicatorBars &b, InstanceLines &out, InstanceKeys *keys)
+void stochastic(const QVariantMap &p, const IndicatorBars &b, InstanceLines &out, InstanceShared *keys)
 {
     const int k = param(p, "k"), d = param(p, "d"), slowing = param(p, "slowing");
     const int n = b.count;
@@ -685,7 +688,7 @@ void windowMidpoints(const IndicatorBars &b, int width, double *mid, double *low
         mid[i] = i >= width - 1 ? (mid[i] + lowest[i]) / 2 : kNaN;
 }
 
-void ichimoku(const QVariantMap &p, const IndicatorBars &b, InstanceLines &out, InstanceKeys *keys)
+void ichimoku(const QVariantMap &p, const IndicatorBars &b, InstanceLines &out, InstanceShared *keys)
 {
     const int tenkan = param(p, "tenkan"), kijun = param(p, "kijun"), senkou = param(p, "senkou");
     const int n = b.count;
@@ -851,7 +854,7 @@ double priceAt(const IndicatorBars &b, const QString &price, int i)
 }
 } // namespace
 
-const QVector<double> &InstanceKeys::of(const IndicatorBars &bars, int first, double shift)
+const QVector<double> &InstanceShared::of(const IndicatorBars &bars, int first, double shift)
 {
     // Every round notes its bars, whether or not a vector is rewritten.
     const int unchanged = unchangedKeys(bars);
@@ -885,7 +888,7 @@ const QVector<double> &InstanceKeys::of(const IndicatorBars &bars, int first, do
     return keys;
 }
 
-int InstanceKeys::unchangedKeys(const IndicatorBars &bars)
+int InstanceShared::unchangedKeys(const IndicatorBars &bars)
 {
     if (m_unchanged >= 0)
         return m_unchanged;
@@ -914,9 +917,30 @@ int InstanceKeys::unchangedKeys(const IndicatorBars &bars)
     return same;
 }
 
-void InstanceKeys::restart()
+const double *InstanceShared::prices(const IndicatorBars &bars, const QString &price)
+{
+    Applied *reuse = nullptr;
+    for (Applied &applied : m_prices) {
+        if (applied.price == price && applied.current)
+            return applied.values.constData();
+        if (!applied.current)
+            reuse = &applied;
+    }
+    if (!reuse) {
+        m_prices.append(Applied{price, QVector<double>(), false});
+        reuse = &m_prices.last();
+    }
+    reuse->price = price;
+    reuse->current = true;
+    appliedPrice(bars, price, reuse->values);
+    return reuse->values.constData();
+}
+
+void InstanceShared::restart()
 {
     m_unchanged = -1;
+    for (Applied &applied : m_prices)
+        applied.current = false;
     // Vectors left over from the round before last go.
     for (int j = m_entries.size() - 1; j >= 0; --j) {
         if (!m_entries.at(j).current)
@@ -927,7 +951,7 @@ void InstanceKeys::restart()
 }
 
 void InstanceFormulas::compute(const QString &kind, const QVariantMap &p, const IndicatorBars &bars,
-                               InstanceLines &out, InstanceState *state, InstanceKeys *keys)
+                               InstanceLines &out, InstanceState *state, InstanceShared *keys)
 {
     if (state)
         *state = InstanceState();
