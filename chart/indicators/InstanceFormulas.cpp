@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <optional>
 
 namespace {
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -620,6 +621,13 @@ void stochastic(const QVariantMap &p, const IndicatorBars &b, InstanceLines &out
     // Raw pointers: QVector's operator[] would check for sharing on every write.
     double *above = scratch(0, n).data(), *range = scratch(1, n).data(), *percentK = scratch(2, n).data();
     double *percentD = scratch(4, n).data();
+    // Without shared keys the points go straight into the lines, with them
+    // the lines are copied from percentK and percentD at the end.
+    std::optional<LineWriter> kLine, dLine;
+    if (!keys) {
+        kLine.emplace(out[0], n);
+        dLine.emplace(out[1], n);
+    }
     if (k <= 8) {
         // A few bars: a pass over each window costs less than the folds' passes.
         for (int i = k - 1; i < n; ++i) {
@@ -658,6 +666,8 @@ void stochastic(const QVariantMap &p, const IndicatorBars &b, InstanceLines &out
         }
         // A window without range has no place in it to be.
         percentK[i] = r > 0 && std::isfinite(a) ? 100 * a / r : kNaN;
+        if (kLine)
+            kLine->put(b.key[i], percentK[i]);
     }
     // The same for the sum over d, which a %K without a value makes NaN
     // until it has left the window.
@@ -670,11 +680,16 @@ void stochastic(const QVariantMap &p, const IndicatorBars &b, InstanceLines &out
         } else {
             s += percentK[i] - percentK[i - d];
         }
-        percentD[i] = s / d;
+        if (dLine)
+            dLine->put(b.key[i], s / d);
+        else
+            percentD[i] = s / d;
     }
-    const int firstK = std::min(k + slowing - 2, n), firstD = std::min(k + slowing + d - 3, n);
-    emitLine(out[0], b, firstK, 0, percentK + firstK, keys);
-    emitLine(out[1], b, firstD, 0, percentD + firstD, keys);
+    if (keys) {
+        const int firstK = std::min(k + slowing - 2, n), firstD = std::min(k + slowing + d - 3, n);
+        emitLine(out[0], b, firstK, 0, percentK + firstK, keys);
+        emitLine(out[1], b, firstD, 0, percentD + firstD, keys);
+    }
 }
 
 // mid[i] = the middle of the range over the window of `width` ending at bar
