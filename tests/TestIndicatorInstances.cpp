@@ -569,7 +569,8 @@ void TestIndicatorInstances::sharedKeysChangeNoPoint()
     const QVector<int> ids = {
         instances.add(QStringLiteral("Moving Average"), params({{"period", 20}})),
         instances.add(QStringLiteral("Moving Average"), params({{"period", 20}, {"method", "ema"}})),
-        instances.add(QStringLiteral("Moving Average"), params({{"period", 20}, {"method", "lwma"}, {"shift", 3}})),
+        instances.add(QStringLiteral("Moving Average"),
+                      params({{"period", 20}, {"method", "lwma"}, {"shift", 3}})),
         instances.add(QStringLiteral("Moving Average"),
                       params({{"period", 9}, {"method", "smma"}, {"price", "typical"}})),
         instances.add(QStringLiteral("Envelopes"), params({{"period", 20}})),
@@ -592,7 +593,8 @@ void TestIndicatorInstances::sharedKeysChangeNoPoint()
         return copy;
     };
     auto same = [](const QVector<double> &a, const QVector<double> &b) {
-        return a.size() == b.size() && std::memcmp(a.constData(), b.constData(), sizeof(double) * a.size()) == 0;
+        return a.size() == b.size() &&
+               std::memcmp(a.constData(), b.constData(), sizeof(double) * a.size()) == 0;
     };
     QVector<InstanceLines> held, heldWas;
     for (int round = 0; round < 5; ++round) {
@@ -615,8 +617,8 @@ void TestIndicatorInstances::sharedKeysChangeNoPoint()
         held.clear();
         heldWas.clear();
         Bars completed = b;
-        for (QVector<double> *column : {&completed.key, &completed.open, &completed.high, &completed.low,
-                                        &completed.close})
+        for (QVector<double> *column :
+             {&completed.key, &completed.open, &completed.high, &completed.low, &completed.close})
             column->removeLast();
         for (int id : ids) {
             const IndicatorInstances::Instance *instance = instances.find(id);
@@ -624,7 +626,8 @@ void TestIndicatorInstances::sharedKeysChangeNoPoint()
             InstanceFormulas::compute(instance->kind, instance->parameters, completed.view(), alone);
             QCOMPARE(instance->lines.size(), alone.size());
             for (int k = 0; k < alone.size(); ++k) {
-                const QByteArray what = QStringLiteral("%1 line %2 round %3").arg(instance->kind).arg(k).arg(round).toUtf8();
+                const QByteArray what =
+                    QStringLiteral("%1 line %2 round %3").arg(instance->kind).arg(k).arg(round).toUtf8();
                 QVERIFY2(same(instance->lines[k].keys, alone[k].keys), what.constData());
                 QVERIFY2(same(instance->lines[k].values, alone[k].values), what.constData());
             }

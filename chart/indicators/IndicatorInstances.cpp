@@ -128,8 +128,8 @@ void IndicatorInstances::recompute(const IndicatorBars &bars)
     m_shared.restart();
     const IndicatorBars completed = completedOf(bars);
     for (Instance &instance : m_instances) {
-        InstanceFormulas::compute(instance.kind, instance.parameters, completed, instance.lines, &instance.state,
-                                  &m_shared);
+        InstanceFormulas::compute(instance.kind, instance.parameters, completed, instance.lines,
+                                  &instance.state, &m_shared);
         computeForming(instance, bars);
     }
 }

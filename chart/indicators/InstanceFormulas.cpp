@@ -386,8 +386,8 @@ void envelopes(const QVariantMap &p, const IndicatorBars &b, InstanceLines &out,
     if (keys) {
         // The average into the lower line, both bands from it.
         double *lower = valuesOf(out[1], count);
-        const double last = movingAverage(p.value(key("method")).toString(), param(p, "period"), prices, b.count,
-                                          lower);
+        const double last =
+            movingAverage(p.value(key("method")).toString(), param(p, "period"), prices, b.count, lower);
         if (state)
             state->average = last;
         double *upper = valuesOf(out[0], count);
@@ -764,10 +764,12 @@ void fractals(const IndicatorBars &b, InstanceLines &out)
     // Without branches on the prices, which would mispredict half the time:
     // counted first, so the lines are sized once, then written.
     auto isHigh = [&](int i) {
-        return (H[i] > H[i - 1]) & (H[i] > H[i - 2]) & (H[i] > H[i + 1]) & (H[i] > H[i + 2]) & std::isfinite(H[i]);
+        return (H[i] > H[i - 1]) & (H[i] > H[i - 2]) & (H[i] > H[i + 1]) & (H[i] > H[i + 2]) &
+               std::isfinite(H[i]);
     };
     auto isLow = [&](int i) {
-        return (L[i] < L[i - 1]) & (L[i] < L[i - 2]) & (L[i] < L[i + 1]) & (L[i] < L[i + 2]) & std::isfinite(L[i]);
+        return (L[i] < L[i - 1]) & (L[i] < L[i - 2]) & (L[i] < L[i + 1]) & (L[i] < L[i + 2]) &
+               std::isfinite(L[i]);
     };
     int highs = 0, lows = 0;
     for (int i = 2; i + 2 < n; ++i) {
