@@ -72,8 +72,8 @@ private:
 // written from its textbook definition. Kinds without parameters of their own
 // use the fixed formulas. Points that would not be finite are left out.
 namespace InstanceFormulas {
-// keys, when given, lends the lines shared key vectors; it must have seen no
-// other bars.
+// keys, when given, lends the lines shared key vectors and applied prices; it
+// must have seen no other bars since its last restart().
 void compute(const QString &kind, const QVariantMap &parameters, const IndicatorBars &bars,
              InstanceLines &out, InstanceState *state = nullptr, InstanceShared *keys = nullptr);
 
