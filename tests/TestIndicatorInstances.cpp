@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <random>
 
 namespace {
@@ -121,6 +122,8 @@ private slots:
     void parameterChecks_data();
     void parameterChecks();
     void formingBarFollowsTicks();
+    void sharedKeysChangeNoPoint_data();
+    void sharedKeysChangeNoPoint();
     void savedFormRoundTrips();
     void linePensInTheSavedForm();
     void drawnLinesInTheSavedForm_data();
@@ -542,6 +545,104 @@ void TestIndicatorInstances::formingBarFollowsTicks()
                                              .arg(shown[k][j].y(), 0, 'g', 17)
                                              .arg(want, 0, 'g', 17)));
                 }
+            }
+        }
+    }
+}
+
+void TestIndicatorInstances::sharedKeysChangeNoPoint_data()
+{
+    QTest::addColumn<int>("badBar");
+    QTest::addColumn<double>("badPrice");
+    QTest::newRow("clean") << -1 << 0.0;
+    QTest::newRow("close not a number") << 120 << kNaN;
+    QTest::newRow("high infinite") << 200 << std::numeric_limits<double>::infinity();
+    QTest::newRow("bands overflow") << 150 << 1e308;
+}
+
+// A recompute of all instances lends lines on the same bars one key vector and
+// keeps it for the next: each instance's lines must be exactly what it gives
+// alone, after new bars and after bars with other keys, and lines a caller
+// still holds from before must not change under it.
+void TestIndicatorInstances::sharedKeysChangeNoPoint()
+{
+    QFETCH(int, badBar);
+    QFETCH(double, badPrice);
+    Bars b = randomWalk(400, 5);
+    if (badBar >= 0) {
+        b.close[badBar] = badPrice;
+        b.high[badBar] = badPrice;
+    }
+    IndicatorInstances instances;
+    const QVector<int> ids = {
+        instances.add(QStringLiteral("Moving Average"), params({{"period", 20}})),
+        instances.add(QStringLiteral("Moving Average"), params({{"period", 20}, {"method", "ema"}})),
+        instances.add(QStringLiteral("Moving Average"),
+                      params({{"period", 20}, {"method", "lwma"}, {"shift", 3}})),
+        instances.add(QStringLiteral("Moving Average"),
+                      params({{"period", 9}, {"method", "smma"}, {"price", "typical"}})),
+        instances.add(QStringLiteral("Envelopes"), params({{"period", 20}})),
+        instances.add(QStringLiteral("Envelopes"), params({{"method", "ema"}, {"shift", -2}})),
+        instances.add(QStringLiteral("Bollinger"), {}),
+        instances.add(QStringLiteral("Bollinger"), params({{"period", 9}, {"price", "median"}})),
+        instances.add(QStringLiteral("RSI"), {}),
+        instances.add(QStringLiteral("RSI"), params({{"period", 9}, {"price", "weighted"}})),
+        instances.add(QStringLiteral("Stochastic Oscillator"), {}),
+        instances.add(QStringLiteral("Stochastic Oscillator"), params({{"k", 14}})),
+        instances.add(QStringLiteral("Ichimoku Kinko Hyo"), {}),
+        instances.add(QStringLiteral("Fractals"), {}),
+    };
+    QVERIFY(!ids.contains(0));
+    auto deepCopy = [](const InstanceLines &lines) {
+        InstanceLines copy;
+        for (const InstanceLine &line : lines)
+            copy.append({QVector<double>(line.keys.constBegin(), line.keys.constEnd()),
+                         QVector<double>(line.values.constBegin(), line.values.constEnd())});
+        return copy;
+    };
+    auto same = [](const QVector<double> &a, const QVector<double> &b) {
+        return a.size() == b.size() &&
+               std::memcmp(a.constData(), b.constData(), sizeof(double) * a.size()) == 0;
+    };
+    QVector<InstanceLines> held, heldWas;
+    for (int round = 0; round < 5; ++round) {
+        if (round == 1 || round == 4) {
+            for (int j = 0; j < 3; ++j)
+                b.add(b.close.last(), b.close.last() + 1e-4, b.close.last() - 1e-4, b.close.last());
+        } else if (round == 2) {
+            for (double &key : b.key)
+                key += 1000;
+        } else if (round == 3) {
+            b.key[b.size() / 2] += 0.5;
+        }
+        instances.recompute(b.view());
+        for (int j = 0; j < held.size(); ++j) {
+            for (int k = 0; k < held[j].size(); ++k) {
+                QVERIFY(same(held[j][k].keys, heldWas[j][k].keys));
+                QVERIFY(same(held[j][k].values, heldWas[j][k].values));
+            }
+        }
+        held.clear();
+        heldWas.clear();
+        Bars completed = b;
+        for (QVector<double> *column :
+             {&completed.key, &completed.open, &completed.high, &completed.low, &completed.close})
+            column->removeLast();
+        for (int id : ids) {
+            const IndicatorInstances::Instance *instance = instances.find(id);
+            InstanceLines alone;
+            InstanceFormulas::compute(instance->kind, instance->parameters, completed.view(), alone);
+            QCOMPARE(instance->lines.size(), alone.size());
+            for (int k = 0; k < alone.size(); ++k) {
+                const QByteArray what =
+                    QStringLiteral("%1 line %2 round %3").arg(instance->kind).arg(k).arg(round).toUtf8();
+                QVERIFY2(same(instance->lines[k].keys, alone[k].keys), what.constData());
+                QVERIFY2(same(instance->lines[k].values, alone[k].values), what.constData());
+            }
+            // Held over some rounds only: the others rewrite the kept keys in place.
+            if (round == 0 || round == 3) {
+                held.append(instance->lines);
+                heldWas.append(deepCopy(instance->lines));
             }
         }
     }

@@ -121,7 +121,7 @@ IndicatorInstances::Instance *IndicatorInstances::findMutable(int id)
     return nullptr;
 }
 
-void IndicatorInstances::compute(Instance &instance, const IndicatorBars &bars)
+void IndicatorInstances::compute(Instance &instance, const IndicatorBars &bars, InstanceShared *keys)
 {
     IndicatorId id;
     if (InstanceFormulas::fixedFormula(instance.kind, &id)) {
@@ -129,7 +129,7 @@ void IndicatorInstances::compute(Instance &instance, const IndicatorBars &bars)
         return;
     }
     InstanceFormulas::compute(instance.kind, instance.parameters, completedOf(bars), instance.lines,
-                              &instance.state);
+                              &instance.state, keys);
     computeForming(instance, bars);
 }
 
@@ -192,14 +192,25 @@ void IndicatorInstances::computeForming(Instance &instance, const IndicatorBars 
 
 void IndicatorInstances::recompute(const IndicatorBars &bars)
 {
+    // Lines over the same bars, of one instance or of several, share their
+    // keys. The lines let go of the last ones so they are rewritten in place.
+    for (Instance &instance : m_instances) {
+        for (InstanceLine &line : instance.lines) {
+            if (!line.keys.isDetached())
+                line.keys = QVector<double>();
+        }
+    }
+    m_shared.restart();
     for (Instance &instance : m_instances)
-        compute(instance, bars);
+        compute(instance, bars, &m_shared);
 }
 
 void IndicatorInstances::recomputeOne(int id, const IndicatorBars &bars)
 {
-    if (Instance *instance = findMutable(id))
-        compute(*instance, bars);
+    if (Instance *instance = findMutable(id)) {
+        InstanceShared keys;
+        compute(*instance, bars, &keys);
+    }
 }
 
 void IndicatorInstances::updateForming(const IndicatorBars &bars)

@@ -96,10 +96,11 @@ public:
 private:
     Instance *findMutable(int id);
     static void computeForming(Instance &instance, const IndicatorBars &bars);
-    static void compute(Instance &instance, const IndicatorBars &bars);
+    static void compute(Instance &instance, const IndicatorBars &bars, InstanceShared *keys);
     static void computeFixed(Instance &instance, IndicatorId id, const IndicatorBars &bars);
     static void fixedForming(Instance &instance, IndicatorId id, const IndicatorBars &bars);
 
     QVector<Instance> m_instances;
+    InstanceShared m_shared; // shared keys and prices, kept for the next recompute
     int m_nextId = 1;
 };
