@@ -838,11 +838,16 @@ void TestHistoryPanel::customDateCancelled()
 void TestHistoryPanel::htmlReport()
 {
     // The account's figures and an open position, as the server pushes them.
-    QSignalSpy positionsPushed(client, &TradeClient::openPositionsReceived);
+    // The client emits from its worker thread: counted on this one, as the window receives it.
+    QObject receiver;
+    int positionsPushed = 0;
+    connect(
+        client, &TradeClient::openPositionsReceived, &receiver, [&positionsPushed] { ++positionsPushed; },
+        Qt::QueuedConnection);
     peer->sendToAll(parse(R"({"res_code": 4, "balance": 1234567.89, "credit": 50, "margin": 120, "is_last": 1,
         "array": [{"ticket": 41, "symbol": "USDJPY", "type": "sell", "volume": 2500, "price": 151.25,
                    "price_c": 151.1, "profit": 24.8, "swap": -1.5, "time": 1700020000, "digits": 3}]})"));
-    QVERIFY(positionsPushed.wait(5000));
+    QTRY_VERIFY_WITH_TIMEOUT(positionsPushed > 0, 5000);
     QVERIFY(loadHistory(sampleHistory()));
 
     nextFileName = reportDir.filePath("statement.html");
