@@ -33,7 +33,9 @@ void MainThreadBridge::post(std::function<void()> work)
 {
     if (m_stopping.load())
         return;
-    QCoreApplication::postEvent(this, new WorkEvent(std::move(work)));
+    auto *event = new WorkEvent(std::move(work));
+    m_posted.fetch_add(1, std::memory_order_release);
+    QCoreApplication::postEvent(this, event);
 }
 
 bool MainThreadBridge::call(std::function<void()> work)
@@ -64,6 +66,7 @@ void MainThreadBridge::shutDown()
 
 bool MainThreadBridge::event(QEvent *event)
 {
+    m_posted.load(std::memory_order_acquire);
     if (event->type() == kWorkEvent) {
         static_cast<WorkEvent *>(event)->run();
         return true;

@@ -27,4 +27,7 @@ protected:
 
 private:
     std::atomic<bool> m_stopping{false};
+    // Orders a posted event's construction before its handling where race detectors can see it:
+    // the toolkit's queue lock is invisible to them.
+    std::atomic<unsigned long long> m_posted{0};
 };

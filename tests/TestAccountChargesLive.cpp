@@ -5,6 +5,7 @@
 #include "UiScript.h"
 #include "tests/DemoServerControl.h"
 #include "tests/DemoServerProcess.h"
+#include "tests/QueuedSignalSpy.h"
 #include "tests/StatementPage.h"
 
 #include "accounts/LoginDialog.h"
@@ -134,7 +135,7 @@ void TestAccountChargesLive::cleanupTestCase()
 
 QJsonObject TestAccountChargesLive::trade(const QJsonObject &request)
 {
-    QSignalSpy results(client, &TradeClient::tradeResponseReceived);
+    QueuedSignalSpy results(client, &TradeClient::tradeResponseReceived);
     client->sendRequest(request);
     if (!results.wait(10000))
         return QJsonObject();

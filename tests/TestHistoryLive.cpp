@@ -5,6 +5,7 @@
 #include "UiScript.h"
 #include "tests/DemoServerControl.h"
 #include "tests/DemoServerProcess.h"
+#include "tests/QueuedSignalSpy.h"
 #include "tests/StatementPage.h"
 
 #include "accounts/LoginDialog.h"
@@ -122,7 +123,7 @@ void TestHistoryLive::cleanupTestCase()
 
 QJsonObject TestHistoryLive::trade(const QJsonObject &request)
 {
-    QSignalSpy results(client, &TradeClient::tradeResponseReceived);
+    QueuedSignalSpy results(client, &TradeClient::tradeResponseReceived);
     client->sendRequest(request);
     if (!results.wait(10000))
         return QJsonObject();
@@ -159,7 +160,7 @@ void TestHistoryLive::tradesShowAfterAll()
         trade({{"req_code", 4}, {"type", 4}, {"order_id", sellTicket.toLongLong()}}).value("status").toInt(),
         10009);
     // The figures of the account as the server last pushed them.
-    QSignalSpy pushed(client, &TradeClient::openPositionsReceived);
+    QueuedSignalSpy pushed(client, &TradeClient::openPositionsReceived);
     client->sendRequest({{"req_code", 4}, {"type", 5}});
     QVERIFY(pushed.wait(10000));
     const QJsonObject pushedFigures = pushed.last().at(0).toJsonObject();

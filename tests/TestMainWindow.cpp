@@ -1,6 +1,7 @@
 #include "DemoServerControl.h"
 #include "DemoServerProcess.h"
 #include "ModalAnswerer.h"
+#include "QueuedSignalSpy.h"
 #include "SilentWebSocketPeer.h"
 #include "TemporaryProfile.h"
 #include "WebSocketTestPeer.h"
@@ -906,7 +907,7 @@ void TestMainWindow::latencyOnlyWhileLoggedIn()
     Terminal t;
     ConnectionStatusWidget *status = t.window->statusWidget();
     QLabel *latency = status->latencyLabel();
-    QSignalSpy loggedIn(t.client.get(), &TradeClient::loginSuccess);
+    QueuedSignalSpy loggedIn(t.client.get(), &TradeClient::loginSuccess);
     loginWithDialog(t, 50001, "Master1");
     // The socket may be open, but until the login is answered no figure is shown.
     status->showMeasuredLatency(1);

@@ -332,7 +332,7 @@ void TestOrderDialogWindow::ordersYouCanTrust()
         return true;
     });
     window->onCloseTrade(ticket, TradePanel::closePositionType);
-    QTRY_VERIFY(confirm.finished());
+    QTRY_VERIFY_WITH_TIMEOUT(confirm.finished(), 15000);
     bool open = true;
     QTRY_VERIFY_WITH_TIMEOUT((positions->position(ticket, &open), !open), 10000);
 }
