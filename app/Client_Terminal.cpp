@@ -279,7 +279,7 @@ Client_Terminal::Client_Terminal(TradeClient *tradeClient, QWidget *parent)
         ++m_connectionRuns;
         updateDisconnectAction();
     });
-    connect(tradeClient, &QThread::finished, this, [this] {
+    connect(tradeClient, &TradeClient::workerStopped, this, [this] {
         m_connectionRuns = qMax(0, m_connectionRuns - 1);
         updateDisconnectAction();
     });

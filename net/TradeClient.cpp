@@ -289,6 +289,7 @@ void TradeClient::run()
         std::lock_guard<std::mutex> locker(m_queueMutex);
         m_sendQueue.clear();
     }
+    emit workerStopped();
     m_workerDone.store(true, std::memory_order_release);
 }
 

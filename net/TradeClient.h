@@ -77,6 +77,10 @@ signals:
     void tradeResponseReceived(const QJsonObject &response);
     void symbolListReceived(const QJsonObject &symbols);
     void error(const QString &errorString);
+    // The worker's last word, sent from its thread before run() returns. Listen to this rather than
+    // QThread::finished: the toolkit emits that one after run(), where the join in wait() cannot
+    // order it before the client is deleted.
+    void workerStopped();
 
 protected:
     void run() override;

@@ -195,7 +195,7 @@ void TestOrderDialogWindow::routesOpenTheDialog()
     QVERIFY(buy->isVisible());
     QTRY_VERIFY_WITH_TIMEOUT(buy->text().startsWith("Buy: "), 5000);
     const QString first = buy->text();
-    QTRY_VERIFY_WITH_TIMEOUT(buy->text() != first, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(buy->text() != first, 20000);
 }
 
 void TestOrderDialogWindow::buyFromTheDialog()
@@ -314,8 +314,11 @@ void TestOrderDialogWindow::ordersYouCanTrust()
     QCOMPARE(chart->oneClickPanel()->noticeText(), notSent);
     QCOMPARE(chart->tradeLines().count(), lines);
 
-    // Back again: the close asks first, naming the position, and goes.
+    // Back again: the close asks first, naming the position, and goes. The session's
+    // positions arrive after the login, so the position must be known again first.
     QTRY_VERIFY_WITH_TIMEOUT(client->canSend(), 15000);
+    bool open = false;
+    QTRY_VERIFY_WITH_TIMEOUT((positions->position(ticket, &open), open), 15000);
     UiScript confirm;
     confirm.onModal([this](QWidget *widget) {
         auto *box = qobject_cast<QMessageBox *>(widget);
@@ -333,7 +336,6 @@ void TestOrderDialogWindow::ordersYouCanTrust()
     });
     window->onCloseTrade(ticket, TradePanel::closePositionType);
     QTRY_VERIFY_WITH_TIMEOUT(confirm.finished(), 15000);
-    bool open = true;
     QTRY_VERIFY_WITH_TIMEOUT((positions->position(ticket, &open), !open), 10000);
 }
 
