@@ -1,23 +1,17 @@
 #include "support/ReadableColour.h"
 
+#include "base/Contrast.h"
+
 #include <QGuiApplication>
 #include <QPalette>
-
-#include <cmath>
 
 namespace ReadableColour {
 
 namespace {
 
-double channel(double c)
+Contrast::Rgb rgb(const QColor &colour)
 {
-    return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-}
-
-double luminance(const QColor &colour)
-{
-    return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) +
-           0.0722 * channel(colour.blueF());
+    return {colour.redF(), colour.greenF(), colour.blueF()};
 }
 
 // White without a GUI application (the rules' own tests), as the light look has it.
@@ -32,31 +26,18 @@ QColor tableBase()
 
 double contrastRatio(const QColor &a, const QColor &b)
 {
-    const double la = luminance(a);
-    const double lb = luminance(b);
-    return (qMax(la, lb) + 0.05) / (qMin(la, lb) + 0.05);
+    return Contrast::contrastRatio(rgb(a), rgb(b));
 }
 
 bool isDark(const QColor &background)
 {
-    return luminance(background) < 0.18;
+    return Contrast::isDark(rgb(background));
 }
 
 QColor on(const QColor &wanted, const QColor &background, double ratio)
 {
-    if (contrastRatio(wanted, background) >= ratio)
-        return wanted;
-    // Mix towards white or black in small steps: the hue stays recognisable.
-    const QColor target = isDark(background) ? QColor(Qt::white) : QColor(Qt::black);
-    for (int step = 1; step <= 20; ++step) {
-        const double t = step / 20.0;
-        const QColor mixed = QColor::fromRgbF(wanted.redF() + (target.redF() - wanted.redF()) * t,
-                                              wanted.greenF() + (target.greenF() - wanted.greenF()) * t,
-                                              wanted.blueF() + (target.blueF() - wanted.blueF()) * t);
-        if (contrastRatio(mixed, background) >= ratio)
-            return mixed;
-    }
-    return target;
+    const Contrast::Rgb readable = Contrast::readableOn(rgb(wanted), rgb(background), ratio);
+    return QColor::fromRgbF(readable.r, readable.g, readable.b);
 }
 
 QColor forTable(const QColor &wanted)
