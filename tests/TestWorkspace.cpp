@@ -34,6 +34,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QStyle>
 #include <QTableWidget>
@@ -457,6 +458,15 @@ void TestWorkspace::statusBarTextsFollowTheTheme()
         QVERIFY2(ReadableColour::contrastRatio(colourOf(label), bar) >= 4.5, qPrintable(label->styleSheet()));
         QVERIFY(colourOf(label).green() > colourOf(label).red()); // still green
     }
+    // The toolbar's text buttons carry a style sheet; their text follows the theme too.
+    for (QPushButton *button : {m_window->form()->defaultColorsButton, m_window->form()->calendarButton}) {
+        const QColor text = button->palette().color(QPalette::ButtonText);
+        QVERIFY2(ReadableColour::contrastRatio(text, bar) >= 4.5, qPrintable(text.name()));
+    }
+    m_window->setTheme("light");
+    const QColor lightBar = QApplication::palette().color(QPalette::Window);
+    const QColor lightText = m_window->form()->defaultColorsButton->palette().color(QPalette::ButtonText);
+    QVERIFY2(ReadableColour::contrastRatio(lightText, lightBar) >= 4.5, qPrintable(lightText.name()));
     m_window->setTheme("system");
     QCOMPARE(colourOf(status->textLabel()), ConnectionStatusWidget::darkGreen);
     QCOMPARE(colourOf(status->latencyLabel()), QColor(ConnectionStatusWidget::latencyColour(12)));
