@@ -309,6 +309,14 @@ void TestWorkspace::dataWindowReadsTheBarUnderThePointer()
     const int open = names.indexOf("Open");
     QVERIFY2(open > 0, qPrintable(names.join(',')));
     QCOMPARE(table->item(open, 1)->text(), QString::number(chart.barSeries().opens.at(40), 'f', 5));
+    // Docked in the window, the four prices are in sight without scrolling.
+    const int close = names.indexOf("Close");
+    QVERIFY2(close > open, qPrintable(names.join(',')));
+    QTRY_VERIFY2(table->rowViewportPosition(close) + table->rowHeight(close) <= table->viewport()->height(),
+                 qPrintable(QString("row %1 + %2, view %3")
+                                .arg(table->rowViewportPosition(close))
+                                .arg(table->rowHeight(close))
+                                .arg(table->viewport()->height())));
     dock->hide();
 }
 
