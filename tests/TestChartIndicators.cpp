@@ -737,7 +737,20 @@ void TestChartIndicators::tunedInstancesFollowTheFormingBar()
     QCOMPARE(levels.size(), 2);
     QCOMPARE(levels.at(0)->point1->coords().y(), 25.0);
     QCOMPARE(levels.at(1)->point1->coords().y(), 75.0);
-    QCOMPARE(levels.at(0)->pen().style(), Qt::DotLine);
+    // Told apart from the pane's dotted grid under both window themes' chart colours.
+    for (const QList<QColor> &preset : {ChartColour::lightPreset(), ChartColour::darkPreset()}) {
+        for (int i = 0; i < ChartColour::Count; ++i)
+            chart->setChartColour(ChartColour::Index(i), preset.at(i));
+        const QPen grid = pane->axis(QCPAxis::atRight)->grid()->pen();
+        for (QCPItemStraightLine *level : instances->levelLines(rsi)) {
+            QCOMPARE(level->pen().style(), Qt::DashLine);
+            QVERIFY(level->pen().style() != grid.style());
+            QVERIFY(ChartColour::contrastRatio(level->pen().color(), preset.at(ChartColour::Background)) >=
+                    3.0);
+            QVERIFY(ChartColour::contrastRatio(level->pen().color(), preset.at(ChartColour::Background)) >
+                    ChartColour::contrastRatio(grid.color(), preset.at(ChartColour::Background)) + 1.0);
+        }
+    }
 
     const qint64 newest = bars(300).last().timestamp;
     const double close = chart->barSeries().closes.last();
