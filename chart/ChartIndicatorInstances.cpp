@@ -371,6 +371,7 @@ void ChartIndicatorInstances::placeLevels(Drawing &d, const IndicatorInstances::
         line->point2->setCoords(1, level);
         line->setPen(levelPen());
         line->setSelectable(false);
+        line->setProperty(SymbolChartWidget::paneLevelProperty, true);
         d.levels.append(line);
     }
 }

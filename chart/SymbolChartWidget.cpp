@@ -779,6 +779,16 @@ void SymbolChartWidget::fitPane(const Pane &pane, const QCPRange &range)
         values = found ? QCPRange(qMin(values.lower, r.lower), qMax(values.upper, r.upper)) : r;
         found = true;
     }
+    // An oscillator's levels (RSI's 30 and 70) stay in sight when the line keeps between them.
+    if (found) {
+        for (int i = 0; i < itemCount(); ++i) {
+            const QCPAbstractItem *item = this->item(i);
+            if (item->clipAxisRect() != pane.rect || !item->property(paneLevelProperty).toBool())
+                continue;
+            const double level = item->positions().constFirst()->coords().y();
+            values = QCPRange(qMin(values.lower, level), qMax(values.upper, level));
+        }
+    }
     if (found && values.size() > 0)
         pane.rect->axis(QCPAxis::atRight)->setRange(values);
 }

@@ -131,6 +131,8 @@ public:
     void toggleIndicator(const QString &menuText);
     ChartIndicators *indicators() const { return m_indicators; }
     void registerPane(QCPAxisRect *pane, const QList<QCPAbstractPlottable *> &fitTo = {});
+    // Set true on a pane's level line (a horizontal item): the pane's value range takes it in.
+    static constexpr const char *paneLevelProperty = "paneLevel";
     // Appends a registered pane under everything shown, or takes it out of the layout.
     void setPaneShown(QCPAxisRect *pane, bool shown);
     QList<QCPAxisRect *> panes() const;

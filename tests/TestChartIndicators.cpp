@@ -737,6 +737,14 @@ void TestChartIndicators::tunedInstancesFollowTheFormingBar()
     QCOMPARE(levels.size(), 2);
     QCOMPARE(levels.at(0)->point1->coords().y(), 25.0);
     QCOMPARE(levels.at(1)->point1->coords().y(), 75.0);
+    // Both levels in sight, also while the line keeps between them.
+    const int wide = indicators->addInstance("RSI", {{"period", 9}, {"levels", QVariantList{1, 99}}});
+    QVERIFY(wide > 0);
+    chart->replot();
+    const QCPRange shown = instances->pane(wide)->axis(QCPAxis::atRight)->range();
+    QVERIFY2(shown.lower <= 1.0 && shown.upper >= 99.0,
+             qPrintable(QString("%1 to %2").arg(shown.lower).arg(shown.upper)));
+    QVERIFY(indicators->removeInstance(wide));
     // Told apart from the pane's dotted grid under both window themes' chart colours.
     for (const QList<QColor> &preset : {ChartColour::lightPreset(), ChartColour::darkPreset()}) {
         for (int i = 0; i < ChartColour::Count; ++i)
