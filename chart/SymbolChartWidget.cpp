@@ -9,6 +9,7 @@
 #include "chart/ChartManager.h"
 #include "chart/ChartObjectListDialog.h"
 #include "chart/ChartView.h"
+#include "chart/IndicatorPane.h"
 #include "chart/ChartWorkspaceMenu.h"
 #include "chart/HeikinAshi.h"
 #include "chart/MyDateTimeTicker.h"
@@ -191,6 +192,7 @@ void SymbolChartWidget::setupPlot()
             &SymbolChartWidget::rescaleYAxis);
     // Margins and the pane stack settle in a layout pass: each replot checks the panes' caps.
     connect(this, &QCustomPlot::beforeReplot, this, &SymbolChartWidget::fitPaneHeights);
+    connect(this, &QCustomPlot::afterLayout, this, &SymbolChartWidget::fitPaneTicks);
 }
 
 void SymbolChartWidget::setupLabels()
@@ -618,6 +620,29 @@ void SymbolChartWidget::fitTimeLabels()
                                   QDateTime(QDate(2024, month, 28), QTime(23, 58)), m_ticker->format())));
     const int room = width() - axisRect()->margins().right();
     m_ticker->setTickCount(qBound(1, room / (widest + metrics.height()), 5));
+}
+
+void SymbolChartWidget::fitPaneTicks()
+{
+    // A short pane gets fewer value labels: five of them overlapped in a pane 40 pixels high.
+    // The ticks of this pass are made already; a changed count shows in the next one.
+    bool changed = false;
+    for (const Pane &pane : qAsConst(m_panes)) {
+        if (!pane.rect || !pane.rect->visible())
+            continue;
+        QCPAxis *right = pane.rect->axis(QCPAxis::atRight);
+        const int label = QFontMetrics(right->tickLabelFont()).height();
+        const int count = qBound(1, pane.rect->height() / (2 * label), IndicatorPane::tickCount);
+        // Rounded to a readable step, one wanted label may come out as three.
+        const auto strategy = count == 1 ? QCPAxisTicker::tssMeetTickCount : QCPAxisTicker::tssReadability;
+        if (right->ticker()->tickCount() != count || right->ticker()->tickStepStrategy() != strategy) {
+            right->ticker()->setTickCount(count);
+            right->ticker()->setTickStepStrategy(strategy);
+            changed = true;
+        }
+    }
+    if (changed)
+        replot(rpQueuedReplot);
 }
 
 void SymbolChartWidget::changeEvent(QEvent *event)

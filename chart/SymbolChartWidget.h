@@ -237,6 +237,8 @@ private:
     void fitTimeLabels();
     // Caps the shown panes so the prices keep half of the chart's height.
     void fitPaneHeights();
+    // As many value labels on each pane as its height has room for, three at most.
+    void fitPaneTicks();
     // Something waits to be drawn: the whole plot, or only the live layer.
     void markDirty(bool everything);
     // Ends a press whose release never reached the chart.

@@ -744,6 +744,26 @@ void TestChartIndicators::tunedInstancesFollowTheFormingBar()
     const QCPRange shown = instances->pane(wide)->axis(QCPAxis::atRight)->range();
     QVERIFY2(shown.lower <= 1.0 && shown.upper >= 99.0,
              qPrintable(QString("%1 to %2").arg(shown.lower).arg(shown.upper)));
+    // Two panes on a short chart: their value labels do not run into each other.
+    chart->resize(600, 260);
+    choose(chart.get(), IndicatorId::Macd);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            chart->replot();
+            for (QCPAxisRect *shortPane : {instances->pane(wide), indicators->pane(IndicatorId::Macd)}) {
+                QCPAxis *right = shortPane->axis(QCPAxis::atRight);
+                const int label = QFontMetrics(right->tickLabelFont()).height();
+                const QVector<double> ticks = right->tickVector();
+                for (int i = 1; i < ticks.size(); ++i) {
+                    if (qAbs(right->coordToPixel(ticks.at(i)) - right->coordToPixel(ticks.at(i - 1))) < label)
+                        return false;
+                }
+            }
+            return true;
+        }(),
+        2000);
+    choose(chart.get(), IndicatorId::Macd);
+    chart->resize(1000, 700);
     QVERIFY(indicators->removeInstance(wide));
     // Told apart from the pane's dotted grid under both window themes' chart colours.
     for (const QList<QColor> &preset : {ChartColour::lightPreset(), ChartColour::darkPreset()}) {
