@@ -15,9 +15,9 @@
 #include "net/TradeRules.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDoubleSpinBox>
-#include <QApplication>
 #include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -78,7 +78,10 @@ void ChartWindows::showViewOptions()
 
 void ChartWindows::showViewOptionsOf(const SymbolChartWidget *chart)
 {
-    if (!chart || !m_autoScrollAction || !m_chartShiftAction)
+    if (!chart)
+        return;
+    checkTimeframe(chart->period());
+    if (!m_autoScrollAction || !m_chartShiftAction)
         return;
     m_autoScrollAction->setChecked(chart->autoScroll());
     m_chartShiftAction->setChecked(chart->chartShift());
@@ -177,10 +180,12 @@ SymbolChartWidget *ChartWindows::createNewChart(const QString &symbol, int perio
                 saveCharts();
             emit chartClosed(chartSymbol);
         });
-        connect(chart, &SymbolChartWidget::sell, this,
-                [this, chart](const QString &symbol, double volume) { oneClickOrder(chart, false, symbol, volume); });
-        connect(chart, &SymbolChartWidget::buy, this,
-                [this, chart](const QString &symbol, double volume) { oneClickOrder(chart, true, symbol, volume); });
+        connect(chart, &SymbolChartWidget::sell, this, [this, chart](const QString &symbol, double volume) {
+            oneClickOrder(chart, false, symbol, volume);
+        });
+        connect(chart, &SymbolChartWidget::buy, this, [this, chart](const QString &symbol, double volume) {
+            oneClickOrder(chart, true, symbol, volume);
+        });
         connect(chart, &SymbolChartWidget::timeframeChanged, this, &ChartWindows::onTimeframeChanged,
                 Qt::QueuedConnection);
         connect(chart, &SymbolChartWidget::timeframeChanged, this, &ChartWindows::saveCharts);
@@ -277,6 +282,14 @@ void ChartWindows::onTimeframeActionSelected(QAction *action)
 }
 
 void ChartWindows::onTimeframeChanged(int interval)
+{
+    // The buttons show the current chart's period: a chart in the background that changes
+    // (a profile opening its charts) does not move them.
+    const SymbolChartWidget *active = activeChart();
+    checkTimeframe(active ? active->period() : interval);
+}
+
+void ChartWindows::checkTimeframe(int interval)
 {
     if (!m_parts.form)
         return;
@@ -518,7 +531,9 @@ void ChartWindows::keepOneClickVolume(SymbolChartWidget *chart)
     if (kept > 0)
         panel->setVolume(kept);
     connect(panel->form().volumeSpinBox, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this,
-            [this, symbol](double lots) { TradeSettings::setOneClickVolume(quint64(m_account.login), symbol, lots); });
+            [this, symbol](double lots) {
+                TradeSettings::setOneClickVolume(quint64(m_account.login), symbol, lots);
+            });
 }
 
 // Trade availability --------------------------------------------------------------
@@ -593,7 +608,8 @@ void ChartWindows::onTradeResponse(const QJsonObject &response)
     }
     // A one-click order's refusal is shown where the click was.
     const QJsonValue type = response.value(QLatin1String("type"));
-    if (!symbol.isEmpty() && type.isDouble() && JsonRead::toInt64(type) == 0 && m_oneClickOut.value(symbol) > 0) {
+    if (!symbol.isEmpty() && type.isDouble() && JsonRead::toInt64(type) == 0 &&
+        m_oneClickOut.value(symbol) > 0) {
         if (--m_oneClickOut[symbol] == 0)
             m_oneClickOut.remove(symbol);
         if (!TradeRules::isSuccessStatus(status)) {

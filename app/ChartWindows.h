@@ -137,9 +137,13 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Checks the toolbar button of a period (MN for any period not on the toolbar).
+    void checkTimeframe(int interval);
     bool sendMarketOrder(bool buy, const QString &symbol, double volume);
-    // Why a one-click order must not go (no price, a volume off the symbol's range or step); empty when it may.
-    QString oneClickRefusal(OneClickTradingButtons *panel, bool buy, const QString &symbol, double volume) const;
+    // Why a one-click order must not go (no price, a volume off the symbol's range or step); empty when it
+    // may.
+    QString oneClickRefusal(OneClickTradingButtons *panel, bool buy, const QString &symbol,
+                            double volume) const;
     // The first one-click order of an account in a run says that it executes at once; false: cancelled.
     bool oneClickNoticeAccepted();
     void keepOneClickVolume(SymbolChartWidget *chart);

@@ -4,6 +4,7 @@
 #include "chart/SymbolChartWidget.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QTableWidget>
@@ -22,6 +23,21 @@ DataWindow::DataWindow(ZoneProvider zone, QWidget *parent) : QDockWidget(parent)
     setWidget(m_table);
     connect(this, &QDockWidget::visibilityChanged, this, &DataWindow::listen);
     retranslate();
+    fitRows();
+}
+
+void DataWindow::fitRows()
+{
+    // Rows as tight as the market watch's, and room for the symbol, date, time and the four
+    // prices without scrolling: the dock used to open with only "Open" in sight.
+    const int row = QFontMetrics(m_table->font()).lineSpacing() + 6;
+    m_table->verticalHeader()->setMinimumSectionSize(row);
+    m_table->verticalHeader()->setDefaultSectionSize(row);
+    for (int i = 0; i < m_table->rowCount(); ++i)
+        m_table->setRowHeight(i, row);
+    constexpr int shownRows = 8;
+    m_table->setMinimumHeight(m_table->horizontalHeader()->sizeHint().height() + shownRows * row +
+                              2 * m_table->frameWidth());
 }
 
 void DataWindow::listen(bool on)
@@ -72,6 +88,8 @@ void DataWindow::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::LanguageChange)
         retranslate();
+    else if (event->type() == QEvent::FontChange)
+        fitRows();
     QDockWidget::changeEvent(event);
 }
 

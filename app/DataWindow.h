@@ -28,6 +28,7 @@ protected:
 private:
     void listen(bool on);
     void retranslate();
+    void fitRows();
 
     ZoneProvider m_zone;
     QTableWidget *m_table;

@@ -340,6 +340,18 @@ int ChartIndicatorInstances::tuningOf(const QString &kind) const
     return 0;
 }
 
+QPen ChartIndicatorInstances::levelPen() const
+{
+    // Dashed, halfway between the axis and the background: told apart from the dotted,
+    // faint grid, and quieter than the indicator's own line.
+    const QColor mid = QColor::fromRgbF((m_axis.redF() + m_background.redF()) / 2,
+                                        (m_axis.greenF() + m_background.greenF()) / 2,
+                                        (m_axis.blueF() + m_background.blueF()) / 2);
+    QPen pen(ChartColour::readableOn(mid, m_background, 3.0));
+    pen.setStyle(Qt::DashLine);
+    return pen;
+}
+
 void ChartIndicatorInstances::placeLevels(Drawing &d, const IndicatorInstances::Instance &instance)
 {
     for (QCPItemStraightLine *line : qAsConst(d.levels))
@@ -349,8 +361,6 @@ void ChartIndicatorInstances::placeLevels(Drawing &d, const IndicatorInstances::
         return;
     QCPAxis *keyAxis = d.pane->axis(QCPAxis::atBottom);
     QCPAxis *valueAxis = d.pane->axis(QCPAxis::atRight);
-    QPen pen(QColor(0x80, 0x80, 0x80));
-    pen.setStyle(Qt::DotLine);
     for (double level : IndicatorParameters::levels(instance.parameters)) {
         auto *line = new QCPItemStraightLine(m_chart);
         line->setLayer(QStringLiteral("axes"));
@@ -359,8 +369,9 @@ void ChartIndicatorInstances::placeLevels(Drawing &d, const IndicatorInstances::
         line->point2->setAxes(keyAxis, valueAxis);
         line->point1->setCoords(0, level);
         line->point2->setCoords(1, level);
-        line->setPen(pen);
+        line->setPen(levelPen());
         line->setSelectable(false);
+        line->setProperty(SymbolChartWidget::paneLevelProperty, true);
         d.levels.append(line);
     }
 }
@@ -578,6 +589,8 @@ void ChartIndicatorInstances::applyColours(const QList<QColor> &colours)
     m_trend = colours.at(ChartColour::TrendLine);
     for (Drawing &d : m_drawings) {
         colourAxes(d);
+        for (QCPItemStraightLine *line : qAsConst(d.levels))
+            line->setPen(levelPen());
         if (const IndicatorInstances::Instance *instance = m_model.find(d.id)) {
             applyPens(d, *instance);
             placeObjects(d, *instance);

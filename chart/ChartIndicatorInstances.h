@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QList>
 #include <QObject>
+#include <QPen>
 #include <QPointer>
 #include <QVector>
 
@@ -101,6 +102,7 @@ private:
     void build(const IndicatorInstances::Instance &instance);
     void destroy(Drawing &d);
     void placeLevels(Drawing &d, const IndicatorInstances::Instance &instance);
+    QPen levelPen() const;
     void applyPens(Drawing &d, const IndicatorInstances::Instance &instance);
     void placeObjects(Drawing &d, const IndicatorInstances::Instance &instance);
     void removeObjects(Drawing &d);

@@ -26,7 +26,6 @@
 namespace {
 
 // A value label and the gap to the next: below this a pane shows fewer.
-constexpr int pixelsPerTick = 15;
 // Bollinger, the Alligator and the Envelopes share their colours, and all sit
 // on the prices at once: dashes for the bands, weight for the Alligator.
 QPen linePen(IndicatorId id, const QColor &colour)
@@ -153,7 +152,6 @@ ChartIndicators::ChartIndicators(SymbolChartWidget *chart, ChartContextMenu *men
     retranslate();
     chart->installEventFilter(this);
     // Pane heights change with the window and the stack; the next replot's ticks follow.
-    connect(chart, &QCustomPlot::beforeReplot, this, &ChartIndicators::fitTickCounts);
 }
 
 void ChartIndicators::build(const IndicatorInfo &info, ChartContextMenu *menu)
@@ -347,19 +345,6 @@ void ChartIndicators::showPane(IndicatorId id, bool shown)
         entry.title->setVisible(shown);
     if (!shown)
         hideTooltip();
-}
-
-void ChartIndicators::fitTickCounts()
-{
-    for (const Entry &entry : m_entries) {
-        if (!entry.pane || !entry.pane->visible())
-            continue;
-        // Two at least: with one, a range that holds no round step would go unlabelled.
-        const int count = qBound(2, entry.pane->rect().height() / pixelsPerTick, IndicatorPane::tickCount);
-        QCPAxisTicker *ticker = entry.pane->axis(QCPAxis::atRight)->ticker().data();
-        if (ticker->tickCount() != count)
-            ticker->setTickCount(count);
-    }
 }
 
 QVector<IndicatorId> ChartIndicators::shownPanes() const

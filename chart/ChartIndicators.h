@@ -149,9 +149,6 @@ private:
     // not yet shown are appended under the others.
     void sync();
     void showPane(IndicatorId id, bool shown);
-    // About three value labels where a pane has room for them, fewer where it is
-    // too short for their text.
-    void fitTickCounts();
     void hideTooltip();
     // The fixed indicators' points for the forming bar, from the set's state.
     bool updateFixedForming();

@@ -7,17 +7,26 @@
 #include <QPrinter>
 #include <QSaveFile>
 #include <QWidget>
+#include <qcustomplot.h>
 
 namespace ChartPicture {
 
 QImage grab(QWidget *chart, const QString &caption)
 {
     QImage image = chart->grab().toImage();
-    drawCaption(&image, caption);
+    QRect area;
+    // Inside the price area, so the price scale's top label stays readable.
+    if (auto *plot = qobject_cast<QCustomPlot *>(chart); plot && plot->axisRect()) {
+        const qreal ratio = image.devicePixelRatioF();
+        const QRect rect = plot->axisRect()->rect();
+        area = QRect(QPoint(qRound(rect.left() * ratio), qRound(rect.top() * ratio)),
+                     QPoint(qRound(rect.right() * ratio), qRound(rect.bottom() * ratio)));
+    }
+    drawCaption(&image, caption, area);
     return image;
 }
 
-void drawCaption(QImage *image, const QString &caption)
+void drawCaption(QImage *image, const QString &caption, const QRect &area)
 {
     if (caption.isEmpty() || image->isNull())
         return;
@@ -28,7 +37,8 @@ void drawCaption(QImage *image, const QString &caption)
     const QFontMetrics metrics(font);
     const int margin = 6;
     QRect box = metrics.boundingRect(caption).adjusted(-margin, -margin / 2, margin, margin / 2);
-    box.moveTopRight(QPoint(image->width() - 1 - margin, margin));
+    const QRect within = area.isValid() ? area.intersected(image->rect()) : image->rect();
+    box.moveTopRight(within.topRight() + QPoint(-margin, margin));
     // A box of its own: readable on any chart colours.
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor(255, 255, 255, 220));

@@ -170,16 +170,14 @@ bool ChartWorkspaceMenu::saveTemplate(const QString &name)
 {
     QString error;
     if (!ChartTemplate::isValidName(name)) {
-        warn(tr("Save Template"),
-                             tr("\"%1\" cannot be a template name: use at most %2 characters, "
-                                "without \"/\", \"\\\", \":\" or \"..\".")
-                                 .arg(name.left(ChartTemplate::maxNameLength + 1))
-                                 .arg(ChartTemplate::maxNameLength));
+        warn(tr("Save Template"), tr("\"%1\" cannot be a template name: use at most %2 characters, "
+                                     "without \"/\", \"\\\", \":\" or \"..\".")
+                                      .arg(name.left(ChartTemplate::maxNameLength + 1))
+                                      .arg(ChartTemplate::maxNameLength));
         return false;
     }
     if (!ChartTemplate::save(ChartTemplate::folder(), name, ChartTemplate::capture(m_chart), &error)) {
-        warn(tr("Save Template"),
-                             tr("The template %1 could not be saved: %2").arg(name, error));
+        warn(tr("Save Template"), tr("The template %1 could not be saved: %2").arg(name, error));
         return false;
     }
     logger()->log(QStringLiteral("Templates"), QStringLiteral("Saved template %1").arg(name));
@@ -227,10 +225,12 @@ QString ChartWorkspaceMenu::caption() const
 void ChartWorkspaceMenu::savePicture()
 {
     const QImage image = ChartPicture::grab(m_chart, caption());
-    const QString proposed =
-        QDir(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation))
-            .filePath(
-                QStringLiteral("%1_%2.png").arg(m_chart->symbol(), Timeframe::label(m_chart->period())));
+    // Without a pictures folder the dialog opened in the program's working folder.
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    if (folder.isEmpty() || !QDir(folder).exists())
+        folder = QDir::homePath();
+    const QString proposed = QDir(folder).filePath(
+        QStringLiteral("%1_%2.png").arg(m_chart->symbol(), Timeframe::label(m_chart->period())));
     const QPointer<ChartWorkspaceMenu> alive(this);
     const QString chosen = fileNameHook()
                                ? fileNameHook()(proposed)
@@ -241,8 +241,7 @@ void ChartWorkspaceMenu::savePicture()
     QString error;
     const QString written = ChartPicture::save(image, chosen, &error);
     if (written.isEmpty()) {
-        warn(tr("Save as Picture"),
-                             tr("The picture could not be saved to %1: %2").arg(chosen, error));
+        warn(tr("Save as Picture"), tr("The picture could not be saved to %1: %2").arg(chosen, error));
         return;
     }
     emit pictureSaved(written);

@@ -11,6 +11,7 @@
 #include "chart/ChartView.h"
 #include "chart/ChartWorkspaceMenu.h"
 #include "chart/HeikinAshi.h"
+#include "chart/IndicatorPane.h"
 #include "chart/MyDateTimeTicker.h"
 #include "chart/OneClickTradingButtons.h"
 #include "chart/PaneHeights.h"
@@ -191,6 +192,7 @@ void SymbolChartWidget::setupPlot()
             &SymbolChartWidget::rescaleYAxis);
     // Margins and the pane stack settle in a layout pass: each replot checks the panes' caps.
     connect(this, &QCustomPlot::beforeReplot, this, &SymbolChartWidget::fitPaneHeights);
+    connect(this, &QCustomPlot::afterLayout, this, &SymbolChartWidget::fitPaneTicks);
 }
 
 void SymbolChartWidget::setupLabels()
@@ -620,6 +622,29 @@ void SymbolChartWidget::fitTimeLabels()
     m_ticker->setTickCount(qBound(1, room / (widest + metrics.height()), 5));
 }
 
+void SymbolChartWidget::fitPaneTicks()
+{
+    // A short pane gets fewer value labels: five of them overlapped in a pane 40 pixels high.
+    // The ticks of this pass are made already; a changed count shows in the next one.
+    bool changed = false;
+    for (const Pane &pane : qAsConst(m_panes)) {
+        if (!pane.rect || !pane.rect->visible())
+            continue;
+        QCPAxis *right = pane.rect->axis(QCPAxis::atRight);
+        const int label = QFontMetrics(right->tickLabelFont()).height();
+        const int count = qBound(1, pane.rect->height() / (2 * label), IndicatorPane::tickCount);
+        // Rounded to a readable step, one wanted label may come out as three.
+        const auto strategy = count == 1 ? QCPAxisTicker::tssMeetTickCount : QCPAxisTicker::tssReadability;
+        if (right->ticker()->tickCount() != count || right->ticker()->tickStepStrategy() != strategy) {
+            right->ticker()->setTickCount(count);
+            right->ticker()->setTickStepStrategy(strategy);
+            changed = true;
+        }
+    }
+    if (changed)
+        replot(rpQueuedReplot);
+}
+
 void SymbolChartWidget::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::LanguageChange) {
@@ -778,6 +803,16 @@ void SymbolChartWidget::fitPane(const Pane &pane, const QCPRange &range)
             continue;
         values = found ? QCPRange(qMin(values.lower, r.lower), qMax(values.upper, r.upper)) : r;
         found = true;
+    }
+    // An oscillator's levels (RSI's 30 and 70) stay in sight when the line keeps between them.
+    if (found) {
+        for (int i = 0; i < itemCount(); ++i) {
+            const QCPAbstractItem *item = this->item(i);
+            if (item->clipAxisRect() != pane.rect || !item->property(paneLevelProperty).toBool())
+                continue;
+            const double level = item->positions().constFirst()->coords().y();
+            values = QCPRange(qMin(values.lower, level), qMax(values.upper, level));
+        }
     }
     if (found && values.size() > 0)
         pane.rect->axis(QCPAxis::atRight)->setRange(values);

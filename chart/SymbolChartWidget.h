@@ -131,6 +131,8 @@ public:
     void toggleIndicator(const QString &menuText);
     ChartIndicators *indicators() const { return m_indicators; }
     void registerPane(QCPAxisRect *pane, const QList<QCPAbstractPlottable *> &fitTo = {});
+    // Set true on a pane's level line (a horizontal item): the pane's value range takes it in.
+    static constexpr const char *paneLevelProperty = "paneLevel";
     // Appends a registered pane under everything shown, or takes it out of the layout.
     void setPaneShown(QCPAxisRect *pane, bool shown);
     QList<QCPAxisRect *> panes() const;
@@ -235,6 +237,8 @@ private:
     void fitTimeLabels();
     // Caps the shown panes so the prices keep half of the chart's height.
     void fitPaneHeights();
+    // As many value labels on each pane as its height has room for, three at most.
+    void fitPaneTicks();
     // Something waits to be drawn: the whole plot, or only the live layer.
     void markDirty(bool everything);
     // Ends a press whose release never reached the chart.

@@ -10,6 +10,7 @@
 #include <QSettings>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QWidget>
 
 namespace {
 
@@ -140,11 +141,26 @@ void WindowTheme::applyToApplication(const QString &name)
         if (QApplication::style()->objectName() != desktop.style)
             QApplication::setStyle(QStyleFactory::create(desktop.style));
         QApplication::setPalette(desktop.palette);
+        repolishStyledWidgets();
         return;
     }
     if (QApplication::style()->objectName().compare(QLatin1String("fusion"), Qt::CaseInsensitive) != 0)
         QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     QApplication::setPalette(name == darkName() ? darkPalette() : QApplication::style()->standardPalette());
+    repolishStyledWidgets();
+}
+
+void WindowTheme::repolishStyledWidgets()
+{
+    // A widget with a style sheet keeps the palette it was polished with: without this the
+    // toolbar's text buttons stayed dark on the dark theme.
+    for (QWidget *widget : QApplication::allWidgets()) {
+        const QString sheet = widget->styleSheet();
+        if (!sheet.isEmpty()) {
+            widget->setStyleSheet(QString());
+            widget->setStyleSheet(sheet);
+        }
+    }
 }
 
 void WindowTheme::addMenuTo(QMenu *viewMenu)

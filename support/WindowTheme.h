@@ -44,6 +44,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    static void repolishStyledWidgets();
     QPointer<QMenu> m_menu;
     QActionGroup *m_group = nullptr;
     QAction *m_system = nullptr;

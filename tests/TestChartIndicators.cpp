@@ -737,7 +737,48 @@ void TestChartIndicators::tunedInstancesFollowTheFormingBar()
     QCOMPARE(levels.size(), 2);
     QCOMPARE(levels.at(0)->point1->coords().y(), 25.0);
     QCOMPARE(levels.at(1)->point1->coords().y(), 75.0);
-    QCOMPARE(levels.at(0)->pen().style(), Qt::DotLine);
+    // Both levels in sight, also while the line keeps between them.
+    const int wide = indicators->addInstance("RSI", {{"period", 9}, {"levels", QVariantList{1, 99}}});
+    QVERIFY(wide > 0);
+    chart->replot();
+    const QCPRange shown = instances->pane(wide)->axis(QCPAxis::atRight)->range();
+    QVERIFY2(shown.lower <= 1.0 && shown.upper >= 99.0,
+             qPrintable(QString("%1 to %2").arg(shown.lower).arg(shown.upper)));
+    // Two panes on a short chart: their value labels do not run into each other.
+    chart->resize(600, 260);
+    choose(chart.get(), IndicatorId::Macd);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            chart->replot();
+            for (QCPAxisRect *shortPane : {instances->pane(wide), indicators->pane(IndicatorId::Macd)}) {
+                QCPAxis *right = shortPane->axis(QCPAxis::atRight);
+                const int label = QFontMetrics(right->tickLabelFont()).height();
+                const QVector<double> ticks = right->tickVector();
+                for (int i = 1; i < ticks.size(); ++i) {
+                    if (qAbs(right->coordToPixel(ticks.at(i)) - right->coordToPixel(ticks.at(i - 1))) < label)
+                        return false;
+                }
+            }
+            return true;
+        }(),
+        2000);
+    choose(chart.get(), IndicatorId::Macd);
+    chart->resize(1000, 700);
+    QVERIFY(indicators->removeInstance(wide));
+    // Told apart from the pane's dotted grid under both window themes' chart colours.
+    for (const QList<QColor> &preset : {ChartColour::lightPreset(), ChartColour::darkPreset()}) {
+        for (int i = 0; i < ChartColour::Count; ++i)
+            chart->setChartColour(ChartColour::Index(i), preset.at(i));
+        const QPen grid = pane->axis(QCPAxis::atRight)->grid()->pen();
+        for (QCPItemStraightLine *level : instances->levelLines(rsi)) {
+            QCOMPARE(level->pen().style(), Qt::DashLine);
+            QVERIFY(level->pen().style() != grid.style());
+            QVERIFY(ChartColour::contrastRatio(level->pen().color(), preset.at(ChartColour::Background)) >=
+                    3.0);
+            QVERIFY(ChartColour::contrastRatio(level->pen().color(), preset.at(ChartColour::Background)) >
+                    ChartColour::contrastRatio(grid.color(), preset.at(ChartColour::Background)) + 1.0);
+        }
+    }
 
     const qint64 newest = bars(300).last().timestamp;
     const double close = chart->barSeries().closes.last();

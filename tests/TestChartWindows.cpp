@@ -32,11 +32,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
-#include <QMessageBox>
 #include <QColorDialog>
 #include <QDoubleSpinBox>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QThread>
@@ -496,7 +496,8 @@ void TestChartWindows::oneClickNoticeGuardsAndVolumeMemory()
     QString said;
     answerNextBox(QMessageBox::Cancel, false, &said);
     t.charts()->oneClickOrder(chart, true, "EURUSD", 0.01);
-    QCOMPARE(said, QStringLiteral("Orders of the one-click panel are sent at once, without asking for confirmation."));
+    QCOMPARE(said, QStringLiteral(
+                       "Orders of the one-click panel are sent at once, without asking for confirmation."));
     QCOMPARE(chart->tradeLines().count(), lines);
     // OK with "Don't show again" sends, and the account is never asked again.
     answerNextBox(QMessageBox::Ok, true, nullptr);
@@ -510,8 +511,8 @@ void TestChartWindows::oneClickNoticeGuardsAndVolumeMemory()
     QTRY_VERIFY_WITH_TIMEOUT(closed->oneClickPanel()->buyPrice() > 0, 5000);
     const double minimum = t.window->symbolStore()->tick("JP225").min_vol;
     t.charts()->oneClickOrder(closed, true, "JP225", minimum);
-    QTRY_COMPARE_WITH_TIMEOUT(closed->oneClickPanel()->noticeText(), QStringLiteral("Market is closed for JP225."),
-                              10000);
+    QTRY_COMPARE_WITH_TIMEOUT(closed->oneClickPanel()->noticeText(),
+                              QStringLiteral("Market is closed for JP225."), 10000);
 
     // The volume is kept per account and symbol: a new chart, or the next run, starts at it.
     panel->setVolume(0.03);
@@ -525,8 +526,8 @@ void TestChartWindows::refusalGreysOnlyWhileItsReasonHolds()
 {
     Terminal t;
     const auto result = [](int status, const QString &reason) {
-        return QJsonObject{{"res_code", 7}, {"status", status}, {"fail_reason", reason}, {"symbol", "GBPUSD"},
-                           {"msg", "x"}, {"type", 0}};
+        return QJsonObject{{"res_code", 7},      {"status", status}, {"fail_reason", reason},
+                           {"symbol", "GBPUSD"}, {"msg", "x"},       {"type", 0}};
     };
     using A = ChartWindows::Availability;
     t.charts()->onTradeResponse(result(10017, ""));
@@ -661,6 +662,17 @@ void TestChartWindows::toolbarCommandsReachTheCharts()
     QCOMPARE(charts.at(1)->period(), 60);
     ui->actionH1->setChecked(true);
     QTRY_VERIFY(ui->actionH4->isChecked());
+    // The period buttons follow the current chart.
+    t.area()->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(charts.at(1)->parentWidget()));
+    QVERIFY(ui->actionH1->isChecked());
+    charts.at(0)->onTimeframeChanged(ui->actionD1); // a chart in the background
+    QTest::qWait(0);
+    QCoreApplication::processEvents();
+    QVERIFY(ui->actionH1->isChecked());
+    t.area()->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(eurusd->parentWidget()));
+    QVERIFY(ui->actionD1->isChecked());
+    ui->actionH4->trigger();
+    QCOMPARE(eurusd->period(), 240);
 
     QTRY_VERIFY_WITH_TIMEOUT(hasBars(eurusd), 10000);
     const double width = eurusd->xAxis->range().size();

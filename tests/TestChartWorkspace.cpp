@@ -7,6 +7,7 @@
 #include "chart/ChartContextMenu.h"
 #include "chart/ChartIndicators.h"
 #include "chart/ChartManager.h"
+#include "chart/ChartPicture.h"
 #include "chart/ChartWorkspaceMenu.h"
 #include "chart/PeriodSeparators.h"
 #include "chart/SymbolChartWidget.h"
@@ -153,12 +154,19 @@ void TestChartWorkspace::savedPictureIsTheChartAsShown()
     QCOMPARE(reader.format(), format);
     const QImage image = reader.read();
     QCOMPARE(image.size(), m_chart->size() * m_chart->devicePixelRatioF());
-    // The caption's light box in the top right corner, over the black background.
-    const QColor corner = image.pixelColor(image.width() - 12, 10);
+    // The caption's light box in the top right corner of the price area, over the black background.
+    const qreal ratio = m_chart->devicePixelRatioF();
+    const QRect prices = m_chart->axisRect()->rect();
+    const QPoint inBox = QPoint(int((prices.right() - 12) * ratio), int((prices.top() + 10) * ratio));
+    const QColor corner = image.pixelColor(inBox);
     QVERIFY2(corner.lightness() > 180, qPrintable(corner.name()));
-    const QColor plain = m_chart->grab().toImage().pixelColor(image.width() - 12, 10);
-    QVERIFY2(plain.lightness() < 60, qPrintable(plain.name()));
+    const QImage plain = m_chart->grab().toImage();
+    QVERIFY2(plain.pixelColor(inBox).lightness() < 60, qPrintable(plain.pixelColor(inBox).name()));
     QVERIFY(menu->caption().startsWith("EURUSD, H1, "));
+    // The price scale beside it is left as it is: the box used to hide its top label.
+    const QRect scale(int((prices.right() + 2) * ratio), 0, plain.width() - int((prices.right() + 2) * ratio),
+                      int(40 * ratio));
+    QCOMPARE(ChartPicture::grab(m_chart.get(), menu->caption()).copy(scale), plain.copy(scale));
 }
 
 void TestChartWorkspace::unwritableFolderSaysWhyAndSavesNothing()

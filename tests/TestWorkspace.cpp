@@ -34,6 +34,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QStyle>
 #include <QTableWidget>
@@ -308,6 +309,14 @@ void TestWorkspace::dataWindowReadsTheBarUnderThePointer()
     const int open = names.indexOf("Open");
     QVERIFY2(open > 0, qPrintable(names.join(',')));
     QCOMPARE(table->item(open, 1)->text(), QString::number(chart.barSeries().opens.at(40), 'f', 5));
+    // Docked in the window, the four prices are in sight without scrolling.
+    const int close = names.indexOf("Close");
+    QVERIFY2(close > open, qPrintable(names.join(',')));
+    QTRY_VERIFY2(table->rowViewportPosition(close) + table->rowHeight(close) <= table->viewport()->height(),
+                 qPrintable(QString("row %1 + %2, view %3")
+                                .arg(table->rowViewportPosition(close))
+                                .arg(table->rowHeight(close))
+                                .arg(table->viewport()->height())));
     dock->hide();
 }
 
@@ -457,6 +466,15 @@ void TestWorkspace::statusBarTextsFollowTheTheme()
         QVERIFY2(ReadableColour::contrastRatio(colourOf(label), bar) >= 4.5, qPrintable(label->styleSheet()));
         QVERIFY(colourOf(label).green() > colourOf(label).red()); // still green
     }
+    // The toolbar's text buttons carry a style sheet; their text follows the theme too.
+    for (QPushButton *button : {m_window->form()->defaultColorsButton, m_window->form()->calendarButton}) {
+        const QColor text = button->palette().color(QPalette::ButtonText);
+        QVERIFY2(ReadableColour::contrastRatio(text, bar) >= 4.5, qPrintable(text.name()));
+    }
+    m_window->setTheme("light");
+    const QColor lightBar = QApplication::palette().color(QPalette::Window);
+    const QColor lightText = m_window->form()->defaultColorsButton->palette().color(QPalette::ButtonText);
+    QVERIFY2(ReadableColour::contrastRatio(lightText, lightBar) >= 4.5, qPrintable(lightText.name()));
     m_window->setTheme("system");
     QCOMPARE(colourOf(status->textLabel()), ConnectionStatusWidget::darkGreen);
     QCOMPARE(colourOf(status->latencyLabel()), QColor(ConnectionStatusWidget::latencyColour(12)));
