@@ -124,6 +124,11 @@ QStringList ChartProfiles::apply(const QJsonObject &profile)
     for (QMdiSubWindow *window : m_parts.area->subWindowList())
         if (qobject_cast<SymbolChartWidget *>(window->widget()))
             delete window;
+    // A tabbed area shows the first window of an empty area maximised, and each next one
+    // as the one before: a window sized twice more, each time drawn, before the profile's
+    // geometry holds. The windows open as the profile says instead.
+    const bool maximizing = !m_parts.area->testOption(QMdiArea::DontMaximizeSubWindowOnActivation);
+    m_parts.area->setOption(QMdiArea::DontMaximizeSubWindowOnActivation, true);
     QStringList skipped;
     QMdiSubWindow *maximized = nullptr;
     const QJsonArray charts = profile.value(QStringLiteral("charts")).toArray();
@@ -142,7 +147,8 @@ QStringList ChartProfiles::apply(const QJsonObject &profile)
             continue;
         }
         const int period = qBound(1, entry.value(QStringLiteral("period")).toInt(60), 100000);
-        SymbolChartWidget *chart = m_parts.chartWindows->createNewChart(symbol, period);
+        const QRect geometry = rectOf(entry.value(QStringLiteral("geometry")));
+        SymbolChartWidget *chart = m_parts.chartWindows->createNewChart(symbol, period, geometry);
         if (!chart)
             continue;
         ++opened;
@@ -150,8 +156,7 @@ QStringList ChartProfiles::apply(const QJsonObject &profile)
         auto *window = qobject_cast<QMdiSubWindow *>(chart->parentWidget());
         if (!window)
             continue;
-        const QRect geometry = rectOf(entry.value(QStringLiteral("geometry")));
-        // The area shows a new window maximised when the one before is; the profile says otherwise.
+        // Whatever the area did on showing it, the profile's state and place hold.
         window->showNormal();
         if (geometry.isValid())
             window->setGeometry(geometry);
@@ -159,6 +164,7 @@ QStringList ChartProfiles::apply(const QJsonObject &profile)
             maximized = window;
         m_parts.area->setActiveSubWindow(window);
     }
+    m_parts.area->setOption(QMdiArea::DontMaximizeSubWindowOnActivation, !maximizing);
     if (maximized) {
         maximized->showMaximized();
         m_parts.area->setActiveSubWindow(maximized);

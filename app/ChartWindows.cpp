@@ -15,9 +15,9 @@
 #include "net/TradeRules.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDoubleSpinBox>
-#include <QApplication>
 #include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -146,7 +146,7 @@ void ChartWindows::forget(QObject *chart)
 
 // Creating and finding ----------------------------------------------------------
 
-SymbolChartWidget *ChartWindows::createNewChart(const QString &symbol, int period)
+SymbolChartWidget *ChartWindows::createNewChart(const QString &symbol, int period, const QRect &geometry)
 {
     if (!m_parts.chartManager || !area()) {
         qCritical("Chart manager or graph area is not initialized!");
@@ -155,8 +155,12 @@ SymbolChartWidget *ChartWindows::createNewChart(const QString &symbol, int perio
     SymbolChartWidget *chart = nullptr;
     try {
         chart = new SymbolChartWidget(m_parts.chartManager, symbol, period);
+        // The area's style sheet reaches the new window: setting it again would restyle,
+        // and so resize and replot, every chart window open.
         QMdiSubWindow *window = area()->addSubWindow(chart);
-        area()->setStyleSheet(QStringLiteral("QMdiSubWindow { padding: 4; }"));
+        // Placed while hidden, the chart is laid out and drawn once, at its final size.
+        if (geometry.isValid())
+            window->setGeometry(geometry);
 
         const TickData last = m_parts.symbols ? m_parts.symbols->tick(symbol) : TickData();
         if (!last.symbol.isEmpty())
@@ -177,10 +181,12 @@ SymbolChartWidget *ChartWindows::createNewChart(const QString &symbol, int perio
                 saveCharts();
             emit chartClosed(chartSymbol);
         });
-        connect(chart, &SymbolChartWidget::sell, this,
-                [this, chart](const QString &symbol, double volume) { oneClickOrder(chart, false, symbol, volume); });
-        connect(chart, &SymbolChartWidget::buy, this,
-                [this, chart](const QString &symbol, double volume) { oneClickOrder(chart, true, symbol, volume); });
+        connect(chart, &SymbolChartWidget::sell, this, [this, chart](const QString &symbol, double volume) {
+            oneClickOrder(chart, false, symbol, volume);
+        });
+        connect(chart, &SymbolChartWidget::buy, this, [this, chart](const QString &symbol, double volume) {
+            oneClickOrder(chart, true, symbol, volume);
+        });
         connect(chart, &SymbolChartWidget::timeframeChanged, this, &ChartWindows::onTimeframeChanged,
                 Qt::QueuedConnection);
         connect(chart, &SymbolChartWidget::timeframeChanged, this, &ChartWindows::saveCharts);
@@ -518,7 +524,9 @@ void ChartWindows::keepOneClickVolume(SymbolChartWidget *chart)
     if (kept > 0)
         panel->setVolume(kept);
     connect(panel->form().volumeSpinBox, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this,
-            [this, symbol](double lots) { TradeSettings::setOneClickVolume(quint64(m_account.login), symbol, lots); });
+            [this, symbol](double lots) {
+                TradeSettings::setOneClickVolume(quint64(m_account.login), symbol, lots);
+            });
 }
 
 // Trade availability --------------------------------------------------------------
@@ -593,7 +601,8 @@ void ChartWindows::onTradeResponse(const QJsonObject &response)
     }
     // A one-click order's refusal is shown where the click was.
     const QJsonValue type = response.value(QLatin1String("type"));
-    if (!symbol.isEmpty() && type.isDouble() && JsonRead::toInt64(type) == 0 && m_oneClickOut.value(symbol) > 0) {
+    if (!symbol.isEmpty() && type.isDouble() && JsonRead::toInt64(type) == 0 &&
+        m_oneClickOut.value(symbol) > 0) {
         if (--m_oneClickOut[symbol] == 0)
             m_oneClickOut.remove(symbol);
         if (!TradeRules::isSuccessStatus(status)) {

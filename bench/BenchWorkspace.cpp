@@ -113,6 +113,22 @@ void BM_SavePicture1920x1080(benchmark::State &state)
 }
 BENCHMARK(BM_SavePicture1920x1080)->Unit(benchmark::kMillisecond);
 
+// Counts the charts' resizes and replots while a profile opens.
+class ChartWork : public QObject
+{
+public:
+    int resizes = 0;
+    int replots = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize && qobject_cast<SymbolChartWidget *>(watched))
+            ++resizes;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 double threadCpuMs()
 {
     timespec now{};
@@ -175,14 +191,21 @@ void BM_SwitchToProfileOfEightCharts(benchmark::State &state)
     profiles.saveAs(QStringLiteral("one"));
     QCoreApplication::processEvents();
 
+    ChartWork work;
+    QObject::connect(windows, &ChartWindows::chartCreated, &work, [&work](SymbolChartWidget *chart) {
+        QObject::connect(chart, &QCustomPlot::afterReplot, &work, [&work] { ++work.replots; });
+    });
     double framesMs = 0;
     double worstFramesMs = 0;
     double framesCpuMs = 0;
+    double switchMs = 0;
     for (auto _ : state) {
         QElapsedTimer clock;
         clock.start();
         const double cpuBefore = threadCpuMs();
+        qApp->installEventFilter(&work);
         profiles.switchTo(QStringLiteral("eight"));
+        switchMs += clock.nsecsElapsed() / 1e6;
         // One round of the event loop lays out and paints the new frames.
         QCoreApplication::processEvents();
         const double frames = clock.nsecsElapsed() / 1e6;
@@ -201,6 +224,7 @@ void BM_SwitchToProfileOfEightCharts(benchmark::State &state)
         if (!plotted)
             state.SkipWithError("the charts did not plot their bars");
 
+        qApp->removeEventFilter(&work);
         state.PauseTiming();
         profiles.switchTo(QStringLiteral("one"));
         QCoreApplication::processEvents();
@@ -210,6 +234,11 @@ void BM_SwitchToProfileOfEightCharts(benchmark::State &state)
     state.counters["worst_frames_ms"] = worstFramesMs;
     // The program's own share, apart from what other processes take of a busy machine.
     state.counters["frames_cpu_ms"] = framesCpuMs / qMax<double>(1, state.iterations());
+    state.counters["switch_ms"] = switchMs / qMax<double>(1, state.iterations());
+    // Per chart and switch: each resize and replot of a window-sized plot costs its paint buffers.
+    const double opened = double(symbols.size()) * qMax<double>(1, state.iterations());
+    state.counters["resizes"] = work.resizes / opened;
+    state.counters["replots"] = work.replots / opened;
     for (QMdiSubWindow *sub : area->subWindowList())
         delete sub;
 }
