@@ -204,9 +204,17 @@ bool ChartProfiles::saveAs(const QString &name)
                                            : tr("\"%1\" cannot be a profile name.").arg(name.left(65)));
         return false;
     }
-    QSaveFile file(QDir(dir).filePath(name + QLatin1String(".json")));
-    if (!QDir().mkpath(dir) || !file.open(QIODevice::WriteOnly) ||
-        file.write(QJsonDocument(capture()).toJson(QJsonDocument::Indented)) < 0 || !file.commit()) {
+    const QString path = QDir(dir).filePath(name + QLatin1String(".json"));
+    const QByteArray text = QJsonDocument(capture()).toJson(QJsonDocument::Indented);
+    // Each switch keeps the profile left behind, mostly as it was: an unchanged file is
+    // not written (and synced to disk) again.
+    QFile existing(path);
+    const bool unchanged =
+        existing.open(QIODevice::ReadOnly) && existing.size() == text.size() && existing.readAll() == text;
+    existing.close();
+    QSaveFile file(path);
+    if (!unchanged &&
+        (!QDir().mkpath(dir) || !file.open(QIODevice::WriteOnly) || file.write(text) < 0 || !file.commit())) {
         QMessageBox::warning(m_parts.window, tr("Save Profile"),
                              tr("The profile %1 could not be saved: %2").arg(name, file.errorString()));
         return false;

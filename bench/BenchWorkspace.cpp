@@ -27,6 +27,7 @@
 #include <QJsonArray>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QSet>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -113,20 +114,35 @@ void BM_SavePicture1920x1080(benchmark::State &state)
 }
 BENCHMARK(BM_SavePicture1920x1080)->Unit(benchmark::kMillisecond);
 
-// Counts the charts' resizes and replots while a profile opens.
+// Counts the charts' resizes and replots while a profile opens, each chart from its first event on.
 class ChartWork : public QObject
 {
 public:
     int resizes = 0;
     int replots = 0;
+    bool counting = false;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Resize && qobject_cast<SymbolChartWidget *>(watched))
+        auto *chart = counting ? qobject_cast<SymbolChartWidget *>(watched) : nullptr;
+        if (!chart)
+            return QObject::eventFilter(watched, event);
+        if (event->type() == QEvent::Resize)
             ++resizes;
+        if (!m_seen.contains(chart)) {
+            m_seen.insert(chart);
+            connect(chart, &QCustomPlot::afterReplot, this, [this] {
+                if (counting)
+                    ++replots;
+            });
+            connect(chart, &QObject::destroyed, this, [this](QObject *gone) { m_seen.remove(gone); });
+        }
         return QObject::eventFilter(watched, event);
     }
+
+private:
+    QSet<QObject *> m_seen;
 };
 
 double threadCpuMs()
@@ -192,9 +208,7 @@ void BM_SwitchToProfileOfEightCharts(benchmark::State &state)
     QCoreApplication::processEvents();
 
     ChartWork work;
-    QObject::connect(windows, &ChartWindows::chartCreated, &work, [&work](SymbolChartWidget *chart) {
-        QObject::connect(chart, &QCustomPlot::afterReplot, &work, [&work] { ++work.replots; });
-    });
+    qApp->installEventFilter(&work);
     double framesMs = 0;
     double worstFramesMs = 0;
     double framesCpuMs = 0;
@@ -203,7 +217,7 @@ void BM_SwitchToProfileOfEightCharts(benchmark::State &state)
         QElapsedTimer clock;
         clock.start();
         const double cpuBefore = threadCpuMs();
-        qApp->installEventFilter(&work);
+        work.counting = true;
         profiles.switchTo(QStringLiteral("eight"));
         switchMs += clock.nsecsElapsed() / 1e6;
         // One round of the event loop lays out and paints the new frames.
@@ -224,12 +238,13 @@ void BM_SwitchToProfileOfEightCharts(benchmark::State &state)
         if (!plotted)
             state.SkipWithError("the charts did not plot their bars");
 
-        qApp->removeEventFilter(&work);
+        work.counting = false;
         state.PauseTiming();
         profiles.switchTo(QStringLiteral("one"));
         QCoreApplication::processEvents();
         state.ResumeTiming();
     }
+    qApp->removeEventFilter(&work);
     state.counters["frames_ms"] = framesMs / qMax<double>(1, state.iterations());
     state.counters["worst_frames_ms"] = worstFramesMs;
     // The program's own share, apart from what other processes take of a busy machine.
