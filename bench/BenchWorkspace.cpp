@@ -7,7 +7,9 @@
 //                   of one chart to one of eight H1 charts whose 5,000 bars each
 //                   the chart manager holds (as after the cache loaded):
 //                   frames_ms until the eight frames are laid out and painted,
-//                   the timed figure until each chart plotted its bars.
+//                   the timed figure until each chart plotted its bars; switch_ms
+//                   the switch before the event loop turns, resizes and replots
+//                   what each chart had of them meanwhile.
 #include "accounts/LoginDialog.h"
 #include "app/ChartProfiles.h"
 #include "app/ChartWindows.h"
