@@ -1438,7 +1438,11 @@ void SymbolChartWidget::applyColour(ChartColour::Index index)
     case ChartColour::Count:
         break;
     }
-    if (m_indicators)
+    // The indicators take the background (through the axis colour above), axis, grid and
+    // trend-line colours; the candles' colours leave them as they are.
+    const bool indicatorsUseIt =
+        index == ChartColour::Axis || index == ChartColour::Grid || index == ChartColour::TrendLine;
+    if (m_indicators && indicatorsUseIt)
         m_indicators->applyColours(m_colours);
 }
 
