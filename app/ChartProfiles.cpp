@@ -124,6 +124,11 @@ QStringList ChartProfiles::apply(const QJsonObject &profile)
     for (QMdiSubWindow *window : m_parts.area->subWindowList())
         if (qobject_cast<SymbolChartWidget *>(window->widget()))
             delete window;
+    // A tabbed area shows the first window of an empty area maximised, and each next one
+    // as the one before: a window sized twice more, each time drawn, before the profile's
+    // geometry holds. The windows open as the profile says instead.
+    const bool maximizing = !m_parts.area->testOption(QMdiArea::DontMaximizeSubWindowOnActivation);
+    m_parts.area->setOption(QMdiArea::DontMaximizeSubWindowOnActivation, true);
     QStringList skipped;
     QMdiSubWindow *maximized = nullptr;
     const QJsonArray charts = profile.value(QStringLiteral("charts")).toArray();
@@ -142,7 +147,8 @@ QStringList ChartProfiles::apply(const QJsonObject &profile)
             continue;
         }
         const int period = qBound(1, entry.value(QStringLiteral("period")).toInt(60), 100000);
-        SymbolChartWidget *chart = m_parts.chartWindows->createNewChart(symbol, period);
+        const QRect geometry = rectOf(entry.value(QStringLiteral("geometry")));
+        SymbolChartWidget *chart = m_parts.chartWindows->createNewChart(symbol, period, geometry);
         if (!chart)
             continue;
         ++opened;
@@ -150,8 +156,7 @@ QStringList ChartProfiles::apply(const QJsonObject &profile)
         auto *window = qobject_cast<QMdiSubWindow *>(chart->parentWidget());
         if (!window)
             continue;
-        const QRect geometry = rectOf(entry.value(QStringLiteral("geometry")));
-        // The area shows a new window maximised when the one before is; the profile says otherwise.
+        // Whatever the area did on showing it, the profile's state and place hold.
         window->showNormal();
         if (geometry.isValid())
             window->setGeometry(geometry);
@@ -159,6 +164,7 @@ QStringList ChartProfiles::apply(const QJsonObject &profile)
             maximized = window;
         m_parts.area->setActiveSubWindow(window);
     }
+    m_parts.area->setOption(QMdiArea::DontMaximizeSubWindowOnActivation, !maximizing);
     if (maximized) {
         maximized->showMaximized();
         m_parts.area->setActiveSubWindow(maximized);
@@ -198,9 +204,17 @@ bool ChartProfiles::saveAs(const QString &name)
                                            : tr("\"%1\" cannot be a profile name.").arg(name.left(65)));
         return false;
     }
-    QSaveFile file(QDir(dir).filePath(name + QLatin1String(".json")));
-    if (!QDir().mkpath(dir) || !file.open(QIODevice::WriteOnly) ||
-        file.write(QJsonDocument(capture()).toJson(QJsonDocument::Indented)) < 0 || !file.commit()) {
+    const QString path = QDir(dir).filePath(name + QLatin1String(".json"));
+    const QByteArray text = QJsonDocument(capture()).toJson(QJsonDocument::Indented);
+    // Each switch keeps the profile left behind, mostly as it was: an unchanged file is
+    // not written (and synced to disk) again.
+    QFile existing(path);
+    const bool unchanged =
+        existing.open(QIODevice::ReadOnly) && existing.size() == text.size() && existing.readAll() == text;
+    existing.close();
+    QSaveFile file(path);
+    if (!unchanged &&
+        (!QDir().mkpath(dir) || !file.open(QIODevice::WriteOnly) || file.write(text) < 0 || !file.commit())) {
         QMessageBox::warning(m_parts.window, tr("Save Profile"),
                              tr("The profile %1 could not be saved: %2").arg(name, file.errorString()));
         return false;

@@ -149,7 +149,7 @@ void ChartWindows::forget(QObject *chart)
 
 // Creating and finding ----------------------------------------------------------
 
-SymbolChartWidget *ChartWindows::createNewChart(const QString &symbol, int period)
+SymbolChartWidget *ChartWindows::createNewChart(const QString &symbol, int period, const QRect &geometry)
 {
     if (!m_parts.chartManager || !area()) {
         qCritical("Chart manager or graph area is not initialized!");
@@ -158,8 +158,12 @@ SymbolChartWidget *ChartWindows::createNewChart(const QString &symbol, int perio
     SymbolChartWidget *chart = nullptr;
     try {
         chart = new SymbolChartWidget(m_parts.chartManager, symbol, period);
+        // The area's style sheet reaches the new window: setting it again would restyle,
+        // and so resize and replot, every chart window open.
         QMdiSubWindow *window = area()->addSubWindow(chart);
-        area()->setStyleSheet(QStringLiteral("QMdiSubWindow { padding: 4; }"));
+        // Placed while hidden, the chart is laid out and drawn once, at its final size.
+        if (geometry.isValid())
+            window->setGeometry(geometry);
 
         const TickData last = m_parts.symbols ? m_parts.symbols->tick(symbol) : TickData();
         if (!last.symbol.isEmpty())

@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QPair>
 #include <QPointer>
+#include <QRect>
 #include <QSet>
 
 class ChartManager;
@@ -53,7 +54,9 @@ public:
     // The chart of the current sub-window.
     SymbolChartWidget *activeChart() const;
 
-    SymbolChartWidget *createNewChart(const QString &symbol, int period = 60);
+    // A valid geometry is the window's from the start, in the area's coordinates.
+    SymbolChartWidget *createNewChart(const QString &symbol, int period = 60,
+                                      const QRect &geometry = QRect());
     // Activates the symbol's chart, or opens an H1 chart and tiles.
     void showChartGraph(const QString &symbol);
     // The triggering toolbar action goes to the current chart.
@@ -140,8 +143,8 @@ private:
     // Checks the toolbar button of a period (MN for any period not on the toolbar).
     void checkTimeframe(int interval);
     bool sendMarketOrder(bool buy, const QString &symbol, double volume);
-    // Why a one-click order must not go (no price, a volume off the symbol's range or step); empty when it
-    // may.
+    // Why a one-click order must not go (no price, a volume off the symbol's range or step);
+    // empty when it may.
     QString oneClickRefusal(OneClickTradingButtons *panel, bool buy, const QString &symbol,
                             double volume) const;
     // The first one-click order of an account in a run says that it executes at once; false: cancelled.

@@ -7,7 +7,9 @@
 //                   of one chart to one of eight H1 charts whose 5,000 bars each
 //                   the chart manager holds (as after the cache loaded):
 //                   frames_ms until the eight frames are laid out and painted,
-//                   the timed figure until each chart plotted its bars.
+//                   the timed figure until each chart plotted its bars; switch_ms
+//                   the switch before the event loop turns, resizes and replots
+//                   what each chart had of them meanwhile.
 #include "accounts/LoginDialog.h"
 #include "app/ChartProfiles.h"
 #include "app/ChartWindows.h"
@@ -27,6 +29,7 @@
 #include <QJsonArray>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QSet>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -113,6 +116,37 @@ void BM_SavePicture1920x1080(benchmark::State &state)
 }
 BENCHMARK(BM_SavePicture1920x1080)->Unit(benchmark::kMillisecond);
 
+// Counts the charts' resizes and replots while a profile opens, each chart from its first event on.
+class ChartWork : public QObject
+{
+public:
+    int resizes = 0;
+    int replots = 0;
+    bool counting = false;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *chart = counting ? qobject_cast<SymbolChartWidget *>(watched) : nullptr;
+        if (!chart)
+            return QObject::eventFilter(watched, event);
+        if (event->type() == QEvent::Resize)
+            ++resizes;
+        if (!m_seen.contains(chart)) {
+            m_seen.insert(chart);
+            connect(chart, &QCustomPlot::afterReplot, this, [this] {
+                if (counting)
+                    ++replots;
+            });
+            connect(chart, &QObject::destroyed, this, [this](QObject *gone) { m_seen.remove(gone); });
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QSet<QObject *> m_seen;
+};
+
 double threadCpuMs()
 {
     timespec now{};
@@ -175,14 +209,19 @@ void BM_SwitchToProfileOfEightCharts(benchmark::State &state)
     profiles.saveAs(QStringLiteral("one"));
     QCoreApplication::processEvents();
 
+    ChartWork work;
+    qApp->installEventFilter(&work);
     double framesMs = 0;
     double worstFramesMs = 0;
     double framesCpuMs = 0;
+    double switchMs = 0;
     for (auto _ : state) {
         QElapsedTimer clock;
         clock.start();
         const double cpuBefore = threadCpuMs();
+        work.counting = true;
         profiles.switchTo(QStringLiteral("eight"));
+        switchMs += clock.nsecsElapsed() / 1e6;
         // One round of the event loop lays out and paints the new frames.
         QCoreApplication::processEvents();
         const double frames = clock.nsecsElapsed() / 1e6;
@@ -201,15 +240,22 @@ void BM_SwitchToProfileOfEightCharts(benchmark::State &state)
         if (!plotted)
             state.SkipWithError("the charts did not plot their bars");
 
+        work.counting = false;
         state.PauseTiming();
         profiles.switchTo(QStringLiteral("one"));
         QCoreApplication::processEvents();
         state.ResumeTiming();
     }
+    qApp->removeEventFilter(&work);
     state.counters["frames_ms"] = framesMs / qMax<double>(1, state.iterations());
     state.counters["worst_frames_ms"] = worstFramesMs;
     // The program's own share, apart from what other processes take of a busy machine.
     state.counters["frames_cpu_ms"] = framesCpuMs / qMax<double>(1, state.iterations());
+    state.counters["switch_ms"] = switchMs / qMax<double>(1, state.iterations());
+    // Per chart and switch: each resize and replot of a window-sized plot costs its paint buffers.
+    const double opened = double(symbols.size()) * qMax<double>(1, state.iterations());
+    state.counters["resizes"] = work.resizes / opened;
+    state.counters["replots"] = work.replots / opened;
     for (QMdiSubWindow *sub : area->subWindowList())
         delete sub;
 }

@@ -152,7 +152,7 @@ qint64 AlertLines::levelAt(const QPoint &pos) const
 void AlertLines::replotLayer()
 {
     if (m_chart)
-        layer()->replot();
+        m_chart->replotLayer(layer());
 }
 
 QMenu *AlertLines::createMenu(qint64 id, QWidget *parent)

@@ -146,8 +146,11 @@ void ChartDrawingTools::raiseCounter(int id)
 void ChartDrawingTools::storeCounter()
 {
     QSettings store = counterStore();
-    m_counter = qMax(m_counter, store.value(m_counterKey, 0).toInt());
-    store.setValue(m_counterKey, m_counter);
+    const int stored = store.value(m_counterKey, 0).toInt();
+    m_counter = qMax(m_counter, stored);
+    // Written only when it grew: every chart that closes stores it, and each write syncs the file.
+    if (!store.contains(m_counterKey) || stored != m_counter)
+        store.setValue(m_counterKey, m_counter);
 }
 
 bool ChartDrawingTools::idInUse(int id) const

@@ -190,6 +190,13 @@ void SymbolChartWidget::setupPlot()
 
     connect(xAxis, qOverload<const QCPRange &>(&QCPAxis::rangeChanged), this,
             &SymbolChartWidget::rescaleYAxis);
+    // A replot draws everything: what waited for the redraw timer, or for the drawing
+    // after a resize, is in it.
+    connect(this, &QCustomPlot::beforeReplot, this, [this] {
+        m_replotPending = false;
+        m_liveReplotPending = false;
+        m_resizeDrawPending = false;
+    });
     // Margins and the pane stack settle in a layout pass: each replot checks the panes' caps.
     connect(this, &QCustomPlot::beforeReplot, this, &SymbolChartWidget::fitPaneHeights);
     connect(this, &QCustomPlot::afterLayout, this, &SymbolChartWidget::fitPaneTicks);
@@ -384,8 +391,14 @@ QString SymbolChartWidget::viewOptionsKey() const
 void SymbolChartWidget::saveViewOptions() const
 {
     QSettings settings(AccountPaths::organisationName(), AccountPaths::applicationName());
-    settings.setValue(viewOptionsKey() + QLatin1String("autoScroll"), m_autoScroll);
-    settings.setValue(viewOptionsKey() + QLatin1String("chartShift"), m_chartShift);
+    // Only a change is written: the file is synced to disk on each write, and a template
+    // or profile mostly sets what the chart has.
+    const auto keep = [&settings](const QString &key, bool on) {
+        if (!settings.contains(key) || settings.value(key).toBool() != on)
+            settings.setValue(key, on);
+    };
+    keep(viewOptionsKey() + QLatin1String("autoScroll"), m_autoScroll);
+    keep(viewOptionsKey() + QLatin1String("chartShift"), m_chartShift);
 }
 
 void SymbolChartWidget::restoreViewOptions()
@@ -591,7 +604,7 @@ void SymbolChartWidget::onDrawTimer()
     if (m_replotPending) {
         replot(rpRefreshHint);
     } else if (m_liveReplotPending) {
-        layer(QStringLiteral("overlay"))->replot();
+        replotLayer(layer(QStringLiteral("overlay")));
     }
     m_replotPending = false;
     m_liveReplotPending = false;
@@ -605,8 +618,34 @@ void SymbolChartWidget::startRedrawTimer()
 
 void SymbolChartWidget::resizeEvent(QResizeEvent *event)
 {
-    QCustomPlot::resizeEvent(event);
+    Q_UNUSED(event)
+    // The plot would draw itself whole on every resize: a window laid out several times
+    // before it shows, or each window of a profile, drew its buffers as often. Mapping
+    // coordinates needs the layout now; the drawing is one replot, when the event loop
+    // turns, together with any other asked for by then.
+    setViewport(rect());
     fitTimeLabels();
+    updateLayout();
+    m_resizeDrawPending = true;
+    replot(rpQueuedReplot);
+}
+
+void SymbolChartWidget::paintEvent(QPaintEvent *event)
+{
+    // Painted before the event loop turned (a grab, an expose): not with buffers of the
+    // old size or not drawn at all.
+    if (m_resizeDrawPending || hasInvalidatedPaintBuffers())
+        replot(rpQueuedRefresh);
+    QCustomPlot::paintEvent(event);
+}
+
+void SymbolChartWidget::replotLayer(QCPLayer *layer)
+{
+    // A layer of buffers to be drawn anew replots the whole plot there and then.
+    if (m_resizeDrawPending || hasInvalidatedPaintBuffers())
+        replot(rpQueuedReplot);
+    else if (layer)
+        layer->replot();
 }
 
 void SymbolChartWidget::fitTimeLabels()
@@ -1434,7 +1473,11 @@ void SymbolChartWidget::applyColour(ChartColour::Index index)
     case ChartColour::Count:
         break;
     }
-    if (m_indicators)
+    // The indicators take the background (through the axis colour above), axis, grid and
+    // trend-line colours; the candles' colours leave them as they are.
+    const bool indicatorsUseIt =
+        index == ChartColour::Axis || index == ChartColour::Grid || index == ChartColour::TrendLine;
+    if (m_indicators && indicatorsUseIt)
         m_indicators->applyColours(m_colours);
 }
 

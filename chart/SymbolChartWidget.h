@@ -152,6 +152,9 @@ public:
     int digits() const { return m_digits; }
     // Whether a redraw (of the whole plot or of the live layer) waits for the timer.
     bool replotPending() const { return m_replotPending || m_liveReplotPending; }
+    // One layer drawn again at once; while the plot is not drawn at its size yet, the
+    // whole plot is, in the one replot the event loop runs for every change.
+    void replotLayer(QCPLayer *layer);
     // Whether "Loading history…" stands in the middle of the plot.
     bool showsLoadingText() const;
     // Whether older bars were asked for and "Loading history…" stands at the left edge.
@@ -195,7 +198,9 @@ protected:
     void wheelEvent(QWheelEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    // The layout follows a resize at once; the drawing joins the replots asked for.
     void resizeEvent(QResizeEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
     void changeEvent(QEvent *event) override;
 
 private:
@@ -292,6 +297,8 @@ private:
     bool m_manualPrices = false;
     bool m_replotPending = false;
     bool m_liveReplotPending = false;
+    // The plot was resized and not drawn at its new size yet.
+    bool m_resizeDrawPending = false;
     QTimer *m_redrawTimer = nullptr;
     bool m_pressHeld = false;
 

@@ -517,7 +517,7 @@ void TradeLevels::replotLayer()
     if (!m_chart)
         return;
     layoutLabels();
-    layer()->replot();
+    m_chart->replotLayer(layer());
 }
 
 int TradeLevels::indexOf(qint64 ticket, Kind kind, bool order) const

@@ -113,6 +113,7 @@ private slots:
     void heikinAshiStyleSmoothsTheBarsAndBackShowsThemRaw();
     void bidAboveThePriceAxisRaisesOnlyItsTop();
     void ticksAreCoalescedIntoTimedRedraws();
+    void resizesAreDrawnOnceAtTheLastSize();
     void lostReleaseEndsTheDragAndRedrawsGoOn();
     void autoScrollFollowsOnlyAChartAtTheNewestBars();
     void keysScrollAndZoom_data();
@@ -421,6 +422,36 @@ void TestSymbolChart::ticksAreCoalescedIntoTimedRedraws()
     QVERIFY(replots.count() <= 2);
     QCOMPARE(chart->liveCandle()->data()->size(), 1);
     QCOMPARE(chart->liveCandle()->data()->constBegin()->key, 50.0);
+}
+
+void TestSymbolChart::resizesAreDrawnOnceAtTheLastSize()
+{
+    auto chart = makeChart(60, bars(300));
+    QTRY_VERIFY(!chart->replotPending());
+    QCoreApplication::processEvents();
+    QSignalSpy replots(chart.get(), &QCustomPlot::afterReplot);
+    // Laid out at once for whoever maps coordinates; not drawn before the event loop turns.
+    chart->resize(700, 400);
+    chart->resize(900, 500);
+    QCOMPARE(chart->viewport(), QRect(0, 0, 900, 500));
+    QCOMPARE(chart->axisRect()->outerRect().right(), 900 - 1);
+    const double newest = chart->xAxis->range().upper;
+    QVERIFY(chart->xAxis->coordToPixel(newest) < 900);
+    QCOMPARE(replots.count(), 0);
+    QTRY_COMPARE(replots.count(), 1);
+    QCoreApplication::processEvents();
+    QCOMPARE(replots.count(), 1);
+
+    // A grab before the event loop turns shows the plot drawn at the new size: the price
+    // labels right of x = 900, where the old plot's buffers end.
+    chart->resize(1000, 600);
+    const QImage shot = chart->grab().toImage();
+    const QColor background = chart->chartColours().at(ChartColour::Background);
+    int inked = 0;
+    for (int x = 905; x < 960; ++x)
+        for (int y = 100; y < 500; ++y)
+            inked += shot.pixelColor(x, y).rgb() != background.rgb();
+    QVERIFY2(inked > 50, qPrintable(QString::number(inked)));
 }
 
 void TestSymbolChart::lostReleaseEndsTheDragAndRedrawsGoOn()
@@ -954,10 +985,10 @@ void TestSymbolChart::rightDragZoomsPricesAndRightClickOpensTheMenu()
     // entries follow (no pending orders without a price known), then the workspace's.
     QTRY_COMPARE(entries.size(), 15);
     QVERIFY2(entries.takeAt(7).startsWith("Alert at "), qPrintable(entries.join(", ")));
-    QCOMPARE(entries, QStringList({"Timeframes", "One Click Trading", "Auto Scroll", "Chart Shift", "Indicators",
-                                   "Object list", "Change Colors", "Ask Line", "Show trade history",
-                                   "Period Separators", "Templates",
-                                   "Save as Picture…", "Copy to Clipboard", "Print…"}));
+    QCOMPARE(entries, QStringList({"Timeframes", "One Click Trading", "Auto Scroll", "Chart Shift",
+                                   "Indicators", "Object list", "Change Colors", "Ask Line",
+                                   "Show trade history", "Period Separators", "Templates", "Save as Picture…",
+                                   "Copy to Clipboard", "Print…"}));
     QCOMPARE(chart->drawMode(), int(SymbolChartWidget::CursorMode));
 
     QSignalSpy switched(chart.get(), &SymbolChartWidget::timeframeChanged);

@@ -36,6 +36,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStyle>
 #include <QTableWidget>
 #include <QToolBar>
@@ -61,6 +62,36 @@ QColor base()
 {
     return QApplication::palette().color(QPalette::Base);
 }
+
+// The resizes and replots of every chart by symbol, each chart watched from its first event on.
+class ChartDrawCounter : public QObject
+{
+public:
+    ChartDrawCounter() { qApp->installEventFilter(this); }
+    ~ChartDrawCounter() override { qApp->removeEventFilter(this); }
+    QHash<QString, int> resizes;
+    QHash<QString, int> replots;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *chart = qobject_cast<SymbolChartWidget *>(watched);
+        if (!chart)
+            return QObject::eventFilter(watched, event);
+        if (event->type() == QEvent::Resize)
+            ++resizes[chart->symbol()];
+        if (!m_seen.contains(chart)) {
+            m_seen.insert(chart);
+            const QString symbol = chart->symbol();
+            connect(chart, &QCustomPlot::afterReplot, this, [this, symbol] { ++replots[symbol]; });
+            connect(chart, &QObject::destroyed, this, [this](QObject *gone) { m_seen.remove(gone); });
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QSet<QObject *> m_seen;
+};
 
 } // namespace
 
@@ -530,8 +561,22 @@ void TestWorkspace::profilesKeepAndSwitchTheChartWindows()
 
     QElapsedTimer clock;
     clock.start();
+    auto draws = std::make_unique<ChartDrawCounter>();
     QVERIFY(profiles.switchTo("morning"));
     qInfo("switching to a profile of 2 charts: %lld ms", clock.elapsed());
+    // Each window opens at its place and size: its chart is laid out once, not maximised
+    // first (as the tabbed area shows the first window) or bounced by a restyle, and drawn
+    // once, or twice when a paint comes before the replot asked for.
+    QTRY_VERIFY(draws->replots.value("EURUSD") >= 1 && draws->replots.value("GBPUSD") >= 1);
+    QTRY_VERIFY(!windows->findChart("EURUSD")->replotPending());
+    QTRY_VERIFY(!windows->findChart("GBPUSD")->replotPending());
+    QVERIFY2(draws->replots.value("EURUSD") <= 2,
+             qPrintable(QString::number(draws->replots.value("EURUSD"))));
+    QVERIFY2(draws->replots.value("GBPUSD") <= 2,
+             qPrintable(QString::number(draws->replots.value("GBPUSD"))));
+    QCOMPARE(draws->resizes, (QHash<QString, int>{{"EURUSD", 1}, {"GBPUSD", 1}}));
+    draws.reset();
+    QVERIFY(!area->testOption(QMdiArea::DontMaximizeSubWindowOnActivation));
     QCOMPARE(profiles.current(), QString("morning"));
     QCOMPARE(windows->charts().size(), 2);
     eur = windows->findChart("EURUSD");
